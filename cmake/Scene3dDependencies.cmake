@@ -1,0 +1,11 @@
+# Libraries the layers link. The package config repeats these lookups for outside programs.
+set(OpenGL_GL_PREFERENCE LEGACY)
+find_package(OpenGL REQUIRED)
+find_package(GLEW REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(glfw3 REQUIRED IMPORTED_TARGET glfw3)
+pkg_check_modules(bullet REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(stb REQUIRED IMPORTED_TARGET stb)

@@ -1,0 +1,2 @@
+// The engine: scene graph, rendering core, loading, spatial queries and effects.
+#pragma once

@@ -1,0 +1,2 @@
+// The physics kit layer: worlds, bodies, collisions and ray casts.
+#pragma once

@@ -1,0 +1,76 @@
+// A hidden GLFW window with a compatibility-profile context for rendering tests,
+// and read-back helpers that compare pixels and dump the framebuffer on failure.
+#pragma once
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GLFWwindow;
+
+namespace testsupport {
+
+struct Rgba {
+  int r = 0, g = 0, b = 0, a = 255;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgba& c);
+
+// Owns one hidden window and its context; the context is current while the object lives.
+class GlContext {
+ public:
+  GlContext(int width, int height);
+  ~GlContext();
+  GlContext(const GlContext&) = delete;
+  GlContext& operator=(const GlContext&) = delete;
+
+  bool ok() const { return window_ != nullptr; }
+  const std::string& error() const { return error_; }
+  GLFWwindow* window() const { return window_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  GLFWwindow* window_ = nullptr;
+  int width_;
+  int height_;
+  std::string error_;
+};
+
+// Reads the current read buffer as rows bottom-up, RGBA 8 each.
+std::vector<uint8_t> ReadFramebuffer(int width, int height);
+
+// The colour at (x, y) with y counted from the top row, as a person looks at the window.
+Rgba PixelAt(int x, int y);
+
+// Writes RGBA rows bottom-up (as GL returns them) to a PNG, top row first.
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
+
+// Reads a PNG as RGBA 8 each, top row first. False when the file is missing or not a PNG.
+bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height);
+
+::testing::AssertionResult ColourNear(const Rgba& got, const Rgba& want, int tolerance);
+
+// Fixture: a fresh context per test. When a test fails, the framebuffer is written to
+// <test-output>/<Suite>.<Test>.png and the path is printed.
+class GlTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 128;
+  static constexpr int kHeight = 128;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Checks and clears the GL error state.
+  static GLenum TakeGlError();
+
+  GlContext& gl() { return *context_; }
+
+ private:
+  std::unique_ptr<GlContext> context_;
+};
+
+}  // namespace testsupport
