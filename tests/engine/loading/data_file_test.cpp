@@ -1,0 +1,251 @@
+#include "engine/loading/data_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test works in a fresh directory of its own, made the working directory.
+class DataFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::path(SCENE3D_TEST_OUTPUT_DIR) / "data_file" /
+           (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+    DataFile::resource_directory.clear();
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    DataFile::resource_directory.clear();
+  }
+
+  static void Write(const std::string& name, const std::string& bytes) {
+    const fs::path path(name);
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+
+  // Opens bytes written to a scratch file.
+  static DataFilePtr OpenBytes(const std::string& bytes) {
+    Write("bytes.bin", bytes);
+    return DataFilePtr(DataFile::OpenDocument("bytes.bin"));
+  }
+
+  static std::string Missing(const std::string& name) {
+    return "Error: Can't Find Document File '" + name + "'\n";
+  }
+
+  fs::path dir_;
+  fs::path previous_;
+};
+
+TEST_F(DataFileTest, TypedReadsAreLittleEndianAndUnsignedWhereTheyShouldBe) {
+  const std::string bytes("\xFF\xFF\xFF\x34\x12\xFE\xFF\xFF\xFF\x00\x00\x80\x3F\x9A", 14);
+  DataFilePtr file = OpenBytes(bytes);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->FileSize(), 14);
+  EXPECT_EQ(file->ReadShort(), 65535);
+  EXPECT_EQ(file->ReadByte(), 255);
+  EXPECT_EQ(file->ReadShort(), 0x1234);
+  EXPECT_EQ(file->ReadInt(), -2);
+  EXPECT_EQ(file->ReadFloat(), 1.0f);
+  EXPECT_EQ(file->FilePos(), 13);
+  // Too few bytes left for an int: 0, and the position rests at the end.
+  EXPECT_EQ(file->ReadInt(), 0);
+  EXPECT_EQ(file->FilePos(), 14);
+  EXPECT_EQ(file->Eof(), 1);
+  EXPECT_EQ(file->ReadByte(), 0);
+  EXPECT_EQ(file->ReadShort(), 0);
+  EXPECT_EQ(file->ReadFloat(), 0.0f);
+  EXPECT_EQ(file->FilePos(), 14);
+}
+
+TEST_F(DataFileTest, EofNeverMovesThePosition) {
+  DataFilePtr empty = OpenBytes("");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->Eof(), 1);
+  EXPECT_EQ(empty->FilePos(), 0);
+
+  DataFilePtr file = OpenBytes("abc");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Eof(), 0);
+  EXPECT_EQ(file->Eof(), 0);
+  EXPECT_EQ(file->FilePos(), 0);
+  EXPECT_EQ(file->ReadByte(), 'a');
+  file->SeekFile(2);
+  EXPECT_EQ(file->Eof(), 0);
+  EXPECT_EQ(file->ReadByte(), 'c');
+  EXPECT_EQ(file->Eof(), 1);
+  EXPECT_EQ(file->FilePos(), 3);
+  file->SeekFile(0);
+  EXPECT_EQ(file->Eof(), 0);
+  EXPECT_EQ(file->ReadByte(), 'a');
+  // A seek past the end is at the end; reads there give 0 and read nothing outside.
+  file->SeekFile(100);
+  EXPECT_EQ(file->Eof(), 1);
+  EXPECT_EQ(file->ReadInt(), 0);
+  file->SeekFile(-1);  // refused, like a failed seek
+  EXPECT_EQ(file->FilePos(), 100);
+}
+
+TEST_F(DataFileTest, ReadLineHandlesEveryLineEndAndSkipsZeroBytes) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;  // read until Eof
+  };
+  const Case cases[] = {
+      {"ab", {"ab"}},
+      {"a\r\nb\n", {"a", "b"}},
+      {"a\n\nb", {"a", "b"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\n\rb", {"a", "b"}},
+      {"a\r\rb", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\n\n\nb", {"a", "", "b"}},
+      {std::string("x\0y\0\nz", 6), {"xy", "z"}},
+      {std::string("\0\0", 2), {""}},
+      {"\n", {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    DataFilePtr file = OpenBytes(c.bytes);
+    ASSERT_TRUE(file);
+    std::vector<std::string> got;
+    while (!file->Eof()) got.push_back(file->ReadLine());
+    EXPECT_EQ(got, c.lines);
+    EXPECT_EQ(file->ReadLine(), "");  // at the end the line is empty
+  }
+}
+
+TEST_F(DataFileTest, OpenResourceRemembersTheDirectoryOfTheLastNameWithASlash) {
+  Write("models/ship.3ds", "3ds");
+  std::string name = "models\\ship.3ds";
+  ::testing::internal::CaptureStdout();
+  DataFilePtr file(DataFile::OpenResource(name));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(name, "models/ship.3ds");
+  EXPECT_EQ(DataFile::resource_directory, "models");
+  EXPECT_EQ(file->ReadByte(), '3');
+
+  // A name that then fails still sets the directory; one without a slash keeps it.
+  std::string deep = "a/b/c.3ds";
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DataFile::OpenResource(deep), nullptr);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "Error: Cannot Find Resource File: a/b/c.3ds\n");
+  EXPECT_EQ(DataFile::resource_directory, "a/b");
+  std::string plain = "d.3ds";
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DataFile::OpenResource(plain), nullptr);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(DataFile::resource_directory, "a/b");
+}
+
+TEST_F(DataFileTest, OpenResourceOfAnEmptyNamePrintsTwoLines) {
+  std::string name;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DataFile::OpenResource(name), nullptr);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "Error: No Filename: \nError: Cannot Find Resource File: \n");
+}
+
+TEST_F(DataFileTest, OpenDocumentRefusesMissingFilesAndDirectories) {
+  fs::create_directories("folder");
+  for (const std::string name : {"nothing.bin", "folder"}) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(DataFile::OpenDocument(name), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), Missing(name));
+  }
+}
+
+TEST_F(DataFileTest, FindResourcePathFallsBackToTheModelDirectory) {
+  Write("models/ship.3ds", "3ds");
+  Write("models/hull.png", "png");
+  std::string model = "models\\ship.3ds";
+  DataFilePtr(DataFile::OpenResource(model));
+
+  std::string texture = "c:\\art\\hull.png";
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DataFile::FindResourcePath(texture), "models/hull.png");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), Missing("c:/art/hull.png"));
+  EXPECT_EQ(texture, "c:/art/hull.png");
+
+  // Found as given: returned as given, slashes turned, nothing printed.
+  std::string direct = "models\\hull.png";
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DataFile::FindResourcePath(direct), "models/hull.png");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+
+  std::string missing = "art/none.png";
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DataFile::FindResourcePath(missing), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            Missing("art/none.png") + Missing("models/none.png"));
+}
+
+TEST_F(DataFileTest, FindResourcePathWithoutADirectoryTriesTheWorkingDirectory) {
+  std::string missing = "x/y.png";
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DataFile::FindResourcePath(missing), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), Missing("x/y.png") + Missing("y.png"));
+
+  Write("y.png", "png");
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DataFile::FindResourcePath(missing), "y.png");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), Missing("x/y.png"));
+}
+
+TEST_F(DataFileTest, FindResourcePathLastAcceptsAMatchIgnoringLetterCase) {
+  Write("models/ship.3ds", "3ds");
+  Write("models/Hull.PNG", "png");
+  Write("models/sub/deck.png", "png");
+  std::string model = "models/ship.3ds";
+  DataFilePtr(DataFile::OpenResource(model));
+
+  std::string texture = "C:\\ART\\HULL.png";
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DataFile::FindResourcePath(texture), "models/Hull.PNG");
+  // The exact tries still report their failures.
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            Missing("C:/ART/HULL.png") + Missing("models/HULL.png"));
+
+  // Only the bare name is matched, in the searched directory, and only files.
+  for (std::string name : {"Sub", "DECK.png", "hul.png"}) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(DataFile::FindResourcePath(name), "") << name;
+    ::testing::internal::GetCapturedStdout();
+  }
+
+  // With no model directory the working directory is searched the same way.
+  DataFile::resource_directory.clear();
+  Write("Leaf.Png", "png");
+  std::string leaf = "textures/LEAF.png";
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DataFile::FindResourcePath(leaf), "Leaf.Png");
+  ::testing::internal::GetCapturedStdout();
+}
+
+TEST_F(DataFileTest, ReadsARealModelFileWhole) {
+  const std::string path = std::string(SCENE3D_MODELS_DIR) + "/3ds/test1.3ds";
+  std::string name = path;
+  DataFilePtr file(DataFile::OpenResource(name));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->FileSize(), static_cast<int32_t>(fs::file_size(path)));
+  EXPECT_EQ(file->ReadShort(), 0x4D4D);  // a 3DS file starts with its main chunk
+  EXPECT_EQ(file->ReadInt(), file->FileSize());
+  EXPECT_EQ(DataFile::resource_directory, std::string(SCENE3D_MODELS_DIR) + "/3ds");
+}
+
+}  // namespace
