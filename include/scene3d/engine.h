@@ -3,3 +3,4 @@
 
 #include "engine/core/string_helpers.h"
 #include "engine/loading/data_file.h"
+#include "engine/core/texture.h"

@@ -1,0 +1,347 @@
+#include "engine/core/texture.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/string_helpers.h"
+#include "engine/loading/data_file.h"
+
+std::list<std::shared_ptr<Texture>> Texture::tex_list;
+std::list<TextureFilterRule> Texture::filter_list;
+
+namespace {
+
+// Strip positions of a cube-map image, left to right.
+constexpr GLenum kStripFaces[6] = {
+    GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
+    GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+    GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y,
+};
+
+// Faces as the transfers address them by cube_face: 4 and 5 swap against the strip.
+constexpr GLenum kTransferFaces[6] = {
+    GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
+    GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+    GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
+};
+
+// Decoded RGBA pixels, released on every path.
+struct Image {
+  int width = 0;
+  int height = 0;
+  stbi_uc* pixels = nullptr;
+  explicit Image(const std::string& path) {
+    if (path.empty()) return;
+    int channels = 0;
+    pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!pixels) width = height = 0;
+  }
+  ~Image() { stbi_image_free(pixels); }
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+};
+
+int NewGlName() {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  return static_cast<int>(name);
+}
+
+void BuildMipmaps(GLenum target, int width, int height, const void* pixels) {
+  gluBuild2DMipmaps(target, GL_RGBA, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
+bool FramebufferEntryPoints() {
+  return glGenFramebuffers && glBindFramebuffer && glFramebufferTexture2D &&
+         glGenRenderbuffers && glBindRenderbuffer && glRenderbufferStorage &&
+         glFramebufferRenderbuffer && glGenerateMipmap;
+}
+
+}  // namespace
+
+std::unordered_map<const Texture*, std::shared_ptr<Texture>>& Texture::Live() {
+  static std::unordered_map<const Texture*, std::shared_ptr<Texture>> live;
+  return live;
+}
+
+Texture* Texture::Keep(std::shared_ptr<Texture> t) {
+  Texture* raw = t.get();
+  Live().emplace(raw, std::move(t));
+  return raw;
+}
+
+Texture* Texture::MakeDefault(const std::string& resolved, int flags) {
+  Texture* t = Keep(std::shared_ptr<Texture>(new Texture()));
+  t->file = resolved;
+  t->flags = flags;
+  t->FilterFlags();
+  return t;
+}
+
+Texture* Texture::ShareOrList(Texture* made) {
+  if (Texture* found = made->TexInList()) {
+    made->FreeTexture();
+    return found;
+  }
+  tex_list.push_back(made->shared_from_this());
+  return made;
+}
+
+Texture* Texture::CreateTexture(int width, int height, int flags) {
+  Texture* t = MakeDefault("", flags);
+  t->width = width;
+  t->height = height;
+  t->texture = NewGlName();
+  return t;
+}
+
+Texture* Texture::LoadTexture(const std::string& file, int flags) {
+  if (!(flags & 128)) return LoadAnimTexture(file, flags, 0, 0, 0, 1);
+  std::string name = file;
+  Texture* t = MakeDefault(DataFile::FindResourcePath(name), flags);
+  Texture* shared = ShareOrList(t);
+  if (shared != t) return shared;
+  const Image image(t->file);
+  t->width = image.width / 6;
+  t->height = image.height;
+  t->frames = std::shared_ptr<int[]>(new int[6]());
+  t->texture = NewGlName();
+  glBindTexture(GL_TEXTURE_CUBE_MAP, static_cast<GLuint>(t->texture));
+  if (t->width > 0 && t->height > 0) t->BuildCubeFromStrip(image.pixels, image.width, image.height);
+  return t;
+}
+
+void Texture::BuildCubeFromStrip(const uint8_t* pixels, int strip_width, int strip_height) {
+  std::vector<uint8_t> face(static_cast<size_t>(width) * strip_height * 4);
+  for (int position = 0; position < 6; ++position) {
+    CopyRect(pixels, strip_width, position * width, 0, face.data(), width, strip_height, 4);
+    BuildMipmaps(kStripFaces[position], width, strip_height, face.data());
+  }
+}
+
+Texture* Texture::LoadAnimTexture(const std::string& file, int flags, int frame_width,
+                                  int frame_height, int /*first_frame*/, int frame_count) {
+  std::string name = file;
+  Texture* t = MakeDefault(DataFile::FindResourcePath(name), flags);
+  Texture* shared = ShareOrList(t);
+  if (shared != t) return shared;
+  const Image image(t->file);
+  t->width = image.width;
+  t->height = image.height;
+  if (frame_count < 3) {
+    t->texture = NewGlName();
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->texture));
+    if (image.pixels) BuildMipmaps(GL_TEXTURE_2D, image.width, image.height, image.pixels);
+    return t;
+  }
+  t->BuildFrames(image.pixels, image.width, image.height, frame_width, frame_height, frame_count);
+  return t;
+}
+
+// Frames run left to right, then top to bottom; only frames that lie wholly inside the
+// image are made. When none does, the texture is left as for an undecodable image.
+void Texture::BuildFrames(const uint8_t* pixels, int image_width, int image_height,
+                          int frame_width, int frame_height, int frame_count) {
+  int fitting = 0;
+  if (pixels && frame_width > 0 && frame_height > 0) {
+    const long long per_row = image_width / frame_width;
+    const long long rows = image_height / frame_height;
+    fitting = static_cast<int>(std::min<long long>(frame_count, per_row * rows));
+  }
+  if (fitting == 0) {
+    texture = NewGlName();
+    width = height = 0;
+    return;
+  }
+  const int per_row = image_width / frame_width;
+  std::vector<uint8_t> block(static_cast<size_t>(frame_width) * frame_height * 4);
+  frames = std::shared_ptr<int[]>(new int[fitting]());
+  for (int k = 0; k < fitting; ++k) {
+    CopyRect(pixels, image_width, frame_width * (k % per_row), frame_height * (k / per_row),
+             block.data(), frame_width, frame_height, 4);
+    frames[k] = NewGlName();
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(frames[k]));
+    BuildMipmaps(GL_TEXTURE_2D, frame_width, frame_height, block.data());
+  }
+  no_frames = fitting;
+  texture = frames[0];
+  width = frame_width;
+  height = frame_height;
+}
+
+Texture* Texture::TexInList() {
+  for (const std::shared_ptr<Texture>& t : tex_list) {
+    if (t->file == file && t->flags == flags) return t.get();
+  }
+  return nullptr;
+}
+
+void Texture::FilterFlags() {
+  for (const TextureFilterRule& rule : filter_list) {
+    if (Instr(file, rule.Text, 0) != 0) flags |= rule.flags;
+  }
+}
+
+void Texture::AddTextureFilter(const std::string& text, int flags) {
+  filter_list.push_back(TextureFilterRule{text, flags});
+}
+
+void Texture::ClearTextureFilters() { filter_list.clear(); }
+
+void Texture::FreeTexture() {
+  // The list or the engine may hold the last reference: keep this alive to the end.
+  const std::shared_ptr<Texture> self = shared_from_this();
+  tex_list.remove_if([this](const std::shared_ptr<Texture>& t) { return t.get() == this; });
+  Live().erase(this);
+}
+
+Texture* Texture::Copy() {
+  std::shared_ptr<Texture> copy(new Texture(*this));
+  std::fill(std::begin(copy->env_target), std::end(copy->env_target), 0);
+  std::fill(std::begin(copy->env_pname), std::end(copy->env_pname), 0);
+  std::fill(std::begin(copy->env_param), std::end(copy->env_param), 0);
+  copy->env_count = 0;
+  return Keep(std::move(copy));
+}
+
+void Texture::TextureBlend(int mode) { blend = mode; }
+
+void Texture::TextureCoords(int set) { coords = set; }
+
+void Texture::ScaleTexture(float u, float v) {
+  u_scale = 1.0f / u;
+  v_scale = 1.0f / v;
+}
+
+void Texture::PositionTexture(float u, float v) {
+  u_pos = -u;
+  v_pos = -v;
+}
+
+void Texture::RotateTexture(float a) { angle = a; }
+
+std::string Texture::TextureName() const { return file; }
+
+void Texture::TextureEnvParam(int target, int pname, int param) {
+  if (target == 0) env_count = 0;
+  const bool stored = env_count < kMaxEnv;
+  if (stored) {
+    env_target[env_count] = target;
+    env_pname[env_count] = pname;
+    env_param[env_count] = param;
+  }
+  TextureBlend(6);
+  if (stored) ++env_count;
+}
+
+unsigned Texture::GlTarget() const { return (flags & 128) ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D; }
+
+unsigned Texture::CubeFaceTarget() const {
+  if (cube_face < 0 || cube_face > 5) return 0;
+  return kTransferFaces[cube_face];
+}
+
+void Texture::BufferToTex(const uint8_t* pixels) {
+  const GLenum target = (flags & 128) ? CubeFaceTarget() : GL_TEXTURE_2D;
+  if (target == 0 || !pixels || width < 1 || height < 1) return;
+  glBindTexture(GlTarget(), static_cast<GLuint>(texture));
+  BuildMipmaps(target, width, height, pixels);
+}
+
+// Mipmap generation is switched on before the copy, so the first copy has its mipmaps too.
+void Texture::BackBufferToTex() {
+  const GLenum target = (flags & 128) ? CubeFaceTarget() : GL_TEXTURE_2D;
+  if (target == 0) return;
+  glBindTexture(GlTarget(), static_cast<GLuint>(texture));
+  glTexParameteri(GlTarget(), GL_GENERATE_MIPMAP, GL_TRUE);
+  glCopyTexImage2D(target, 0, GL_RGBA, 0, 0, width, height, 0);
+}
+
+void Texture::TexToBuffer(uint8_t* pixels) {
+  const GLenum target = (flags & 128) ? CubeFaceTarget() : GL_TEXTURE_2D;
+  if (target == 0 || !pixels) return;
+  glBindTexture(GlTarget(), static_cast<GLuint>(texture));
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glGetTexImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
+bool Texture::EnsureFramebuffer() {
+  if (framebuffer) return false;
+  GLuint names[2] = {0, 0};
+  glGenFramebuffers(1, &names[0]);
+  glGenRenderbuffers(1, &names[1]);
+  framebuffer = std::shared_ptr<int[]>(new int[2]{static_cast<int>(names[0]),
+                                                   static_cast<int>(names[1])});
+  return true;
+}
+
+void Texture::CameraToTex(Camera* camera) {
+  if (!FramebufferEntryPoints()) return;
+  const GLenum bind_target = GlTarget();
+  glBindTexture(bind_target, static_cast<GLuint>(texture));
+  if (EnsureFramebuffer()) {
+    if (flags & 128) {
+      for (GLenum face : kStripFaces) {
+        glTexImage2D(face, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      }
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   nullptr);
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer[0]));
+  const GLenum attach_target = (flags & 128) ? CubeFaceTarget() : GL_TEXTURE_2D;
+  if (attach_target != 0) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, attach_target,
+                           static_cast<GLuint>(texture), 0);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(framebuffer[1]));
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_STENCIL, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                            static_cast<GLuint>(framebuffer[1]));
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            static_cast<GLuint>(framebuffer[1]));
+  RenderCameraToTexture(camera);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  glGenerateMipmap(bind_target);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
+void Texture::DepthBufferToTex(Camera* camera) {
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+  if (!camera) {
+    // Mipmap generation first, so the first copy has its mipmaps too.
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 0, 0, width, height, 0);
+    return;
+  }
+  if (!FramebufferEntryPoints()) return;
+  if (EnsureFramebuffer()) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_BYTE, nullptr);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer[0]));
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
+                         static_cast<GLuint>(texture), 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(framebuffer[1]));
+  RenderCameraToTexture(camera);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
+void Texture::CopyRect(const uint8_t* src, int src_width, int x, int y, uint8_t* dst, int width,
+                       int rows, int bytes_per_pixel) {
+  const size_t row_bytes = static_cast<size_t>(width) * bytes_per_pixel;
+  for (int row = 0; row < rows; ++row) {
+    const size_t from = (static_cast<size_t>(y + row) * src_width + x) * bytes_per_pixel;
+    std::memcpy(dst + row * row_bytes, src + from, row_bytes);
+  }
+}

@@ -1,0 +1,108 @@
+// OpenGL textures with what the renderer needs to apply them, the shared list of loaded
+// textures, the file-name filters that add flags, and the transfers between textures,
+// the frame buffer, memory and cameras.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class Camera;
+
+struct TextureFilterRule {
+  std::string Text;
+  int flags = 0;
+};
+
+// Textures are shared: the engine keeps one reference until FreeTexture, and every brush
+// that names a texture keeps another, so a freed texture stays valid for those brushes.
+// GL names are never deleted by the engine: copies share them.
+class Texture : public std::enable_shared_from_this<Texture> {
+ public:
+  static constexpr int kMaxEnv = 12;
+
+  int texture = 0;  // GL name (frame 0 of an animated texture)
+  static std::list<std::shared_ptr<Texture>> tex_list;  // loaded textures
+  std::string file;
+  std::shared_ptr<int[]> frames;  // GL names of the no_frames frames, shared with copies
+  int flags = 0;
+  int blend = 2;
+  int coords = 0;
+  float u_scale = 1.0f;
+  float v_scale = 1.0f;
+  float u_pos = 0.0f;
+  float v_pos = 0.0f;
+  float angle = 0.0f;
+  std::string file_abs;
+  int width = 0;
+  int height = 0;
+  int no_frames = 1;
+  std::shared_ptr<int[]> framebuffer;  // {framebuffer, renderbuffer}, made on first use
+  int cube_face = 0;  // 0 -X, 1 +Z, 2 +X, 3 -Z, 4 -Y, 5 +Y
+  int cube_mode = 1;
+  int env_target[kMaxEnv] = {};
+  int env_pname[kMaxEnv] = {};
+  int env_param[kMaxEnv] = {};
+  int env_count = 0;
+
+  static std::list<TextureFilterRule> filter_list;
+
+  virtual ~Texture() = default;
+
+  static Texture* CreateTexture(int width, int height, int flags = 0);
+  static Texture* LoadTexture(const std::string& file, int flags = 1);
+  static Texture* LoadAnimTexture(const std::string& file, int flags, int frame_width,
+                                  int frame_height, int first_frame, int frame_count);
+  Texture* TexInList();
+  void FilterFlags();
+  static void AddTextureFilter(const std::string& text, int flags);
+  static void ClearTextureFilters();
+  // Takes the texture out of tex_list and drops the engine's reference to it.
+  void FreeTexture();
+  Texture* Copy();
+
+  void TextureBlend(int mode);
+  void TextureCoords(int set);
+  void ScaleTexture(float u, float v);
+  void PositionTexture(float u, float v);
+  void RotateTexture(float a);
+  std::string TextureName() const;
+  // Appends a texture-environment triple (a zero target restarts the list) and selects
+  // the texture's own environment list as its blend.
+  void TextureEnvParam(int target, int pname, int param);
+
+  void BufferToTex(const uint8_t* pixels);
+  void BackBufferToTex();
+  void TexToBuffer(uint8_t* pixels);
+  void CameraToTex(Camera* camera);
+  void DepthBufferToTex(Camera* camera = nullptr);
+
+  static void CopyRect(const uint8_t* src, int src_width, int x, int y, uint8_t* dst,
+                       int width, int rows, int bytes_per_pixel);
+
+ protected:
+  Texture() = default;
+  Texture(const Texture&) = default;
+  Texture& operator=(const Texture&) = default;
+
+  // Hands ownership to the engine and returns the texture for the caller.
+  static Texture* Keep(std::shared_ptr<Texture> t);
+
+ private:
+  static std::unordered_map<const Texture*, std::shared_ptr<Texture>>& Live();
+  static Texture* MakeDefault(const std::string& resolved, int flags);
+  static Texture* ShareOrList(Texture* made);
+  void BuildCubeFromStrip(const uint8_t* pixels, int strip_width, int strip_height);
+  void BuildFrames(const uint8_t* pixels, int image_width, int image_height, int frame_width,
+                   int frame_height, int frame_count);
+  unsigned GlTarget() const;
+  unsigned CubeFaceTarget() const;  // 0 when cube_face addresses no face
+  bool EnsureFramebuffer();
+};
+
+// Renders camera into the framebuffer bound by CameraToTex or DepthBufferToTex: makes it
+// the camera in use, renders it, and runs the shadow pass when shadows are on. Provided
+// by the camera render pass; until that exists it draws nothing.
+void RenderCameraToTexture(Camera* camera);

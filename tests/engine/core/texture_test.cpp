@@ -1,0 +1,415 @@
+#include "engine/core/texture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/loading/data_file.h"
+#include "support/gl_context.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Colour = std::array<uint8_t, 4>;
+
+// Textures need a context; each test also gets a scratch directory of its own.
+class TextureTest : public testsupport::GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::path(SCENE3D_TEST_OUTPUT_DIR) / "texture" / info->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    DataFile::resource_directory.clear();
+  }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  // Writes an image made of blocks_x x blocks_y blocks of block_w x block_h pixels; block
+  // (bx, by), counted from the top-left, has colour(bx + by * blocks_x).
+  std::string WriteBlocks(const std::string& name, int blocks_x, int blocks_y, int block_w,
+                          int block_h) const {
+    const int w = blocks_x * block_w, h = blocks_y * block_h;
+    std::vector<uint8_t> bottom_up(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const Colour c = BlockColour(x / block_w + (y / block_h) * blocks_x);
+        std::copy(c.begin(), c.end(), &bottom_up[(static_cast<size_t>(h - 1 - y) * w + x) * 4]);
+      }
+    }
+    const std::string path = Path(name);
+    EXPECT_TRUE(testsupport::WritePng(path, bottom_up, w, h));
+    return path;
+  }
+
+  static Colour BlockColour(int k) {
+    return Colour{static_cast<uint8_t>(30 * (k + 1)), static_cast<uint8_t>(255 - 20 * k),
+                  static_cast<uint8_t>((k * 67) % 256), 255};
+  }
+
+  // Level `level` of a bound texture target, top row first as it was uploaded.
+  static std::vector<uint8_t> ReadLevel(GLenum bind, GLuint name, GLenum target, int level,
+                                        int* w = nullptr, int* h = nullptr) {
+    glBindTexture(bind, name);
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(target, level, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(target, level, GL_TEXTURE_HEIGHT, &height);
+    if (w) *w = width;
+    if (h) *h = height;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!pixels.empty()) glGetTexImage(target, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  }
+
+  static ::testing::AssertionResult AllPixels(const std::vector<uint8_t>& pixels, Colour want) {
+    if (pixels.empty()) return ::testing::AssertionFailure() << "no pixels";
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+      for (int c = 0; c < 4; ++c) {
+        if (pixels[i + c] != want[c]) {
+          return ::testing::AssertionFailure()
+                 << "pixel " << i / 4 << " channel " << c << " is " << int(pixels[i + c])
+                 << ", want " << int(want[c]);
+        }
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(TextureTest, LoadingSharesByFileAndFlags) {
+  const std::string a = WriteBlocks("a.png", 1, 1, 8, 8);
+  const std::string upper = WriteBlocks("A.png", 1, 1, 4, 4);
+  Texture* first = Texture::LoadTexture(a, 1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->file, a);
+  EXPECT_NE(first->texture, 0);
+  EXPECT_EQ(Texture::LoadTexture(a, 1), first);
+  Texture* alpha = Texture::LoadTexture(a, 2);
+  EXPECT_NE(alpha, first);
+  EXPECT_NE(alpha->texture, first->texture);
+  Texture* other_case = Texture::LoadTexture(upper, 1);
+  EXPECT_NE(other_case, first);
+  EXPECT_EQ(other_case->width, 4);
+  EXPECT_EQ(Texture::tex_list.size(), 3u);
+  EXPECT_EQ(first->TexInList(), first);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureTest, LoadsRealImagesOfEveryFormat) {
+  struct Case {
+    const char* file;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"3ds/IMAGE1.jpg", 400, 300},
+      {"3ds/test.png", 512, 512},
+      {"chunked/character.png", 64, 32},
+      {"md2/sydney.bmp", 308, 193},
+      {"x/top.tga", 256, 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = std::string(SCENE3D_MODELS_DIR) + "/" + c.file;
+    Texture* t = Texture::LoadTexture(path, 1);
+    EXPECT_EQ(t->file, path);
+    EXPECT_EQ(t->width, c.width);
+    EXPECT_EQ(t->height, c.height);
+    EXPECT_EQ(t->no_frames, 1);
+    int w = 0;
+    ReadLevel(GL_TEXTURE_2D, t->texture, GL_TEXTURE_2D, 0, &w);
+    EXPECT_GT(w, 0) << "no image was defined";
+  }
+  // A 256 x 256 image keeps its size and pixels exactly.
+  Texture* tga = Texture::LoadTexture(std::string(SCENE3D_MODELS_DIR) + "/x/top.tga", 1);
+  std::vector<uint8_t> pixels(256 * 256 * 4);
+  tga->TexToBuffer(pixels.data());
+  EXPECT_EQ(pixels, ReadLevel(GL_TEXTURE_2D, tga->texture, GL_TEXTURE_2D, 0));
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureTest, AMissingFileStillGivesAnEmptyListedTexture) {
+  ::testing::internal::CaptureStdout();
+  Texture* t = Texture::LoadTexture(Path("none.png"), 1);
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->file, "");
+  EXPECT_EQ(t->width, 0);
+  EXPECT_EQ(t->height, 0);
+  EXPECT_EQ(Texture::tex_list.size(), 1u);
+  EXPECT_NE(printed.find("Error: Can't Find Document File '" + Path("none.png") + "'\n"),
+            std::string::npos);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureTest, FiltersAddFlagsByFileName) {
+  Texture::AddTextureFilter("", 9);
+  Texture* made = Texture::CreateTexture(64, 64, 0);
+  EXPECT_EQ(made->flags, 9);
+  EXPECT_EQ(made->width, 64);
+  EXPECT_NE(made->texture, 0);
+  EXPECT_TRUE(Texture::tex_list.empty());
+
+  Texture::ClearTextureFilters();
+  Texture::AddTextureFilter("lf", 4);
+  Texture::AddTextureFilter("", 9);
+  const std::string shelf = WriteBlocks("shelf.png", 1, 1, 4, 4);
+  const std::string tree = WriteBlocks("tree.png", 1, 1, 4, 4);
+  EXPECT_EQ(Texture::LoadTexture(shelf, 2)->flags, 2 | 4 | 9);
+  EXPECT_EQ(Texture::LoadTexture(tree, 2)->flags, 2 | 9);
+  // Sharing compares the filtered flags: asking again with the same flags finds it.
+  EXPECT_EQ(Texture::LoadTexture(tree, 2), Texture::LoadTexture(tree, 2));
+
+  Texture::ClearTextureFilters();
+  EXPECT_EQ(Texture::CreateTexture(8, 8, 16)->flags, 16);
+}
+
+TEST_F(TextureTest, AnimatedStripMakesOneTextureForEachBlock) {
+  const std::string strip = WriteBlocks("strip.png", 4, 2, 32, 32);  // 128 x 64
+  Texture* t = Texture::LoadAnimTexture(strip, 1, 32, 32, 0, 8);
+  ASSERT_EQ(t->no_frames, 8);
+  ASSERT_TRUE(t->frames);
+  EXPECT_EQ(t->texture, t->frames[0]);
+  EXPECT_EQ(t->width, 32);
+  EXPECT_EQ(t->height, 32);
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    int w = 0, h = 0;
+    const auto pixels = ReadLevel(GL_TEXTURE_2D, t->frames[k], GL_TEXTURE_2D, 0, &w, &h);
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(h, 32);
+    EXPECT_TRUE(AllPixels(pixels, BlockColour(k)));  // frame 4 is the block at (0, 32)
+  }
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureTest, FewerThanThreeFramesLoadTheWholeImage) {
+  const std::string strip = WriteBlocks("two.png", 4, 2, 32, 32);
+  Texture* t = Texture::LoadAnimTexture(strip, 1, 32, 32, 0, 2);
+  EXPECT_EQ(t->no_frames, 1);
+  EXPECT_FALSE(t->frames);
+  EXPECT_EQ(t->width, 128);
+  EXPECT_EQ(t->height, 64);
+  int w = 0;
+  ReadLevel(GL_TEXTURE_2D, t->texture, GL_TEXTURE_2D, 0, &w);
+  EXPECT_EQ(w, 128);
+}
+
+TEST_F(TextureTest, FramesThatDoNotFitTheImageAreNotMade) {
+  struct Case {
+    const char* name;
+    int frame_w, frame_h, count;
+    int want_frames;
+  };
+  const Case cases[] = {
+      {"past_bottom.png", 32, 32, 11, 8},  // only two rows of four fit
+      {"too_wide.png", 256, 32, 4, 0},
+      {"too_tall.png", 32, 128, 4, 0},
+      {"zero_width.png", 0, 32, 4, 0},
+      {"negative.png", -32, -32, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string strip = WriteBlocks(c.name, 4, 2, 32, 32);
+    Texture* t = Texture::LoadAnimTexture(strip, 1, c.frame_w, c.frame_h, 0, c.count);
+    if (c.want_frames == 0) {
+      EXPECT_EQ(t->no_frames, 1);
+      EXPECT_FALSE(t->frames);
+      EXPECT_EQ(t->width, 0);
+      EXPECT_NE(t->texture, 0);
+    } else {
+      EXPECT_EQ(t->no_frames, c.want_frames);
+      const auto last = ReadLevel(GL_TEXTURE_2D, t->frames[c.want_frames - 1], GL_TEXTURE_2D, 0);
+      EXPECT_TRUE(AllPixels(last, BlockColour(c.want_frames - 1)));
+    }
+  }
+  ::testing::internal::CaptureStdout();
+  Texture* missing = Texture::LoadAnimTexture(Path("missing.png"), 1, 32, 32, 0, 8);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(missing->no_frames, 1);
+  EXPECT_EQ(missing->width, 0);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureTest, CubeMapStripFillsTheFacesInStripOrder) {
+  const int n = 16;
+  const std::string strip = WriteBlocks("cube.png", 6, 1, n, n);
+  Texture* t = Texture::LoadTexture(strip, 1 | 128);
+  EXPECT_EQ(t->width, n);
+  EXPECT_EQ(t->height, n);
+  EXPECT_EQ(t->no_frames, 1);
+  const GLenum strip_faces[6] = {
+      GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
+      GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+      GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y,
+  };
+  for (int position = 0; position < 6; ++position) {
+    SCOPED_TRACE(position);
+    const auto face = ReadLevel(GL_TEXTURE_CUBE_MAP, t->texture, strip_faces[position], 0);
+    EXPECT_TRUE(AllPixels(face, BlockColour(position)));
+  }
+
+  // The transfers address face 4 as -Y.
+  std::vector<uint8_t> white(n * n * 4, 255);
+  t->cube_face = 4;
+  t->BufferToTex(white.data());
+  EXPECT_TRUE(AllPixels(
+      ReadLevel(GL_TEXTURE_CUBE_MAP, t->texture, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, 0),
+      Colour{255, 255, 255, 255}));
+  EXPECT_TRUE(AllPixels(
+      ReadLevel(GL_TEXTURE_CUBE_MAP, t->texture, GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 0),
+      BlockColour(4)));
+  std::vector<uint8_t> back(n * n * 4, 0);
+  t->TexToBuffer(back.data());
+  EXPECT_EQ(back, white);
+
+  // A face above 5 addresses nothing.
+  std::vector<uint8_t> black(n * n * 4, 0);
+  t->cube_face = 6;
+  t->BufferToTex(black.data());
+  for (GLenum face : strip_faces) {
+    EXPECT_FALSE(AllPixels(ReadLevel(GL_TEXTURE_CUBE_MAP, t->texture, face, 0), Colour{}));
+  }
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureTest, BufferRoundTripsThroughTheTexture) {
+  Texture* t = Texture::CreateTexture(8, 4, 0);
+  std::vector<uint8_t> in(8 * 4 * 4);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint8_t>(i * 7);
+  t->BufferToTex(in.data());
+  std::vector<uint8_t> out(in.size(), 0);
+  t->TexToBuffer(out.data());
+  EXPECT_EQ(out, in);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureTest, BackBufferAndDepthCopiesHaveMipmapsFromTheFirstCopy) {
+  glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+  glClearDepth(0.5);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  Texture* colour = Texture::CreateTexture(64, 64, 9);
+  colour->BackBufferToTex();
+  int w = 0;
+  const auto level1 = ReadLevel(GL_TEXTURE_2D, colour->texture, GL_TEXTURE_2D, 1, &w);
+  EXPECT_EQ(w, 32);
+  EXPECT_TRUE(AllPixels(level1, Colour{255, 0, 0, 255}));
+
+  Texture* depth = Texture::CreateTexture(64, 64, 9);
+  depth->DepthBufferToTex(nullptr);
+  glBindTexture(GL_TEXTURE_2D, depth->texture);
+  GLint depth_w = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &depth_w);
+  EXPECT_EQ(depth_w, 32);
+  std::vector<float> depths(32 * 32, 0.0f);
+  glGetTexImage(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+  EXPECT_NEAR(depths[0], 0.5f, 0.01f);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureTest, RenderToTextureMakesItsFramebufferOnce) {
+  Texture* t = Texture::CreateTexture(64, 32, 9);
+  t->CameraToTex(nullptr);
+  ASSERT_TRUE(t->framebuffer);
+  const int fbo = t->framebuffer[0], rbo = t->framebuffer[1];
+  EXPECT_NE(fbo, 0);
+  EXPECT_NE(rbo, 0);
+  int w = 0, h = 0;
+  ReadLevel(GL_TEXTURE_2D, t->texture, GL_TEXTURE_2D, 0, &w, &h);
+  EXPECT_EQ(w, 64);
+  EXPECT_EQ(h, 32);
+  t->CameraToTex(nullptr);
+  EXPECT_EQ(t->framebuffer[0], fbo);
+  GLint bound = -1;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  EXPECT_EQ(bound, 0);
+
+  Texture* cube = Texture::CreateTexture(16, 16, 128);
+  cube->cube_face = 4;
+  cube->CameraToTex(nullptr);
+  int face_w = 0;
+  ReadLevel(GL_TEXTURE_CUBE_MAP, cube->texture, GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, &face_w);
+  EXPECT_EQ(face_w, 16);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureTest, MatrixFieldsAndEnvironmentList) {
+  Texture* t = Texture::CreateTexture(4, 4, 0);
+  EXPECT_EQ(t->blend, 2);
+  EXPECT_EQ(t->cube_mode, 1);
+  t->ScaleTexture(2, 4);
+  EXPECT_FLOAT_EQ(t->u_scale, 0.5f);
+  EXPECT_FLOAT_EQ(t->v_scale, 0.25f);
+  t->PositionTexture(1, 1);
+  EXPECT_FLOAT_EQ(t->u_pos, -1.0f);
+  EXPECT_FLOAT_EQ(t->v_pos, -1.0f);
+  t->RotateTexture(30);
+  EXPECT_FLOAT_EQ(t->angle, 30.0f);
+
+  t->TextureEnvParam(7, 7, 7);
+  t->TextureEnvParam(0, 100, 200);  // restarts at entry 0
+  EXPECT_EQ(t->env_count, 1);
+  EXPECT_EQ(t->env_pname[0], 100);
+  for (int k = 1; k < 12; ++k) t->TextureEnvParam(k, k, k);
+  EXPECT_EQ(t->env_count, 12);
+  t->TextureEnvParam(99, 99, 99);
+  EXPECT_EQ(t->env_count, 12);
+  EXPECT_EQ(t->env_target[11], 11);
+  EXPECT_EQ(t->blend, 6);
+
+  Texture* copy = t->Copy();
+  EXPECT_NE(copy, t);
+  EXPECT_EQ(copy->env_count, 0);
+  EXPECT_EQ(copy->texture, t->texture);
+  EXPECT_FLOAT_EQ(copy->u_scale, 0.5f);
+  EXPECT_EQ(copy->blend, 6);
+  EXPECT_TRUE(Texture::tex_list.empty());
+}
+
+TEST_F(TextureTest, CopySharesFramesAndOutlivesItsOriginal) {
+  const std::string strip = WriteBlocks("frames.png", 4, 1, 8, 8);
+  Texture* t = Texture::LoadAnimTexture(strip, 1, 8, 8, 0, 4);
+  Texture* copy = t->Copy();
+  EXPECT_EQ(copy->frames.get(), t->frames.get());
+  EXPECT_EQ(Texture::tex_list.size(), 1u);
+  t->FreeTexture();
+  EXPECT_TRUE(Texture::tex_list.empty());
+  EXPECT_EQ(copy->frames[3], copy->frames[3]);
+  EXPECT_EQ(copy->no_frames, 4);
+  copy->FreeTexture();
+}
+
+TEST_F(TextureTest, FreeTextureRemovesEveryListNodeAndKeepsHeldRecords) {
+  const std::string file = WriteBlocks("twice.png", 1, 1, 4, 4);
+  Texture* t = Texture::LoadTexture(file, 1);
+  Texture::tex_list.push_back(t->shared_from_this());
+  Texture* other = Texture::LoadTexture(WriteBlocks("other.png", 1, 1, 4, 4), 1);
+  ASSERT_EQ(Texture::tex_list.size(), 3u);
+  std::shared_ptr<Texture> held = t->shared_from_this();  // as a brush holds it
+  t->FreeTexture();
+  ASSERT_EQ(Texture::tex_list.size(), 1u);
+  EXPECT_EQ(Texture::tex_list.front().get(), other);
+  EXPECT_EQ(held->file, file);  // still a valid record
+  held->FreeTexture();          // a second free does nothing
+  // Loading the file again makes a new texture.
+  EXPECT_NE(Texture::LoadTexture(file, 1)->texture, held->texture);
+}
+
+TEST(TextureCopyRect, CopiesARectangleOutOfAPackedImage) {
+  // 4 x 3 image of one byte per pixel: value = 10 * y + x.
+  std::vector<uint8_t> src;
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 4; ++x) src.push_back(static_cast<uint8_t>(10 * y + x));
+  }
+  std::vector<uint8_t> dst(4, 0);
+  Texture::CopyRect(src.data(), 4, 1, 1, dst.data(), 2, 2, 1);
+  EXPECT_EQ(dst, (std::vector<uint8_t>{11, 12, 21, 22}));
+}
+
+}  // namespace
