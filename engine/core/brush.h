@@ -1,0 +1,57 @@
+// The material record embedded in every entity and owned by every surface.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class Texture;
+
+// FX bits of a brush (an entity's bits are ORed with its surface's).
+enum BrushFx : int {
+  FX_FULL_BRIGHT = 1,     // no normal array, full ambient light
+  FX_VERTEX_COLOURS = 2,  // colour array and colour-material on
+  FX_FLAT_SHADING = 4,
+  FX_NO_FOG = 8,
+  FX_NO_CULLING = 16,     // no back-face culling
+  FX_BLENDED = 32,        // drawn blended, as if alpha were below 1
+};
+
+// Blend codes of a brush.
+enum BrushBlend : int {
+  BLEND_ALPHA = 1,     // 0 means the same
+  BLEND_MULTIPLY = 2,
+  BLEND_ADD = 3,
+  BLEND_FACTORS = 6,   // the brush's own blend_src, blend_dst pair
+};
+
+class Brush {
+ public:
+  static constexpr int kSlots = 8;
+  // GL_SRC_ALPHA and friends, kept numeric so that this header needs no GL.
+  static constexpr int kGlZero = 0;
+  static constexpr int kGlOne = 1;
+  static constexpr int kGlSrcAlpha = 0x0302;
+  static constexpr int kGlOneMinusSrcAlpha = 0x0303;
+  static constexpr int kGlDstColor = 0x0306;
+
+  int no_texs = 0;  // one more than the highest slot ever set
+  std::string name;
+  float red = 1, green = 1, blue = 1;
+  float alpha = 1;
+  float shine = 0;
+  int blend = 0;
+  int fx = 0;
+  int cache_frame[kSlots] = {};           // GL name to bind per slot
+  std::shared_ptr<Texture> tex[kSlots];   // shared: a brush keeps its textures alive
+  // Used when blend is 6; alpha blending until set, so that code never reaches GL undefined.
+  int blend_src = kGlSrcAlpha;
+  int blend_dst = kGlOneMinusSrcAlpha;
+
+  // Brush copies and painting carry every field except the blend factor pair.
+  void CopyWithoutBlendFactors(const Brush& src);
+
+  // The blend function for a blend code; false when the code leaves the function as it was.
+  bool BlendFunction(int code, int& src, int& dst) const;
+  // Codes that force blended drawing whatever the alpha.
+  static bool BlendForcesBlending(int code) { return code == BLEND_MULTIPLY || code == BLEND_ADD; }
+};
