@@ -54,4 +54,21 @@ class Brush {
   bool BlendFunction(int code, int& src, int& dst) const;
   // Codes that force blended drawing whatever the alpha.
   static bool BlendForcesBlending(int code) { return code == BLEND_MULTIPLY || code == BLEND_ADD; }
+
+  // Free-standing brushes: made here, ended only by FreeBrush.
+  static Brush* CreateBrush(float r = 255, float g = 255, float b = 255);
+  static Brush* LoadBrush(const std::string& file, int flags = 1, float u_scale = 1,
+                          float v_scale = 1);
+  static void FreeBrush(Brush* brush);
+  static int CompareBrushes(const Brush* a, const Brush* b);
+  Brush* Copy() const;
+
+  void BrushColor(float r, float g, float b);
+  void BrushAlpha(float a);
+  void BrushShininess(float s);
+  // A null texture leaves the brush unchanged.
+  void BrushTexture(Texture* texture, int frame = 0, int index = 0);
+  void BrushBlend(int mode);
+  void BrushFX(int bits);
+  Texture* GetBrushTexture(int index = 0) const;
 };
