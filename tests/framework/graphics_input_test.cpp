@@ -199,3 +199,18 @@ TEST(Graphics, DesktopModeIsTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Graphics, NonZeroDepthOpensTheFullScreen) {
+  framework::DesktopMode desktop = framework::GetDesktopMode();
+  ASSERT_GT(desktop.width, 0);
+  auto graphics = framework::OpenGraphics(desktop.width, desktop.height, 32, 60, framework::kBackBuffer);
+  ASSERT_NE(graphics, nullptr);
+  EXPECT_NE(glfwGetWindowMonitor(graphics->Window()), nullptr);
+  EXPECT_EQ(graphics->Depth(), 32);
+  EXPECT_EQ(framework::GraphicsHeight(), desktop.height);
+  framework::Flip(0);
+}
+
+}  // namespace
