@@ -8,7 +8,7 @@ Stream::~Stream() { Close(); }
 bool Stream::WriteLine(std::string_view text) {
   if (!file_) return false;
   std::string line(text);
-  line += "\r\n";
+  line += '\n';  // text files on this platform end lines with LF
   return std::fwrite(line.data(), 1, line.size(), file_) == line.size();
 }
 

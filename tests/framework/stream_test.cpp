@@ -8,7 +8,7 @@ namespace {
 
 std::string OutputPath(const char* name) { return std::string(SCENE3D_TEST_OUTPUT_DIR) + "/" + name; }
 
-TEST(Stream, WrittenLinesEndInCrLfAndReadBackWhole) {
+TEST(Stream, WrittenLinesEndInLfAndReadBackWhole) {
   const std::string path = OutputPath("stream_lines.txt");
   {
     auto out = framework::WriteStream(path);
@@ -18,13 +18,13 @@ TEST(Stream, WrittenLinesEndInCrLfAndReadBackWhole) {
     out->Close();
     EXPECT_FALSE(out->WriteLine("after close"));
   }
-  EXPECT_EQ(framework::LoadText(path), "Hardwareinfo:\r\n\r\n");
+  EXPECT_EQ(framework::LoadText(path), "Hardwareinfo:\n\n");
   {
     auto again = framework::WriteStream(path);  // replaces the old file
     ASSERT_NE(again, nullptr);
     again->WriteLine("x");
   }
-  EXPECT_EQ(framework::LoadText(path), "x\r\n");
+  EXPECT_EQ(framework::LoadText(path), "x\n");
   EXPECT_NE(framework::ReadStream(path), nullptr);
 }
 
