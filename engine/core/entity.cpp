@@ -1,0 +1,161 @@
+#include "engine/core/entity.h"
+
+#include "engine/core/global.h"
+#include "engine/core/pivot.h"
+
+constinit Entity::List Entity::entity_list;
+constinit Entity::List Entity::animate_list;
+constinit Entity::List Entity::collision_type_lists[Entity::kCollisionTypes];
+constinit Entity::List Entity::ent_list;
+constinit float Entity::tformed_x = 0;
+constinit float Entity::tformed_y = 0;
+constinit float Entity::tformed_z = 0;
+
+Entity::Entity() : serial(EntityRef::Register(this)) {}
+
+Entity::~Entity() {
+  LeaveEngineLists();
+  // Children still linked here (only possible when freeing was bypassed) are orphaned cleanly.
+  for (Entity* child : child_list) child->linked_under_ = nullptr;
+  child_list.clear();
+  EntityRef::Unregister(serial);
+}
+
+bool Entity::IsRoot() const { return this == Global::root_ent; }
+
+void Entity::LeaveEngineLists() {
+  entity_list.erase(entity_list_pos_);
+  animate_list.erase(animate_list_pos_);
+  LeaveCollisionList();
+  LeavePickList();
+  if (linked_under_) {
+    linked_under_->child_list.erase(child_pos_);
+    linked_under_ = nullptr;
+  }
+}
+
+void Entity::FreeEntity() {
+  if (IsRoot()) return;
+  LeaveEngineLists();
+  // Each child unlinks itself from child_list when it is freed.
+  while (!child_list.empty()) child_list.front()->FreeEntity();
+}
+
+void Entity::AddParent(Entity* p) {
+  parent = p;
+  if (p) {
+    mat = p->mat;
+  } else {
+    p = Global::root_ent;
+  }
+  if (linked_under_) linked_under_->child_list.erase(child_pos_);
+  linked_under_ = nullptr;
+  if (!p || p == this) return;
+  p->child_list.push_back(this, &child_pos_);
+  linked_under_ = p;
+}
+
+Entity* Entity::GetChild(int n) const { return child_list.at(n - 1); }
+
+Entity* Entity::FindChild(const std::string& child_name) const {
+  for (Entity* child : child_list) {
+    if (child->name == child_name) return child;
+    if (Entity* found = child->FindChild(child_name)) return found;
+  }
+  return nullptr;
+}
+
+int Entity::CountAllChildren(int count) const {
+  for (Entity* child : child_list) count = child->CountAllChildren(count + 1);
+  return count;
+}
+
+Entity* Entity::GetChildFromAll(int n, int& counter, Entity* start) {
+  if (!start) start = this;
+  for (Entity* child : start->child_list) {
+    if (++counter == n) return child;
+    if (Entity* found = GetChildFromAll(n, counter, child)) return found;
+  }
+  return nullptr;
+}
+
+bool Entity::Contains(const Entity* e) const {
+  // Walk up from e; an entity with a null parent hangs under whatever linked it (the root).
+  while (e) {
+    if (e == this) return true;
+    e = e->parent ? e->parent : e->linked_under_;
+  }
+  return false;
+}
+
+void Entity::ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)>& fn,
+                                      Camera* camera) {
+  for (const Entity* e = this; e; e = e->parent) {
+    if (e->hide == 1) return;
+  }
+  VisitVisibleChildren(fn, camera);
+}
+
+void Entity::VisitVisibleChildren(const std::function<void(Entity*, Camera*)>& fn,
+                                  Camera* camera) {
+  // The ancestors are known to be visible here, so only each child's own flag matters.
+  // Advancing after the visit reaches children appended during the walk.
+  for (Entity* child : child_list) {
+    fn(child, camera);
+    if (child->hide != 1) child->VisitVisibleChildren(fn, camera);
+  }
+}
+
+void Entity::JoinEntityList() {
+  if (!entity_list_pos_) entity_list.push_back(this, &entity_list_pos_);
+}
+
+void Entity::JoinAnimateList() {
+  if (!animate_list_pos_) animate_list.push_back(this, &animate_list_pos_);
+}
+
+void Entity::JoinCollisionList(int type) {
+  if (collision_list_pos_ && collision_list_type_ == type) return;
+  LeaveCollisionList();
+  if (type <= 0 || type >= kCollisionTypes) return;
+  collision_type_lists[type].push_back(this, &collision_list_pos_);
+  collision_list_type_ = type;
+}
+
+void Entity::LeaveCollisionList() {
+  if (collision_list_pos_) collision_type_lists[collision_list_type_].erase(collision_list_pos_);
+  collision_list_type_ = 0;
+}
+
+void Entity::JoinPickList() {
+  if (!pick_list_pos_) ent_list.push_back(this, &pick_list_pos_);
+}
+
+void Entity::LeavePickList() { ent_list.erase(pick_list_pos_); }
+
+void Entity::CopyEntityBase(const Entity& src, Entity* new_parent) {
+  // Children first, while this entity's mat is still the identity.
+  for (Entity* child : src.child_list) child->CopyEntity(this);
+  AddParent(new_parent);
+  JoinEntityList();
+  if (src.collision_type != 0) JoinCollisionList(src.collision_type);
+  if (src.pick_mode != 0) JoinPickList();
+  mat = src.mat;
+  if (new_parent) mat.Multiply2(new_parent->mat);
+  rotmat = src.rotmat;
+  px = src.px, py = src.py, pz = src.pz;
+  sx = src.sx, sy = src.sy, sz = src.sz;
+  rx = src.rx, ry = src.ry, rz = src.rz;
+  qw = src.qw, qx = src.qx, qy = src.qy, qz = src.qz;
+  name = src.name;
+  class_name = src.class_name;
+  order = src.order;
+  cull_radius = src.cull_radius;
+  radius_x = src.radius_x, radius_y = src.radius_y;
+  collision_type = src.collision_type;
+  box_x = src.box_x, box_y = src.box_y, box_z = src.box_z;
+  box_w = src.box_w, box_h = src.box_h, box_d = src.box_d;
+  pick_mode = src.pick_mode;
+  obscurer = src.obscurer;
+  hide = 0;
+}

@@ -1,0 +1,180 @@
+// Entity: the base of every scene object, its place in the scene tree and its transform.
+//
+// The engine owns every entity: one is made by a creation, loading or copy operation and
+// ends only through its FreeEntity. Lists hold plain pointers. An entity made without a
+// parent hangs in the root pivot's child_list (Global::root_ent).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/brush.h"
+#include "engine/core/collision_record.h"
+#include "engine/core/engine_list.h"
+#include "engine/core/matrix.h"
+
+class Camera;
+
+class Entity {
+ public:
+  using List = EngineList<Entity*>;
+  static constexpr int kCollisionTypes = 100;
+
+  // Fields in the order the field-access glue counts them (statics included).
+  static List entity_list;  // every live entity but the root, in order of creation
+  List child_list;
+  Entity* parent = nullptr;  // null for an entity hanging directly under the root
+  Matrix mat;                // world matrix
+  Matrix rotmat;             // local rotation (3 x 3 part only)
+  float px = 0, py = 0, pz = 0;  // local position, API coordinates
+  float sx = 1, sy = 1, sz = 1;
+  float rx = 0, ry = 0, rz = 0, qw = 1, qx = 0, qy = 0, qz = 0;
+  Brush brush;
+  int order = 0;
+  float alpha_order = 0;
+  int hide = 0;
+  float cull_radius = 0;
+  std::string name;
+  std::string class_name;
+  static List animate_list;
+  int anim = 0;
+  int anim_render = 0;
+  int anim_mode = 0;
+  float anim_time = 0;
+  float anim_speed = 0;
+  int anim_seq = 0;
+  int anim_trans = 0;
+  int anim_dir = 1;
+  std::vector<int> anim_seqs_first{0};
+  std::vector<int> anim_seqs_last{0};
+  int no_seqs = 0;
+  int anim_update = 0;
+  int anim_list = 0;
+  int collision_type = 0;
+  float radius_x = 1, radius_y = 1;
+  float box_x = -1, box_y = -1, box_z = -1, box_w = 2, box_h = 2, box_d = 2;
+  int no_collisions = 0;
+  std::vector<std::unique_ptr<CollisionRecord>> collisions;
+  float old_x = 0, old_y = 0, old_z = 0;
+  float old_pitch = 0, old_yaw = 0, old_roll = 0;
+  float new_x = 0, new_y = 0, new_z = 0;
+  int new_no = 0;
+  Matrix old_mat;
+  int dynamic = 0;
+  float dynamic_x = 0, dynamic_y = 0, dynamic_z = 0;
+  float dynamic_yaw = 0, dynamic_pitch = 0, dynamic_roll = 0;
+  int pick_mode = 0;
+  int obscurer = 0;
+  static float tformed_x, tformed_y, tformed_z;  // result of the last TForm* call
+
+  // Engine-wide membership lists kept by the collision and pick settings.
+  static List collision_type_lists[kCollisionTypes];
+  static List ent_list;  // the pick list
+
+  const uint64_t serial;  // never reused; see EntityRef
+
+  Entity(const Entity&) = delete;
+  Entity& operator=(const Entity&) = delete;
+
+  // The entity interface, in slot order.
+  virtual Entity* CopyEntity(Entity* new_parent = nullptr) = 0;
+  // Unlinks from every engine list and frees the children; a concrete class then adds its
+  // own unlinking and deletes itself.
+  virtual void FreeEntity();
+  virtual void Update() {}
+  virtual void Render() {}
+
+  // Tree.
+  void AddParent(Entity* p);
+  Entity* GetParent() const { return parent; }
+  int CountChildren() const { return child_list.size(); }
+  Entity* GetChild(int n) const;
+  Entity* FindChild(const std::string& child_name) const;
+  int CountAllChildren(int count = 0) const;
+  Entity* GetChildFromAll(int n, int& counter, Entity* start = nullptr);
+  void ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)>& fn,
+                                Camera* camera);
+  bool IsRoot() const;
+  // True when e is this entity or lies below it in the tree.
+  bool Contains(const Entity* e) const;
+
+  // Membership of the engine-wide lists; each entity is in each list at most once and leaves
+  // it in constant time.
+  void JoinEntityList();
+  void JoinAnimateList();
+  void JoinCollisionList(int type);  // leaves the current type's list; types 1..99 join
+  void LeaveCollisionList();
+  void JoinPickList();
+  void LeavePickList();
+
+  // World matrix.
+  void MQ_GetMatrix(Matrix& out) const;
+  void MQ_Update();
+  void UpdateMat(int flag = 0);
+  static void UpdateChildren(Entity* e);
+  void MQ_GetInvMatrix(Matrix& out) const;
+  void MQ_GetScaleXYZ(float& x, float& y, float& z) const;
+  void MQ_Turn(float angle, float ax, float ay, float az, int global);
+
+  // Reads.
+  float EntityX(int global = 0) const;
+  float EntityY(int global = 0) const;
+  float EntityZ(int global = 0) const;
+  float EntityPitch(int global = 0) const;
+  float EntityYaw(int global = 0) const;
+  float EntityRoll(int global = 0) const;
+  float EntityScaleX(int global = 0) const;
+  float EntityScaleY(int global = 0) const;
+  float EntityScaleZ(int global = 0) const;
+  float EntityDistance(const Entity* other) const;
+  float EntityDistanceSquared(const Entity* other) const;
+  float DeltaYaw(const Entity* other) const;
+  float DeltaPitch(const Entity* other) const;
+
+  // Changes; each recomputes the entity's subtree.
+  void PositionEntity(float x, float y, float z, int global = 0);
+  void MoveEntity(float x, float y, float z);
+  void TranslateEntity(float x, float y, float z, int global = 0);
+  void ScaleEntity(float x, float y, float z, int global = 0);
+  void RotateEntity(float pitch, float yaw, float roll, int global = 0);
+  void TurnEntity(float pitch, float yaw, float roll, int global = 0);
+  void PointEntity(const Entity* target, float roll = 0);
+  void AlignToVector(float vx, float vy, float vz, int axis, float rate = 1);
+  // Refused (nothing changes) when new_parent is this entity or lies below it, and for the
+  // root, so that the tree never holds a cycle.
+  void EntityParent(Entity* new_parent, int global = 0);
+
+  // Conversions between spaces; a null entity stands for world space.
+  static void TFormPoint(float x, float y, float z, const Entity* source, const Entity* dest);
+  static void TFormVector(float x, float y, float z, const Entity* source, const Entity* dest);
+  static void TFormNormal(float x, float y, float z, const Entity* source, const Entity* dest);
+  static float TFormedX() { return tformed_x; }
+  static float TFormedY() { return tformed_y; }
+  static float TFormedZ() { return tformed_z; }
+
+ protected:
+  Entity();
+  virtual ~Entity();
+
+  // The shared part of every CopyEntity: copies src's children under this entity, links this
+  // under parent (the root's child_list when null) and into the engine lists, takes
+  // src mat * parent mat (identity for a null parent) and copies the transform, naming,
+  // order, cull radius, collision and pick settings; hide becomes 0.
+  void CopyEntityBase(const Entity& src, Entity* parent);
+
+ private:
+  void LeaveEngineLists();
+  void VisitVisibleChildren(const std::function<void(Entity*, Camera*)>& fn, Camera* camera);
+
+  // Positions of this entity's entries, for constant-time removal.
+  List::Pos entity_list_pos_ = nullptr;
+  List::Pos animate_list_pos_ = nullptr;
+  List::Pos collision_list_pos_ = nullptr;
+  int collision_list_type_ = 0;
+  List::Pos pick_list_pos_ = nullptr;
+  List::Pos child_pos_ = nullptr;  // in the parent's (or the root's) child_list
+  Entity* linked_under_ = nullptr;  // the entity whose child_list holds child_pos_
+};

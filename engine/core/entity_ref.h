@@ -1,0 +1,33 @@
+// A weak reference to an entity: it knows when its entity has been freed.
+//
+// Every entity gets a serial number that is never reused, registered while the entity lives.
+// Objects that name an entity they do not own (shadows, actions, constraints, collision and
+// pick results, ...) keep an EntityRef and call get(), which gives null once it is gone.
+#pragma once
+
+#include <cstdint>
+
+class Entity;
+
+class EntityRef {
+ public:
+  EntityRef() = default;
+  explicit EntityRef(Entity* e);
+
+  // The entity, or null when it was never set or has been freed.
+  Entity* get() const;
+  template <class T>
+  T* As() const {
+    return dynamic_cast<T*>(get());
+  }
+  explicit operator bool() const { return get() != nullptr; }
+  void reset() { serial_ = 0; }
+  uint64_t serial() const { return serial_; }
+
+ private:
+  friend class Entity;
+  static uint64_t Register(Entity* e);
+  static void Unregister(uint64_t serial);
+
+  uint64_t serial_ = 0;
+};
