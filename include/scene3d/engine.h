@@ -2,13 +2,17 @@
 #pragma once
 
 #include "engine/core/brush.h"
+#include "engine/core/camera.h"
 #include "engine/core/collision_record.h"
 #include "engine/core/engine_list.h"
 #include "engine/core/entity.h"
 #include "engine/core/entity_ref.h"
 #include "engine/core/global.h"
+#include "engine/core/light.h"
 #include "engine/core/matrix.h"
 #include "engine/core/pivot.h"
 #include "engine/core/string_helpers.h"
 #include "engine/core/texture.h"
+#include "engine/core/world_hooks.h"
+#include "engine/loading/animation.h"
 #include "engine/loading/data_file.h"
