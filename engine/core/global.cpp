@@ -2,6 +2,10 @@
 
 #include "engine/core/pivot.h"
 
+Shader* Global::ambient_shader = nullptr;
+int Global::vbo_enabled = 1;
+int Global::vbo_min_tris = 0;
+
 // Built during static initialisation, before main. Making the root touches only the
 // serial table (built on first use) and constant-initialised lists, so the order of
 // initialisation across files does not matter.
