@@ -17,6 +17,8 @@
 #include "engine/core/matrix.h"
 
 class Camera;
+class Surface;
+class Texture;
 
 class Entity {
  public:
@@ -147,6 +149,59 @@ class Entity {
   // root, so that the tree never holds a cycle.
   void EntityParent(Entity* new_parent, int global = 0);
 
+  // Appearance. With recursive exactly 1 the same call is made down the whole subtree.
+  void EntityColor(float r, float g, float b, int recursive = 0);
+  void EntityAlpha(float a, int recursive = 0);
+  void EntityShininess(float s, int recursive = 0);
+  // On a mesh the blend of its surfaces' brushes too.
+  void EntityBlend(int mode, int recursive = 0);
+  void EntityFX(int flags, int recursive = 0);
+  // Slots outside 0..7 and a null texture are ignored.
+  void EntityTexture(Texture* texture, int frame = 0, int index = 0, int recursive = 0);
+  void PaintEntity(const Brush& paint);
+  // A new brush copied from the entity's; the caller frees it with Brush::FreeBrush.
+  Brush* GetEntityBrush() const;
+  void EntityOrder(int new_order, int recursive = 0);
+  void ShowEntity() { hide = 0; }
+  void HideEntity() { hide = 1; }
+  // 1 when this entity or an ancestor is hidden.
+  int Hidden() const;
+  void NameEntity(const std::string& new_name) { name = new_name; }
+  std::string EntityName() const { return name; }
+  std::string EntityClass() const { return class_name; }
+
+  // Animation control. Sequence numbers outside 0..no_seqs are ignored.
+  bool ValidSeq(int seq) const;
+  void Animate(int mode = 1, float speed = 1, int seq = 0, int trans = 0);
+  void SetAnimTime(float time, int seq = 0);
+  int AnimLength() const;
+  float AnimTime() const;
+  int ExtractAnimSeq(int first, int last, int seq = 0);
+  int AddAnimSeq(int n);
+  int LoadAnimSeq(const std::string& file);
+  void SetAnimKey(float frame, int pos_key = 1, int rot_key = 1, int scale_key = 1);
+
+  // Collision settings and queries; records are numbered from 1. Types outside -99..99 are
+  // ignored.
+  void EntityType(int type, int recursive = 0);
+  int GetEntityType() const { return collision_type; }
+  void EntityRadius(float rx, float ry = 0);
+  void EntityBox(float x, float y, float z, float w, float h, float d);
+  void ResetEntity();
+  Entity* EntityCollided(int type) const;
+  int CountCollisions() const { return no_collisions; }
+  float CollisionX(int i) const;
+  float CollisionY(int i) const;
+  float CollisionZ(int i) const;
+  float CollisionNX(int i) const;
+  float CollisionNY(int i) const;
+  float CollisionNZ(int i) const;
+  float CollisionTime(int i) const;
+  Entity* CollisionEntity(int i) const;
+  Surface* CollisionSurface(int i) const;
+  int CollisionTriangle(int i) const;
+  void EntityPickMode(int mode, int obscurer_flag = 0);
+
   // Conversions between spaces; a null entity stands for world space.
   static void TFormPoint(float x, float y, float z, const Entity* source, const Entity* dest);
   static void TFormVector(float x, float y, float z, const Entity* source, const Entity* dest);
@@ -167,6 +222,8 @@ class Entity {
 
  private:
   void LeaveEngineLists();
+  // The record numbered i from 1, or null out of range.
+  const CollisionRecord* Record(int i) const;
   void VisitVisibleChildren(const std::function<void(Entity*, Camera*)>& fn, Camera* camera);
 
   friend class EntityRef;

@@ -1,8 +1,148 @@
 #include "engine/core/global.h"
 
-#include "engine/core/pivot.h"
+#include <GL/glew.h>
 
+#include <algorithm>
+
+#include "engine/core/camera.h"
+#include "engine/core/colour.h"
+#include "engine/core/entity.h"
+#include "engine/core/pivot.h"
+#include "engine/core/texture.h"
+#include "engine/core/world_hooks.h"
+
+std::vector<CollisionRule*> CollisionRule::collision_list;
+
+constinit int Global::width = 640;
+constinit int Global::height = 480;
+constinit int Global::Mode = 0;
+constinit int Global::depth = 0;
+constinit int Global::rate = 0;
+constinit float Global::ambient_red = 0.5f;
+constinit float Global::ambient_green = 0.5f;
+constinit float Global::ambient_blue = 0.5f;
+constinit Shader* Global::ambient_shader = nullptr;
+constinit int Global::vbo_enabled = 1;
+constinit int Global::vbo_min_tris = 0;
+constinit int Global::Shadows_enabled = 0;
+constinit float Global::anim_speed = 1.0f;
+constinit int Global::fog_enabled = 0;
 // Built during static initialisation, before main. Making the root touches only the
 // serial table (built on first use) and constant-initialised lists, so the order of
 // initialisation across files does not matter.
 Pivot* Global::root_ent = Pivot::CreateRoot();
+constinit Camera* Global::camera_in_use = nullptr;
+constinit int Global::alpha_enable = -1;
+constinit int Global::blend_mode = -1;
+constinit int Global::fx1 = -1;
+constinit int Global::fx2 = -1;
+
+namespace {
+
+void SetFixedState() {
+  glDepthFunc(GL_LEQUAL);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glAlphaFunc(GL_GEQUAL, 0.5f);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_FOG);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_SCISSOR_TEST);
+  glEnable(GL_NORMALIZE);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  static constexpr GLfloat kAmbient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kAmbient);
+  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+}
+
+// Every texture made from now on gets flags 1 and 8; set-up for a further window does not
+// add the filter a second time.
+void AddDefaultTextureFilter() {
+  for (const TextureFilterRule& rule : Texture::filter_list) {
+    if (rule.Text.empty() && rule.flags == 9) return;
+  }
+  Texture::AddTextureFilter("", 9);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+void Global::Graphics3D() {
+  SetFixedState();
+  AddDefaultTextureFilter();
+  // A new context knows none of the cached states.
+  alpha_enable = blend_mode = fx1 = fx2 = -1;
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (ParseGlVersion(version) < 1.5) vbo_enabled = 0;
+}
+
+double Global::ParseGlVersion(const char* version) {
+  if (!version) return 0;
+  const char* p = version;
+  double value = 0;
+  for (; IsDigit(*p); ++p) value = value * 10 + (*p - '0');
+  if (*p != '.') return value;
+  double scale = 0.1;
+  for (++p; IsDigit(*p); ++p, scale /= 10) value += (*p - '0') * scale;
+  return value;
+}
+
+void Global::AmbientLight(float r, float g, float b) {
+  ambient_red = ColourUnit(r);
+  ambient_green = ColourUnit(g);
+  ambient_blue = ColourUnit(b);
+}
+
+void Global::Collisions(int src_type, int dst_type, int method, int response) {
+  for (CollisionRule* rule : CollisionRule::collision_list) {
+    if (rule->src_type == src_type && rule->dst_type == dst_type) {
+      rule->method = method;
+      rule->response = response;
+      return;
+    }
+  }
+  CollisionRule::collision_list.push_back(
+      new CollisionRule{src_type, dst_type, method, response});
+}
+
+void Global::ClearCollisions() {
+  for (CollisionRule* rule : CollisionRule::collision_list) delete rule;
+  CollisionRule::collision_list.clear();
+}
+
+void Global::ClearWorld(int entities, int /*brushes*/, int textures) {
+  if (entities != 0) {
+    // Each entity is freed through its own class and unlinks itself from child_list.
+    Entity::List& top = root_ent->child_list;
+    while (!top.empty()) top.front()->FreeEntity();
+    Entity::entity_list.clear();
+    Entity::animate_list.clear();
+    Camera::cam_list.clear();
+    ClearCollisions();
+    Entity::ent_list.clear();
+    camera_in_use = nullptr;
+  }
+  if (textures != 0) {
+    // Brushes keep the textures they name alive; this drops the engine's references.
+    while (!Texture::tex_list.empty()) Texture::tex_list.front()->FreeTexture();
+  }
+}
+
+bool Global::SortCamerasByOrder(const Camera* a, const Camera* b) { return a->order > b->order; }
+
+void Global::RenderWorld() {
+  Camera::SortCamList();
+  for (Camera* cam : Camera::cam_list) {
+    camera_in_use = cam;
+    if (cam->Hidden() != 1) cam->Render();
+  }
+  if (Shadows_enabled != 1) return;
+  for (Camera* cam : Camera::cam_list) {
+    camera_in_use = cam;
+    if (cam->Hidden() != 1) UpdateShadows(cam);
+  }
+}

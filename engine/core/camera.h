@@ -1,0 +1,80 @@
+// Camera: an entity that draws the scene into a rectangle of the window.
+//
+// Update sets up one camera's view (viewport, scissor, clear, fog, projection, view matrix,
+// frustum planes); Render is the whole camera pass, which starts with Update.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/entity.h"
+
+class Camera : public Entity {
+ public:
+  using CamList = EngineList<Camera*>;
+
+  // Fields after the entity's, in the order the field-access glue counts them.
+  int vx = 0, vy = 0, vwidth = 0, vheight = 0;  // window pixels, origin bottom left
+  float cls_r = 0, cls_g = 0, cls_b = 0;
+  uint8_t cls_color = 1;
+  uint8_t cls_zbuffer = 1;
+  float range_near = 1, range_far = 1000;
+  float zoom = 1;      // 1 gives a 90-degree horizontal field of view
+  int proj_mode = 1;   // 1 perspective, 2 orthographic, other: identity projection
+  int fog_mode = 0;    // 0 none, 1 or more linear
+  float fog_r = 0, fog_g = 0, fog_b = 0;
+  float fog_range_near = 1, fog_range_far = 1000;
+  int project_enabled = 0;  // 1: read the GL viewport at the next Update
+  float mod_mat[16];        // view matrix of the last Update
+  float proj_mat[16];       // projection matrix as UpdateProjMatrix computed it
+  int32_t Viewport[4];      // GL viewport as last read
+  float frustum[6][4];      // right, left, bottom, top, far, near; normalised
+
+  static CamList cam_list;  // every camera, in creation order until RenderWorld sorts it
+  static float projected_x, projected_y, projected_z;
+
+  static Camera* CreateCamera(Entity* parent = nullptr);
+  Camera* CopyEntity(Entity* parent = nullptr) override;
+  void FreeEntity() override;
+  // The view set-up of one pass; the render pass calls it first.
+  void Update() override;
+  // The camera pass.
+  void Render() override;
+
+  void CameraViewport(int x, int y, int w, int h);
+  void CameraClsColor(float r, float g, float b);
+  void CameraClsMode(int color, int zbuffer);
+  void CameraRange(float near_range, float far_range);
+  void CameraZoom(float new_zoom);
+  void CameraProjMode(int mode);
+  void CameraFogMode(int mode);
+  void CameraFogColor(float r, float g, float b);
+  void CameraFogRange(float near_range, float far_range);
+
+  void UpdateProjMatrix();
+  void accPerspective(double fovy, double aspect, double near_range, double far_range);
+  void accFrustum(double left, double right, double bottom, double top, double near_range,
+                  double far_range);
+  void ExtractFrustum();
+  // Positive when the entity's culling sphere is inside or crosses every plane, else 0.
+  float EntityInFrustum(Entity* ent);
+  // As EntityInFrustum, with a mesh's bounds brought up to date first.
+  float EntityInView(Entity* ent);
+  // Window position of a world point, into projected_x, projected_y, projected_z.
+  void CameraProject(float x, float y, float z);
+
+  // Stable sort of cam_list, highest order first (the world render's order).
+  static void SortCamList();
+
+ protected:
+  Camera();
+  ~Camera() override = default;
+
+ private:
+  float Aspect() const;
+  void LoadViewMatrix();
+  void ClearBuffers() const;
+  void SetFog() const;
+
+  CamList::Pos cam_list_pos_ = nullptr;
+  bool view_read_ = false;  // set by the first Update; until then the view follows mat
+};

@@ -1,0 +1,4 @@
+#include "engine/core/world_hooks.h"
+
+// Actions replace this.
+void UpdateActions() {}

@@ -1,0 +1,4 @@
+#include "engine/core/world_hooks.h"
+
+// Stencil shadows replace this.
+void UpdateShadows(Camera* /*camera*/) {}
