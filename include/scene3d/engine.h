@@ -13,7 +13,6 @@
 #include "engine/core/mesh.h"
 #include "engine/core/pivot.h"
 #include "engine/core/string_helpers.h"
-#include "engine/core/texture.h"
 #include "engine/core/surface.h"
 #include "engine/core/surface_list.h"
 #include "engine/core/texture.h"
