@@ -84,8 +84,6 @@ void ApplyAccumulators(NewtonBody& body) {
   body.rigid->clearForces();
   body.rigid->applyCentralForce(body.force_acc);
   body.rigid->applyTorque(body.torque_acc);
-  body.force_acc.setZero();
-  body.torque_acc.setZero();
 }
 
 // Bullet damps spin alike about all axes; the kit damps each body axis on its own.
@@ -131,6 +129,11 @@ void StepWorld(NewtonWorld& world, float timestep) {
   }
   for (int i = 0; i < substeps; ++i) {
     RunSubstep(world, substep);
+  }
+  // A force set before the update acts through all its parts; callbacks replace it in each.
+  for (auto& body : world.bodies) {
+    body->force_acc.setZero();
+    body->torque_acc.setZero();
   }
   float matrix[16];
   for (auto& body : world.bodies) {
