@@ -39,6 +39,7 @@ struct NewtonBody {
   btVector3 torque_set{0, 0, 0};
   float linear_damping = 0.1f;
   btVector3 angular_damping{0.1f, 0.1f, 0.1f};
+  bool uniform_spin_damping = true;  // then Bullet damps the spin
   bool moved = false;  // moved during the current update
 
   bool IsDynamic() const { return mass > 0.0f; }

@@ -40,6 +40,13 @@ void WakeFor(NewtonBody& body, const btVector3& change) {
   }
 }
 
+// Bullet damps spin alike about all axes; the step damps each axis itself only when they differ.
+void UseDamping(NewtonBody& body) {
+  const btVector3& spin = body.angular_damping;
+  body.uniform_spin_damping = spin.x() == spin.y() && spin.y() == spin.z();
+  body.rigid->setDamping(body.linear_damping, body.uniform_spin_damping ? spin.x() : btScalar(0));
+}
+
 bool IsTree(const NewtonCollision& collision) {
   return collision.shape->kind() == physics::ShapeKind::kTree;
 }
@@ -50,7 +57,7 @@ std::unique_ptr<btRigidBody> MakeRigidBody(NewtonBody& body, const float* matrix
   info.m_friction = kFriction;
   info.m_restitution = 0;
   info.m_linearDamping = body.linear_damping;
-  info.m_angularDamping = 0;  // damped per axis after each step
+  info.m_angularDamping = body.angular_damping.x();
   info.m_linearSleepingThreshold = kLinearSleepSpeed;
   info.m_angularSleepingThreshold = kAngularSleepSpeed;
   auto rigid = std::make_unique<btRigidBody>(info);
@@ -236,7 +243,7 @@ void NewtonBodySetLinearDamping(NewtonBody* body, float linearDamp) {
     return;
   }
   body->linear_damping = float(Damping(linearDamp));
-  body->rigid->setDamping(body->linear_damping, 0);
+  UseDamping(*body);
 }
 
 float NewtonBodyGetLinearDamping(const NewtonBody* body) { return body == nullptr ? 0.0f : body->linear_damping; }
@@ -246,6 +253,7 @@ void NewtonBodySetAngularDamping(NewtonBody* body, const float* angularDamp) {
     return;
   }
   body->angular_damping.setValue(Damping(angularDamp[0]), Damping(angularDamp[1]), Damping(angularDamp[2]));
+  UseDamping(*body);
 }
 
 void NewtonBodyGetAngularDamping(const NewtonBody* body, float* angularDamp) {

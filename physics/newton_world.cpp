@@ -86,7 +86,7 @@ void ApplyAccumulators(NewtonBody& body) {
   body.rigid->applyTorque(body.torque_acc);
 }
 
-// Bullet damps spin alike about all axes; the kit damps each body axis on its own.
+// Damps each body axis on its own, for bodies whose axes are damped unlike.
 void DampSpin(NewtonBody& body, float timestep) {
   const btMatrix3x3& basis = body.rigid->getWorldTransform().getBasis();
   btVector3 local = basis.transpose() * body.rigid->getAngularVelocity();
@@ -114,7 +114,9 @@ void RunSubstep(NewtonWorld& world, float timestep) {
   for (auto& body : world.bodies) {
     if (Moving(*body)) {
       body->moved = true;
-      DampSpin(*body, timestep);
+      if (!body->uniform_spin_damping) {
+        DampSpin(*body, timestep);
+      }
     }
   }
 }

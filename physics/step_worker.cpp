@@ -1,37 +1,82 @@
 #include "physics/step_worker.h"
 
+#include <chrono>
+
 namespace physics {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kCallerSpin = std::chrono::milliseconds(1);     // most steps end within this
+constexpr auto kWorkerSpin = std::chrono::microseconds(200);  // steps run back to back come this soon
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Spins until the condition holds or the time is up; tells which.
+template <typename Condition>
+bool SpinUntil(Condition condition, Clock::duration limit) {
+  const Clock::time_point end = Clock::now() + limit;
+  while (!condition()) {
+    if (Clock::now() >= end) {
+      return false;
+    }
+    Pause();
+  }
+  return true;
+}
+
+}  // namespace
 
 StepWorker::StepWorker() : thread_([this] { Loop(); }) {}
 
 StepWorker::~StepWorker() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
+    stopping_.store(true);
   }
   wake_.notify_one();
   thread_.join();
 }
 
 void StepWorker::Run(const std::function<void()>& job) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  job_ = &job;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    job_.store(&job, std::memory_order_release);
+  }
   wake_.notify_one();
-  finished_.wait(lock, [this] { return job_ == nullptr; });
+  auto done = [this] { return job_.load(std::memory_order_acquire) == nullptr; };
+  if (!SpinUntil(done, kCallerSpin)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, done);
+  }
+}
+
+const std::function<void()>* StepWorker::AwaitJob() {
+  auto ready = [this] { return stopping_.load() || job_.load(std::memory_order_acquire) != nullptr; };
+  if (!SpinUntil(ready, kWorkerSpin)) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait(lock, ready);
+  }
+  return job_.load(std::memory_order_acquire);
 }
 
 void StepWorker::Loop() {
-  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || job_ != nullptr; });
-    if (job_ == nullptr) {
+    const std::function<void()>* job = AwaitJob();
+    if (job == nullptr) {
       return;  // stopping with nothing left to run
     }
-    const std::function<void()>* job = job_;
-    lock.unlock();
     (*job)();
-    lock.lock();
-    job_ = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_.store(nullptr, std::memory_order_release);
+    }
     finished_.notify_one();
   }
 }

@@ -1,6 +1,7 @@
 // A thread of its own that runs one job at a time while the caller waits for it.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -10,7 +11,7 @@ namespace physics {
 
 class StepWorker {
  public:
-  StepWorker();  // throws std::system_error when no thread can be started
+  StepWorker();   // throws std::system_error when no thread can be started
   ~StepWorker();  // finishes the thread
   StepWorker(const StepWorker&) = delete;
   StepWorker& operator=(const StepWorker&) = delete;
@@ -21,12 +22,15 @@ class StepWorker {
 
  private:
   void Loop();
+  const std::function<void()>* AwaitJob();
 
+  // Waking a sleeping thread costs tens of microseconds, a large share of a small step, so both
+  // sides spin for a short while before they sleep.
+  std::atomic<const std::function<void()>*> job_{nullptr};
+  std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable finished_;
-  const std::function<void()>* job_ = nullptr;
-  bool stopping_ = false;
   std::thread thread_;  // last: starts once the members it uses exist
 };
 
