@@ -187,6 +187,13 @@ void NewtonDestroy(NewtonWorld* world) {
   if (world == nullptr || world->worker.OnWorkerThread()) {
     return;
   }
+  // Dropping every pair first spares Bullet a search of all pairs for each body taken out.
+  btOverlappingPairCache& cache = *world->broadphase->getOverlappingPairCache();
+  btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+  while (pairs.size() > 0) {
+    const btBroadphasePair& last = pairs[pairs.size() - 1];
+    cache.removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, world->dispatcher.get());
+  }
   while (!world->bodies.empty()) {
     NewtonDestroyBody(world->bodies.back().get());
   }
@@ -235,9 +242,13 @@ void NewtonInvalidateCache(NewtonWorld* world) {
   if (world == nullptr) {
     return;
   }
-  btOverlappingPairCache* pairs = world->broadphase->getOverlappingPairCache();
+  // Contacts and warm starts go; the pairs stay and get new contacts in the next step.
+  btOverlappingPairCache& cache = *world->broadphase->getOverlappingPairCache();
+  btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    cache.cleanOverlappingPair(pairs[i], world->dispatcher.get());
+  }
   for (auto& body : world->bodies) {
-    pairs->cleanProxyFromPairs(body->rigid->getBroadphaseHandle(), world->dispatcher.get());
     if (body->IsDynamic()) {
       body->rigid->activate(true);
     }
