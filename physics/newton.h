@@ -11,8 +11,12 @@
 // - Boxes take full edge lengths; a cylinder's axis is the body's x axis (the front row), its
 //   height measured along it.
 // - NewtonUpdate runs the step on the world's own thread while the caller waits. Force-and-torque
-//   and transform callbacks run there (thread index 0) and have all returned when NewtonUpdate
-//   returns. Destructor and copy callbacks run on the thread that calls the function causing them.
+//   callbacks (for awake dynamic bodies) and transform callbacks (for bodies that moved) run there
+//   (thread index 0) and have all returned when NewtonUpdate returns. Bodies cannot be made or
+//   destroyed from them. Destructor and copy callbacks run on the thread that calls the function
+//   causing them.
+// - Bodies at rest fall asleep and get no callbacks until something wakes them: a contact, or a
+//   change of their matrix, velocity, omega, force or torque from outside the step.
 // - A null handle is ignored: setters do nothing, getters give zeros.
 #pragma once
 
@@ -43,8 +47,11 @@ typedef float (*NewtonWorldRayFilterCallback)(NewtonBody* body, const NewtonColl
 NewtonWorld* NewtonCreate(void);  // null when the world cannot be made
 void NewtonDestroy(NewtonWorld* world);
 void NewtonUpdate(NewtonWorld* world, float timestep);  // step clamped to 0.001 .. 1/30 s
+// A step longer than 1 / frameRate (default 60) is split into equal parts; force-and-torque
+// callbacks run for each part, given its length, transform callbacks once after the last.
 void NewtonSetMinimumFrameRate(NewtonWorld* world, float frameRate);  // kept within 30 .. 1000
 void NewtonSetFrictionModel(NewtonWorld* world, int model);  // 0 exact, non-zero adaptive
+// Kept for callers that tune it; Bullet merges contact points by its own distance.
 void NewtonSetContactMergeTolerance(NewtonWorld* world, float tolerance);  // at least 0.001
 void NewtonInvalidateCache(NewtonWorld* world);
 int NewtonWorldGetBodyCount(const NewtonWorld* world);

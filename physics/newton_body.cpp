@@ -68,8 +68,8 @@ std::unique_ptr<btRigidBody> MakeRigidBody(NewtonBody& body, const float* matrix
 }  // namespace
 
 NewtonBody* NewtonCreateDynamicBody(NewtonWorld* world, const NewtonCollision* collision, const float* matrix) {
-  if (world == nullptr || collision == nullptr) {
-    return nullptr;
+  if (world == nullptr || collision == nullptr || world->worker.OnWorkerThread()) {
+    return nullptr;  // no bodies are made while their world steps
   }
   auto body = std::make_unique<NewtonBody>();
   body->world = world;

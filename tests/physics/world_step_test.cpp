@@ -252,6 +252,12 @@ TEST_F(WorldStepTest, CountsBodiesAndTouchingContacts) {
   Run(5);
   EXPECT_EQ(NewtonWorldGetBodyCount(world), 3);
   EXPECT_EQ(NewtonWorldGetConstraintCount(world), 1);
+
+  NewtonInvalidateCache(world);
+  EXPECT_EQ(NewtonWorldGetConstraintCount(world), 0) << "contacts are dropped";
+  Run(1);
+  EXPECT_EQ(NewtonWorldGetConstraintCount(world), 1) << "and found again";
+  EXPECT_NEAR(kittest::MatrixOf(box)[13], -8.5f, 0.03f);
 }
 
 }  // namespace
