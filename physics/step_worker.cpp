@@ -10,14 +10,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kCallerSpin = std::chrono::milliseconds(1);     // most steps end within this
 constexpr auto kWorkerSpin = std::chrono::microseconds(200);  // steps run back to back come this soon
 
-void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
-
 // Spins until the condition holds or the time is up; tells which.
 template <typename Condition>
 bool SpinUntil(Condition condition, Clock::duration limit) {
@@ -26,7 +18,7 @@ bool SpinUntil(Condition condition, Clock::duration limit) {
     if (Clock::now() >= end) {
       return false;
     }
-    Pause();
+    std::this_thread::yield();  // lets the other side run first on a busy machine
   }
   return true;
 }
