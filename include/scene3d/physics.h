@@ -1,2 +1,4 @@
 // The physics kit layer: worlds, bodies, collisions and ray casts.
 #pragma once
+
+#include "physics/newton.h"
