@@ -169,6 +169,10 @@ class Entity {
   void LeaveEngineLists();
   void VisitVisibleChildren(const std::function<void(Entity*, Camera*)>& fn, Camera* camera);
 
+  friend class EntityRef;
+  explicit Entity(EntityRef::Registration r);
+  const uint32_t ref_slot_;  // this entity's slot in the live table
+
   // Positions of this entity's entries, for constant-time removal.
   List::Pos entity_list_pos_ = nullptr;
   List::Pos animate_list_pos_ = nullptr;
