@@ -1,0 +1,262 @@
+#include "engine/core/mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/global.h"
+#include "engine/core/texture.h"
+#include "engine/loading/bone.h"
+
+namespace {
+
+constexpr float kSqrt3 = 1.7320508f;
+constexpr float kEmptyBound = 1e9f;
+
+}  // namespace
+
+Mesh::Mesh() { class_name = "Mesh"; }
+
+Mesh::~Mesh() = default;
+
+Mesh* Mesh::NewUnlinked() { return new Mesh(); }
+
+Mesh* Mesh::CreateMesh(Entity* parent) {
+  Mesh* mesh = NewUnlinked();
+  mesh->AddParent(parent);
+  mesh->JoinEntityList();
+  mesh->MQ_Update();
+  return mesh;
+}
+
+void Mesh::MarkGeometryChanged() {
+  reset_bounds = 1;
+  reset_col_tree = 1;
+  surf_list.MarkStale();
+}
+
+Surface* Mesh::CreateSurface(const Brush* b) {
+  Surface* surf = surf_list.push_back(std::make_unique<Surface>());
+  if (b) surf->brush.CopyWithoutBlendFactors(*b);
+  if (no_surfs >= 0) ++no_surfs;
+  MarkGeometryChanged();
+  return surf;
+}
+
+void Mesh::ComputeBounds() {
+  reset_bounds = 0;
+  min_x = min_y = min_z = kEmptyBound;
+  max_x = max_y = max_z = -kEmptyBound;
+  bool any_vertex = false;
+  for (Surface* s : surf_list) {
+    const int verts = std::min<int>(s->no_verts, static_cast<int>(s->vert_coords.size() / 3));
+    for (int v = 0; v < verts; ++v) {
+      const float x = s->vert_coords[v * 3], y = s->vert_coords[v * 3 + 1];
+      const float z = -s->vert_coords[v * 3 + 2];
+      min_x = std::min(min_x, x), max_x = std::max(max_x, x);
+      min_y = std::min(min_y, y), max_y = std::max(max_y, y);
+      min_z = std::min(min_z, z), max_z = std::max(max_z, z);
+      any_vertex = true;
+    }
+  }
+  if (cull_radius < 0) return;  // set by the application: kept
+  if (!any_vertex) {
+    // Surfaces without vertices bound nothing yet: the empty box, never a negative radius
+    // that would then pass for one the application set.
+    cull_radius = kSqrt3 * kEmptyBound;
+    return;
+  }
+  const float w = max_x - min_x, h = max_y - min_y, d = max_z - min_z;
+  float largest = d;
+  if (w >= h && w >= d) {
+    largest = w;
+  } else if (h >= d) {
+    largest = h;
+  }
+  cull_radius = kSqrt3 * largest * 0.5f;
+}
+
+void Mesh::GetBounds() {
+  if (reset_bounds == 1) ComputeBounds();
+}
+
+float Mesh::MeshWidth() {
+  GetBounds();
+  return max_x - min_x;
+}
+
+float Mesh::MeshHeight() {
+  GetBounds();
+  return max_y - min_y;
+}
+
+float Mesh::MeshDepth() {
+  GetBounds();
+  return max_z - min_z;
+}
+
+namespace {
+
+bool NeedsBlending(const Brush& b) {
+  if (b.alpha < 1 || Brush::BlendForcesBlending(b.blend) || (b.fx & FX_BLENDED)) return true;
+  return b.tex[0] && (b.tex[0]->flags & 2);
+}
+
+}  // namespace
+
+int Mesh::Alpha() {
+  // Once one surface is blended, every later surface is too.
+  int blended = NeedsBlending(brush) ? 1 : 0;
+  for (Surface* s : surf_list) {
+    if (blended || NeedsBlending(s->brush)) blended = 1;
+    s->alpha_enable = blended;
+  }
+  return blended;
+}
+
+void Mesh::TreeCheck() {
+  if (reset_col_tree == 1) {
+    col_tree.reset();
+    reset_col_tree = 0;
+  } else if (col_tree) {
+    return;
+  }
+  col_tree = BuildColTree();
+}
+
+Mesh* Mesh::CopyEntity(Entity* parent) {
+  Mesh* copy = NewUnlinked();
+  copy->CopyMeshFrom(*this, parent);
+  return copy;
+}
+
+namespace {
+
+// The geometry a copied mesh takes of a surface: no bone data, a fresh shader link.
+std::unique_ptr<Surface> CopySurfaceGeometry(const Surface& s) {
+  auto c = std::make_unique<Surface>();
+  c->no_verts = s.no_verts;
+  c->no_tris = s.no_tris;
+  c->vert_coords = s.vert_coords;
+  c->vert_norm = s.vert_norm;
+  c->vert_tex_coords0 = s.vert_tex_coords0;
+  c->vert_tex_coords1 = s.vert_tex_coords1;
+  c->vert_col = s.vert_col;
+  c->tris = s.tris;
+  c->brush.CopyWithoutBlendFactors(s.brush);
+  c->vert_array_size = s.vert_array_size;
+  c->tri_array_size = s.tri_array_size;
+  c->vmin = s.vmin;
+  c->vmax = s.vmax;
+  c->vbo_enabled = s.vbo_enabled;
+  return c;
+}
+
+// An animated partner's copy: coordinates and bone data only.
+std::unique_ptr<Surface> CopyAnimSurface(const Surface& s) {
+  auto c = std::make_unique<Surface>();
+  c->no_verts = s.no_verts;
+  c->vert_coords = s.vert_coords;
+  c->vert_bone1_no = s.vert_bone1_no;
+  c->vert_bone2_no = s.vert_bone2_no;
+  c->vert_bone3_no = s.vert_bone3_no;
+  c->vert_bone4_no = s.vert_bone4_no;
+  c->vert_weight1 = s.vert_weight1;
+  c->vert_weight2 = s.vert_weight2;
+  c->vert_weight3 = s.vert_weight3;
+  c->vert_weight4 = s.vert_weight4;
+  c->vert_array_size = s.vert_array_size;
+  c->tri_array_size = s.tri_array_size;
+  c->vmin = s.vmin;
+  c->vmax = s.vmax;
+  c->vbo_enabled = s.vbo_enabled;
+  return c;
+}
+
+void CopyAnimationSettings(const Entity& src, Entity& dst) {
+  dst.anim = src.anim;
+  dst.anim_render = src.anim_render;
+  dst.anim_mode = src.anim_mode;
+  dst.anim_time = src.anim_time;
+  dst.anim_speed = src.anim_speed;
+  dst.anim_seq = src.anim_seq;
+  dst.anim_trans = src.anim_trans;
+  dst.anim_dir = src.anim_dir;
+  dst.anim_seqs_first = src.anim_seqs_first;
+  dst.anim_seqs_last = src.anim_seqs_last;
+  dst.no_seqs = src.no_seqs;
+  dst.anim_update = src.anim_update;
+  dst.anim_list = src.anim_list;
+  if (dst.anim_list) dst.JoinAnimateList();
+}
+
+}  // namespace
+
+void Mesh::CopyMeshFrom(const Mesh& src, Entity* parent) {
+  CopyEntityBase(src, parent);
+  brush.CopyWithoutBlendFactors(src.brush);
+  CopyAnimationSettings(src, *this);
+  for (Surface* s : src.surf_list) surf_list.push_back(CopySurfaceGeometry(*s));
+  for (Surface* s : src.anim_surf_list) anim_surf_list.push_back(CopyAnimSurface(*s));
+  no_surfs = src.no_surfs;
+  reset_bounds = src.reset_bounds;
+  min_x = src.min_x, min_y = src.min_y, min_z = src.min_z;
+  max_x = src.max_x, max_y = src.max_y, max_z = src.max_z;
+  reset_col_tree = 0;
+  col_tree.reset();
+  mat_sp.LoadIdentity();
+  bones.clear();
+  CopyBonesList(this, bones);
+}
+
+void Mesh::FreeEntity() {
+  // Surfaces and the tree shared with a repeat stay alive for the other holder.
+  surf_list.Reset();
+  anim_surf_list.Reset();
+  col_tree.reset();
+  bones.clear();
+  Entity::FreeEntity();
+  delete this;
+}
+
+void Mesh::CopyBonesList(Entity* entity, std::vector<Bone*>& out) {
+  for (Entity* child : entity->child_list) {
+    if (Bone* bone = dynamic_cast<Bone*>(child)) out.push_back(bone);
+    CopyBonesList(child, out);
+  }
+}
+
+Bone* Mesh::CreateBone(Entity* parent) {
+  Bone* bone = new Bone();
+  bone->keys = std::make_unique<AnimationKeys>();
+  bones.push_back(bone);
+  bone->AddParent(parent);
+  bone->JoinEntityList();
+  if (anim == 0) {
+    anim = 1;
+    anim_render = 1;
+    for (Surface* s : surf_list) {
+      auto partner = std::make_unique<Surface>();
+      partner->no_verts = s->no_verts;
+      partner->vert_coords = s->vert_coords;
+      const size_t n = static_cast<size_t>(s->no_verts) + 1;
+      for (auto* v : {&partner->vert_bone1_no, &partner->vert_bone2_no, &partner->vert_bone3_no,
+                      &partner->vert_bone4_no}) {
+        v->assign(n, 0);
+      }
+      for (auto* v : {&partner->vert_weight1, &partner->vert_weight2, &partner->vert_weight3,
+                      &partner->vert_weight4}) {
+        v->assign(n, 0.0f);
+      }
+      partner->vmin = s->vmin;
+      partner->vmax = s->vmax;
+      anim_surf_list.push_back(std::move(partner));
+    }
+  }
+  return bone;
+}
+
+Mesh* Mesh::CopyMesh(Entity* parent) {
+  Mesh* copy = CreateMesh(parent);
+  AddMesh(copy);
+  return copy;
+}

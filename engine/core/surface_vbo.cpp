@@ -1,0 +1,59 @@
+// Buffer objects that mirror a surface's arrays on the graphics card.
+#include <GL/glew.h>
+
+#include "engine/core/surface.h"
+
+namespace {
+
+enum Buffer { kCoords, kTex0, kTex1, kNormals, kColours, kTris };
+
+template <class T>
+size_t Bytes(const std::vector<T>& v) {
+  return v.size() * sizeof(T);
+}
+
+}  // namespace
+
+void Surface::UpdateVBO() {
+  if (vbo_id[0] == 0) {
+    GLuint names[kBuffers] = {};
+    glGenBuffers(kBuffers, names);
+    for (int i = 0; i < kBuffers; ++i) vbo_id[i] = static_cast<int>(names[i]);
+    for (size_t& b : vbo_bytes_) b = static_cast<size_t>(-1);  // nothing uploaded yet
+  }
+  const int marks = reset_vbo == RESET_ALL ? 31 : reset_vbo;
+  // Each array goes up with its own size; an array whose size changed since its last upload
+  // (vertices added after it) goes up whatever the marks say, so that a draw never reads
+  // past a buffer. Partner surfaces of animated meshes hold only coordinates: their other
+  // buffers are simply empty.
+  auto upload = [&](int buffer, GLenum target, size_t bytes, const void* data, int bit) {
+    if (!(marks & bit) && vbo_bytes_[buffer] == bytes) return;
+    glBindBuffer(target, static_cast<GLuint>(vbo_id[buffer]));
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), bytes ? data : nullptr,
+                 GL_STATIC_DRAW);
+    vbo_bytes_[buffer] = bytes;
+  };
+  upload(kCoords, GL_ARRAY_BUFFER, Bytes(vert_coords), vert_coords.data(), RESET_COORDS);
+  upload(kTex0, GL_ARRAY_BUFFER, Bytes(vert_tex_coords0), vert_tex_coords0.data(),
+         RESET_TEX_COORDS);
+  upload(kTex1, GL_ARRAY_BUFFER, Bytes(vert_tex_coords1), vert_tex_coords1.data(),
+         RESET_TEX_COORDS);
+  upload(kNormals, GL_ARRAY_BUFFER, Bytes(vert_norm), vert_norm.data(), RESET_NORMALS);
+  upload(kColours, GL_ARRAY_BUFFER, Bytes(vert_col), vert_col.data(), RESET_COLOURS);
+  upload(kTris, GL_ELEMENT_ARRAY_BUFFER, Bytes(tris), tris.data(), RESET_TRIS);
+  reset_vbo = 0;
+}
+
+void Surface::DeleteBuffers() {
+  if (vbo_id[0] == 0) return;
+  GLuint names[kBuffers];
+  for (int i = 0; i < kBuffers; ++i) names[i] = static_cast<GLuint>(vbo_id[i]);
+  glDeleteBuffers(kBuffers, names);
+}
+
+void Surface::FreeVBO() {
+  DeleteBuffers();
+  for (int& id : vbo_id) id = 0;
+  for (size_t& b : vbo_bytes_) b = 0;
+  reset_vbo = RESET_ALL;
+}
