@@ -9,6 +9,7 @@
 
 #include "engine/core/colour.h"
 #include "engine/core/global.h"
+#include "engine/core/mesh.h"
 
 constinit Camera::CamList Camera::cam_list;
 constinit float Camera::projected_x = 0;
@@ -246,6 +247,23 @@ void Camera::ExtractFrustum() {
 float Camera::EntityInFrustum(Entity* ent) {
   float x = ent->EntityX(1), y = ent->EntityY(1), z = ent->EntityZ(1);
   float r = std::fabs(ent->cull_radius);
+  if (auto* mesh = dynamic_cast<Mesh*>(ent)) {
+    const float cx = mesh->min_x + (mesh->max_x - mesh->min_x) / 2;
+    const float cy = mesh->min_y + (mesh->max_y - mesh->min_y) / 2;
+    const float cz = mesh->min_z + (mesh->max_z - mesh->min_z) / 2;
+    Entity::TFormPoint(cx, cy, cz, mesh, nullptr);
+    x = tformed_x, y = tformed_y, z = tformed_z;
+    const float m = mesh->EntityScaleX(1) * r;
+    const float o = mesh->EntityScaleY(1) * r;
+    const float q = mesh->EntityScaleZ(1) * r;
+    if (m >= o && m >= q) {
+      r = std::fabs(m);
+    } else if (m <= o && o >= q) {
+      r = std::fabs(o);
+    } else {
+      r = std::fabs(q);
+    }
+  }
   float s = 0;
   for (const float* plane : frustum) {
     s = plane[0] * x + plane[1] * y + plane[2] * -z + plane[3];
@@ -255,6 +273,7 @@ float Camera::EntityInFrustum(Entity* ent) {
 }
 
 float Camera::EntityInView(Entity* ent) {
+  if (auto* mesh = dynamic_cast<Mesh*>(ent)) mesh->GetBounds();
   return EntityInFrustum(ent);
 }
 

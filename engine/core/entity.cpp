@@ -11,14 +11,16 @@ constinit float Entity::tformed_x = 0;
 constinit float Entity::tformed_y = 0;
 constinit float Entity::tformed_z = 0;
 
-Entity::Entity() : serial(EntityRef::Register(this)) {}
+Entity::Entity() : Entity(EntityRef::Register(this)) {}
+
+Entity::Entity(EntityRef::Registration r) : serial(r.serial), ref_slot_(r.slot) {}
 
 Entity::~Entity() {
   LeaveEngineLists();
   // Children still linked here (only possible when freeing was bypassed) are orphaned cleanly.
   for (Entity* child : child_list) child->linked_under_ = nullptr;
   child_list.clear();
-  EntityRef::Unregister(serial);
+  EntityRef::Unregister(ref_slot_);
 }
 
 bool Entity::IsRoot() const { return this == Global::root_ent; }

@@ -171,6 +171,7 @@ class Entity {
   std::string EntityClass() const { return class_name; }
 
   // Animation control. Sequence numbers outside 0..no_seqs are ignored.
+  bool ValidSeq(int seq) const;
   void Animate(int mode = 1, float speed = 1, int seq = 0, int trans = 0);
   void SetAnimTime(float time, int seq = 0);
   int AnimLength() const;
@@ -223,8 +224,11 @@ class Entity {
   void LeaveEngineLists();
   // The record numbered i from 1, or null out of range.
   const CollisionRecord* Record(int i) const;
-  bool ValidSeq(int seq) const;
   void VisitVisibleChildren(const std::function<void(Entity*, Camera*)>& fn, Camera* camera);
+
+  friend class EntityRef;
+  explicit Entity(EntityRef::Registration r);
+  const uint32_t ref_slot_;  // this entity's slot in the live table
 
   // Positions of this entity's entries, for constant-time removal.
   List::Pos entity_list_pos_ = nullptr;

@@ -1,6 +1,7 @@
 // A weak reference to an entity: it knows when its entity has been freed.
 //
-// Every entity gets a serial number that is never reused, registered while the entity lives.
+// Every entity gets a serial number that is never reused and a slot in a table of live
+// entities; a reference keeps both and is valid while the slot still holds its serial.
 // Objects that name an entity they do not own (shadows, actions, constraints, collision and
 // pick results, ...) keep an EntityRef and call get(), which gives null once it is gone.
 #pragma once
@@ -26,8 +27,13 @@ class EntityRef {
 
  private:
   friend class Entity;
-  static uint64_t Register(Entity* e);
-  static void Unregister(uint64_t serial);
+  struct Registration {
+    uint64_t serial;
+    uint32_t slot;
+  };
+  static Registration Register(Entity* e);
+  static void Unregister(uint32_t slot);
 
   uint64_t serial_ = 0;
+  uint32_t slot_ = 0;
 };

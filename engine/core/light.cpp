@@ -22,6 +22,8 @@ bool LightsFull() { return Light::no_lights >= std::min(Light::max_lights, Light
 
 void Light::TakeUnit() {
   const int unit = no_lights++;
+  // The next pass hands out the units from the start of light_list again.
+  light_no = 0;
   glEnable(static_cast<GLenum>(gl_light[unit]));
   SetUnitParameters(unit);
 }
@@ -66,6 +68,7 @@ void Light::FreeEntity() {
   const auto it = std::find(light_list.begin(), light_list.end(), this);
   if (it != light_list.end()) light_list.erase(it);
   --no_lights;
+  light_no = 0;
   delete this;
 }
 

@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/entity.h"
+#include "engine/core/entity_ref.h"
+#include "engine/core/global.h"
+#include "engine/core/pivot.h"
+
+namespace {
+
+// An entity class that, like meshes and cameras, keeps a null parent.
+class Plain : public Entity {
+ public:
+  static Plain* Create(Entity* parent) {
+    auto* e = new Plain();
+    e->class_name = "Plain";
+    e->AddParent(parent);
+    e->JoinEntityList();
+    e->MQ_Update();
+    return e;
+  }
+  Plain* CopyEntity(Entity* parent) override {
+    auto* copy = new Plain();
+    copy->CopyEntityBase(*this, parent);
+    return copy;
+  }
+  void FreeEntity() override {
+    Entity::FreeEntity();
+    delete this;
+  }
+};
+
+Entity* Root() { return Global::root_ent; }
+
+// Starts and ends each test with an empty tree, so that the cases also hold when run in one
+// process.
+struct EntityTest : ::testing::Test {
+  static void FreeAll() {
+    while (!Root()->child_list.empty()) Root()->child_list.front()->FreeEntity();
+  }
+  void SetUp() override { FreeAll(); }
+  void TearDown() override { FreeAll(); }
+};
+
+using Copying = EntityTest;
+using EngineState = EntityTest;
+using EntityRefs = EntityTest;
+using Membership = EntityTest;
+using Pivots = EntityTest;
+using Reparenting = EntityTest;
+using Walks = EntityTest;
+
+Pivot* Named(const char* name, Entity* parent = nullptr) {
+  Pivot* p = Pivot::CreatePivot(parent);
+  p->name = name;
+  return p;
+}
+
+std::vector<std::string> ChildNames(const Entity* e) {
+  std::vector<std::string> names;
+  for (const Entity* c : e->child_list) names.push_back(c->name);
+  return names;
+}
+
+TEST_F(EngineState, RootPivotExistsBeforeAnyCallAndLiesOutsideTheEntityList) {
+  ASSERT_NE(Root(), nullptr);
+  EXPECT_EQ(Root()->parent, nullptr);
+  EXPECT_EQ(Root()->class_name, "");
+  EXPECT_EQ(Root()->CountChildren(), 0);
+  EXPECT_EQ(Entity::entity_list.size(), 0);
+  EXPECT_EQ(Entity::animate_list.size(), 0);
+  EXPECT_EQ(Entity::ent_list.size(), 0);
+  for (const auto& list : Entity::collision_type_lists) EXPECT_TRUE(list.empty());
+}
+
+TEST_F(EngineState, RootCannotBeFreedOrReparented) {
+  Pivot* child = Named("child");
+  Root()->FreeEntity();
+  EXPECT_EQ(Root()->CountChildren(), 1);
+  EXPECT_EQ(Root()->GetChild(1), child);
+  EXPECT_EQ(EntityRef(child).get(), child);
+
+  Root()->EntityParent(child, 1);
+  Root()->EntityParent(nullptr, 0);
+  EXPECT_EQ(Root()->parent, nullptr);
+  EXPECT_EQ(Root()->CountChildren(), 1);
+  EXPECT_EQ(child->CountChildren(), 0);
+}
+
+TEST_F(Pivots, CreationDefaultsAndParentage) {
+  Pivot* p = Pivot::CreatePivot();
+  EXPECT_EQ(p->GetParent(), Root());  // pivots name the root as their parent
+  EXPECT_EQ(Root()->CountChildren(), 1);
+  EXPECT_EQ(Entity::entity_list.size(), 1);
+  EXPECT_EQ(p->class_name, "Pivot");
+  EXPECT_EQ(p->sx, 1.0f);
+  EXPECT_EQ(p->qw, 1.0f);
+  EXPECT_EQ(p->anim_dir, 1);
+  EXPECT_EQ(p->anim_seqs_first, std::vector<int>{0});
+  EXPECT_EQ(p->anim_seqs_last, std::vector<int>{0});
+  EXPECT_EQ(p->radius_x, 1.0f);
+  EXPECT_EQ(p->box_x, -1.0f);
+  EXPECT_EQ(p->box_d, 2.0f);
+  EXPECT_EQ(p->brush.alpha, 1.0f);
+  EXPECT_EQ(p->brush.no_texs, 0);
+
+  // Classes that keep a null parent still hang under the root.
+  Plain* plain = Plain::Create(nullptr);
+  EXPECT_EQ(plain->parent, nullptr);
+  EXPECT_EQ(Root()->GetChild(2), plain);
+}
+
+TEST_F(Pivots, ChildMadeUnderAMovedParentStartsAtItsPlace) {
+  Pivot* parent = Pivot::CreatePivot();
+  parent->PositionEntity(3, 4, 5);
+  Pivot* child = Pivot::CreatePivot(parent);
+  EXPECT_FLOAT_EQ(child->EntityX(1), 3);
+  EXPECT_FLOAT_EQ(child->EntityZ(1), 5);
+  EXPECT_FLOAT_EQ(child->EntityX(0), 0);
+}
+
+// Tree A -> (B -> (C), D), with E next to A.
+
+struct SmallTree : EntityTest {
+  void SetUp() override {
+    EntityTest::SetUp();
+    a = Named("A");
+    b = Named("B", a);
+    c = Named("C", b);
+    d = Named("D", a);
+    e = Named("E");
+  }
+  Pivot *a, *b, *c, *d, *e;
+};
+
+TEST_F(SmallTree, ChildQueriesAreOneBasedAndBounded) {
+  EXPECT_EQ(a->CountChildren(), 2);
+  EXPECT_EQ(a->GetChild(1), b);
+  EXPECT_EQ(a->GetChild(2), d);
+  EXPECT_EQ(a->GetChild(0), nullptr);
+  EXPECT_EQ(a->GetChild(3), nullptr);
+  EXPECT_EQ(a->GetChild(-5), nullptr);
+}
+
+TEST_F(SmallTree, FindChildSearchesDepthFirst) {
+  c->name = "twin";
+  d->name = "twin";
+  EXPECT_EQ(a->FindChild("twin"), c);  // grandchild under the first child wins
+  EXPECT_EQ(a->FindChild("D"), nullptr);
+  EXPECT_EQ(a->FindChild("twi"), nullptr);
+  EXPECT_EQ(a->FindChild("A"), nullptr);  // the entity itself is not searched
+  EXPECT_EQ(Root()->FindChild("E"), e);
+}
+
+TEST_F(SmallTree, CountAllChildrenAndGetChildFromAllNumberInPreOrder) {
+  EXPECT_EQ(a->CountAllChildren(0), 3);
+  EXPECT_EQ(a->CountAllChildren(10), 13);
+  EXPECT_EQ(Root()->CountAllChildren(0), 5);
+  const Entity* want[] = {nullptr, b, c, d, nullptr};
+  for (int n = 1; n <= 4; ++n) {
+    int counter = 0;
+    EXPECT_EQ(a->GetChildFromAll(n, counter, nullptr), want[n]) << n;
+  }
+  int counter = 0;
+  EXPECT_EQ(Root()->GetChildFromAll(2, counter, a), c);  // start names the subtree
+}
+
+TEST_F(SmallTree, FreeingCascadesThroughEveryListAndKeepsSiblingsInOrder) {
+  Pivot* f = Named("F", a);
+  b->JoinCollisionList(b->collision_type = 5);
+  c->JoinPickList();
+  c->pick_mode = 2;
+  c->JoinAnimateList();
+  c->anim_list = 1;
+  c->anim_update = 0;  // stopped animation still leaves animate_list
+  EntityRef rb(b), rc(c), rd(d), rf(f);
+  ASSERT_EQ(Entity::entity_list.size(), 6);
+
+  b->FreeEntity();
+  EXPECT_EQ(rb.get(), nullptr);
+  EXPECT_EQ(rc.get(), nullptr);
+  EXPECT_EQ(Entity::entity_list.size(), 4);
+  EXPECT_TRUE(Entity::collision_type_lists[5].empty());
+  EXPECT_TRUE(Entity::ent_list.empty());
+  EXPECT_TRUE(Entity::animate_list.empty());
+  EXPECT_EQ(ChildNames(a), (std::vector<std::string>{"D", "F"}));
+
+  a->FreeEntity();
+  EXPECT_EQ(rd.get(), nullptr);
+  EXPECT_EQ(rf.get(), nullptr);
+  EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"E"}));
+  ASSERT_EQ(Entity::entity_list.size(), 1);
+  EXPECT_EQ(Entity::entity_list.front(), e);
+}
+
+TEST_F(SmallTree, EntityListKeepsCreationOrderAfterRemovals) {
+  d->FreeEntity();
+  std::vector<std::string> names;
+  for (const Entity* x : Entity::entity_list) names.push_back(x->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "E"}));
+}
+
+TEST_F(SmallTree, CopyingDuplicatesTheSubtreeAndItsSettings) {
+  a->PositionEntity(1, 2, 3);
+  a->RotateEntity(0, 30, 0);
+  a->collision_type = 7;
+  a->JoinCollisionList(7);
+  a->pick_mode = 1;
+  a->JoinPickList();
+  a->hide = 1;
+  a->order = 4;
+  a->brush.red = 0.5f;
+  a->anim = 1;
+
+  Pivot* copy = a->CopyEntity(nullptr);
+  EXPECT_EQ(copy->parent, Root());
+  EXPECT_EQ(copy->name, "A");
+  EXPECT_EQ(copy->class_name, "Pivot");
+  EXPECT_EQ(copy->hide, 0);
+  EXPECT_EQ(copy->order, 4);
+  EXPECT_EQ(copy->brush.red, 1.0f);  // the brush is not copied
+  EXPECT_EQ(copy->anim, 0);
+  EXPECT_EQ(copy->collision_type, 7);
+  EXPECT_EQ(Entity::collision_type_lists[7].size(), 2);
+  EXPECT_EQ(Entity::ent_list.size(), 2);
+  EXPECT_EQ(ChildNames(copy), (std::vector<std::string>{"B", "D"}));
+  EXPECT_EQ(ChildNames(copy->GetChild(1)), (std::vector<std::string>{"C"}));
+  EXPECT_NE(copy->GetChild(1), b);
+  EXPECT_EQ(Entity::entity_list.size(), 9);
+  EXPECT_FLOAT_EQ(copy->EntityX(1), 1);
+
+  // The copied rotation survives a later move of the copy.
+  copy->PositionEntity(-4, 0, 0);
+  EXPECT_NEAR(copy->EntityYaw(0), 30, 1e-4);
+  EXPECT_NEAR(copy->EntityYaw(1), 30, 1e-4);
+
+  // Freeing the source leaves the copy whole.
+  a->FreeEntity();
+  EXPECT_EQ(Entity::collision_type_lists[7].size(), 1);
+  EXPECT_EQ(copy->CountAllChildren(0), 3);
+}
+
+TEST_F(Copying, ANullParentCopyTakesTheIdentityAsParentMatrix) {
+  Plain* src = Plain::Create(nullptr);
+  src->PositionEntity(2, 0, 0);
+  Named("kid", src);
+  Plain* copy = src->CopyEntity(nullptr);
+  EXPECT_EQ(copy->parent, nullptr);
+  EXPECT_FLOAT_EQ(copy->EntityX(1), 2);
+  EXPECT_EQ(Root()->CountChildren(), 2);
+  EXPECT_EQ(copy->CountChildren(), 1);
+  EXPECT_EQ(copy->GetChild(1)->parent, copy);
+}
+
+TEST_F(Copying, CopyUnderTheSourceItselfTerminates) {
+  Pivot* a = Named("A");
+  Named("B", a);
+  Pivot* copy = a->CopyEntity(a);
+  EXPECT_EQ(copy->parent, a);
+  EXPECT_EQ(ChildNames(a), (std::vector<std::string>{"B", "A"}));
+  EXPECT_EQ(a->CountAllChildren(0), 3);
+}
+
+TEST_F(Walks, VisibleWalkSkipsBelowHiddenAndReachesChildrenAppendedDuringIt) {
+  Pivot* shown = Named("shown");
+  Pivot* hidden = Named("hidden");
+  Named("under_hidden", hidden);
+  Named("under_shown", shown);
+  hidden->hide = 1;
+  std::vector<std::string> seen;
+  bool appended = false;
+  Root()->ForEachVisibleDescendant(
+      [&](Entity* e, Camera*) {
+        seen.push_back(e->name);
+        if (!appended) {
+          appended = true;
+          Named("late");  // appended to the root's child_list mid-walk
+        }
+      },
+      nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"shown", "under_shown", "hidden", "late"}));
+
+  seen.clear();
+  hidden->ForEachVisibleDescendant([&](Entity* e, Camera*) { seen.push_back(e->name); }, nullptr);
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(Reparenting, RefusesCyclesAndChangesNothing) {
+  Pivot* a = Named("A");
+  Pivot* b = Named("B", a);
+  Pivot* c = Named("C", b);
+  a->PositionEntity(1, 2, 3);
+  for (Entity* target : {static_cast<Entity*>(a), static_cast<Entity*>(b),
+                         static_cast<Entity*>(c)}) {
+    for (int global : {0, 1}) {
+      a->EntityParent(target, global);
+      EXPECT_EQ(a->parent, Root());
+      EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"A"}));
+      EXPECT_EQ(ChildNames(a), (std::vector<std::string>{"B"}));
+      EXPECT_FLOAT_EQ(a->px, 1);
+    }
+  }
+  // Moving a subtree under an unrelated entity is fine.
+  Pivot* d = Named("D");
+  b->EntityParent(d, 0);
+  EXPECT_EQ(b->parent, d);
+  EXPECT_TRUE(a->child_list.empty());
+  EXPECT_EQ(ChildNames(d), (std::vector<std::string>{"B"}));
+  // To no parent: back under the root, with a null parent.
+  b->EntityParent(nullptr, 0);
+  EXPECT_EQ(b->parent, nullptr);
+  EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"A", "D", "B"}));
+  // A null-parent entity is still in the root's subtree for the cycle test.
+  c->EntityParent(nullptr, 0);
+  b->EntityParent(c, 0);
+  EXPECT_EQ(b->parent, c);
+  c->EntityParent(b, 0);
+  EXPECT_EQ(c->parent, nullptr);
+}
+
+TEST_F(EntityRefs, FollowTheEntityUntilItIsFreed) {
+  EXPECT_EQ(EntityRef().get(), nullptr);
+  EXPECT_EQ(EntityRef(nullptr).get(), nullptr);
+  Pivot* p = Pivot::CreatePivot();
+  Pivot* q = Pivot::CreatePivot();
+  EXPECT_NE(p->serial, q->serial);
+  EntityRef ref(p);
+  EXPECT_EQ(ref.get(), p);
+  EXPECT_EQ(ref.As<Pivot>(), p);
+  EXPECT_EQ(ref.As<Plain>(), nullptr);
+  EXPECT_TRUE(ref);
+  p->FreeEntity();
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_FALSE(ref);
+  // A new entity at the same address is not taken for the freed one.
+  Pivot* r = Pivot::CreatePivot();
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_EQ(EntityRef(r).get(), r);
+  EXPECT_EQ(EntityRef(Root()).get(), Root());
+}
+
+TEST_F(EntityRefs, CollisionRecordsDropAFreedEntity) {
+  Pivot* mover = Pivot::CreatePivot();
+  Pivot* wall = Pivot::CreatePivot();
+  auto record = std::make_unique<CollisionRecord>();
+  record->entity = EntityRef(wall);
+  mover->collisions.push_back(std::move(record));
+  mover->no_collisions = 1;
+  EXPECT_EQ(mover->collisions[0]->entity.get(), wall);
+  wall->FreeEntity();
+  EXPECT_EQ(mover->collisions[0]->entity.get(), nullptr);
+  mover->FreeEntity();  // its records go with it
+}
+
+TEST_F(Membership, JoiningIsIdempotentAndChangingTypeMovesTheEntry) {
+  Pivot* p = Pivot::CreatePivot();
+  p->JoinEntityList();
+  p->JoinAnimateList();
+  p->JoinAnimateList();
+  p->JoinPickList();
+  p->JoinPickList();
+  p->JoinCollisionList(3);
+  p->JoinCollisionList(3);
+  EXPECT_EQ(Entity::entity_list.size(), 1);
+  EXPECT_EQ(Entity::animate_list.size(), 1);
+  EXPECT_EQ(Entity::ent_list.size(), 1);
+  EXPECT_EQ(Entity::collision_type_lists[3].size(), 1);
+  p->JoinCollisionList(9);
+  EXPECT_TRUE(Entity::collision_type_lists[3].empty());
+  EXPECT_EQ(Entity::collision_type_lists[9].size(), 1);
+  for (int bad : {0, -1, 100, 1000}) {
+    p->JoinCollisionList(bad);  // out of range: in no list
+    for (const auto& list : Entity::collision_type_lists) EXPECT_TRUE(list.empty());
+  }
+  p->LeavePickList();
+  EXPECT_TRUE(Entity::ent_list.empty());
+}
+
+}  // namespace
