@@ -385,30 +385,31 @@ void Entity::EntityParent(Entity* new_parent, int global) {
   MQ_Update();
 }
 
-void Entity::TFormPoint(float x, float y, float z, const Entity* source, const Entity* dest) {
-  float p[4] = {x, y, -z, 1};
+namespace {
+
+// Carries (x, y, z, w) from source space to dest space (null: world) into the tformed results;
+// w is 1 for a point and 0 for a vector.
+void TFormRow(float x, float y, float z, float w, const Entity* source, const Entity* dest) {
+  float p[4] = {x, y, -z, w};
   if (source) TransformRow(p, source->mat);
   if (dest) {
     Matrix inv;
     dest->MQ_GetInvMatrix(inv);
     TransformRow(p, inv);
   }
-  tformed_x = p[0];
-  tformed_y = p[1];
-  tformed_z = -p[2];
+  Entity::tformed_x = p[0];
+  Entity::tformed_y = p[1];
+  Entity::tformed_z = -p[2];
+}
+
+}  // namespace
+
+void Entity::TFormPoint(float x, float y, float z, const Entity* source, const Entity* dest) {
+  TFormRow(x, y, z, 1, source, dest);
 }
 
 void Entity::TFormVector(float x, float y, float z, const Entity* source, const Entity* dest) {
-  float p[4] = {x, y, -z, 0};
-  if (source) TransformRow(p, source->mat);
-  if (dest) {
-    Matrix inv;
-    dest->MQ_GetInvMatrix(inv);
-    TransformRow(p, inv);
-  }
-  tformed_x = p[0];
-  tformed_y = p[1];
-  tformed_z = -p[2];
+  TFormRow(x, y, z, 0, source, dest);
 }
 
 void Entity::TFormNormal(float x, float y, float z, const Entity* source, const Entity* dest) {
