@@ -1,0 +1,128 @@
+#include "framework/text2d.h"
+
+#include <GLFW/glfw3.h>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <array>
+
+#include "framework/font_8x16.h"
+
+namespace framework {
+
+namespace {
+
+struct Colour {
+  int red = 255, green = 255, blue = 255;
+};
+
+Colour& Current() {
+  static Colour colour;
+  return colour;
+}
+
+constexpr int kGlyphs = kLastGlyph - kFirstGlyph + 1;
+using BottomUpFont = std::array<std::array<GLubyte, kGlyphHeight>, kGlyphs>;
+
+// glBitmap takes rows from the bottom up.
+const BottomUpFont& BitmapRows() {
+  static const BottomUpFont rows = [] {
+    BottomUpFont out{};
+    for (int g = 0; g < kGlyphs; ++g) {
+      const uint8_t* top_down = GlyphRows(kFirstGlyph + g);
+      for (int r = 0; r < kGlyphHeight; ++r) out[g][r] = top_down[kGlyphHeight - 1 - r];
+    }
+    return out;
+  }();
+  return rows;
+}
+
+struct Entry {
+  PFNGLWINDOWPOS2IPROC window_pos = nullptr;
+  PFNGLACTIVETEXTUREPROC active_texture = nullptr;
+};
+
+Entry LoadEntries() {
+  Entry e;
+  e.window_pos = reinterpret_cast<PFNGLWINDOWPOS2IPROC>(glfwGetProcAddress("glWindowPos2i"));
+  e.active_texture = reinterpret_cast<PFNGLACTIVETEXTUREPROC>(glfwGetProcAddress("glActiveTexture"));
+  return e;
+}
+
+int FramebufferHeight() {
+  int width = 0, height = 0;
+  if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetFramebufferSize(window, &width, &height);
+  if (height > 0) return height;
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  return viewport[1] + viewport[3];
+}
+
+void DisableTexturing(const Entry& gl) {
+  const GLenum targets[] = {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP};
+  GLint units = 1;
+  if (gl.active_texture) glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+  GLint active = GL_TEXTURE0;
+  if (gl.active_texture) glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+  for (GLint unit = 0; unit < std::max(units, 1); ++unit) {
+    if (gl.active_texture) gl.active_texture(GL_TEXTURE0 + unit);
+    for (GLenum target : targets) glDisable(target);
+  }
+  if (gl.active_texture) gl.active_texture(static_cast<GLenum>(active));
+}
+
+// Bitmap fragments go through texturing, fog and the per-fragment tests: switch them off.
+void EnterBitmapState(const Entry& gl) {
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  const GLenum off[] = {GL_LIGHTING, GL_FOG, GL_DEPTH_TEST, GL_ALPHA_TEST, GL_STENCIL_TEST,
+                        GL_SCISSOR_TEST, GL_BLEND, GL_COLOR_LOGIC_OP, GL_COLOR_MATERIAL};
+  for (GLenum cap : off) glDisable(cap);
+  DisableTexturing(gl);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+}
+
+void LeaveBitmapState() {
+  glPopClientAttrib();
+  glPopAttrib();
+}
+
+}  // namespace
+
+void SetColor(int red, int green, int blue) {
+  Current() = Colour{std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255)};
+}
+
+void GetColor(int& red, int& green, int& blue) {
+  red = Current().red;
+  green = Current().green;
+  blue = Current().blue;
+}
+
+void DrawText(std::string_view text, int x, int y) {
+  if (text.empty() || !glfwGetCurrentContext()) return;
+  const Entry gl = LoadEntries();
+  if (!gl.window_pos) return;
+  const BottomUpFont& font = BitmapRows();
+  EnterBitmapState(gl);
+  const Colour& c = Current();
+  glColor4ub(static_cast<GLubyte>(c.red), static_cast<GLubyte>(c.green), static_cast<GLubyte>(c.blue), 255);
+  // The raster position takes its colour now; it stays valid even off the window's edge.
+  gl.window_pos(x, FramebufferHeight() - y - kGlyphHeight);
+  for (unsigned char ch : text) {
+    if (ch >= kFirstGlyph && ch <= kLastGlyph) {
+      glBitmap(kGlyphWidth, kGlyphHeight, 0, 0, kGlyphWidth, 0, font[ch - kFirstGlyph].data());
+    } else {
+      glBitmap(0, 0, 0, 0, kGlyphWidth, 0, nullptr);
+    }
+  }
+  LeaveBitmapState();
+}
+
+}  // namespace framework
