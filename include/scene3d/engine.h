@@ -19,4 +19,5 @@
 #include "engine/core/world_hooks.h"
 #include "engine/loading/animation.h"
 #include "engine/loading/bone.h"
+#include "engine/loading/chunk_model.h"
 #include "engine/loading/data_file.h"
