@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,13 @@
 
 namespace {
 
+// In a directory of its own: texture names in the input are looked up next to the model.
 std::string InputPath() {
-  static const std::string path = "/tmp/fuzz_chunked_model_" + std::to_string(getpid()) + ".cmf";
+  static const std::string path = [] {
+    const std::string dir = "/tmp/fuzz_chunked_model_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    return dir + "/input.cmf";
+  }();
   return path;
 }
 
