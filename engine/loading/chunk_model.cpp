@@ -413,7 +413,9 @@ void ChunkModelReader::ReadVrts() {
     const int i = store_->AddVertex(x, y, z, 0, 0, 0);
     store_->VertexColor(i, red_, green_, blue_, alpha_);
     store_->VertexNormal(i, nx_, ny_, nz_);
-    for (int32_t s = 0; s < sets && !in_.AtEnd(); ++s) {
+    // Sets without components read nothing: only the two stored ones need a visit.
+    const int32_t visits = size > 0 ? sets : std::min(sets, 2);
+    for (int32_t s = 0; s < visits && !in_.AtEnd(); ++s) {
       // Components past the third are skipped so that the next vertex lines up.
       for (int32_t c = 0; c < size && !in_.AtEnd(); ++c) {
         const float f = in_.ReadFloat();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,29 @@ TEST(ChunkModelTest, TagHelpers) {
   EXPECT_EQ(ModelChunkId("TEXS"), 1);
   EXPECT_EQ(ModelChunkId("KEYS"), 9);
   EXPECT_EQ(ModelChunkId("PHYS"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Inputs the fuzzer found that once crashed or hung the reader.
+TEST(ChunkModelTest, FuzzerFindingsLoadCleanly) {
+  const std::filesystem::path dir = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    const int before = Entity::entity_list.size();
+    if (Mesh* mesh = LoadChunkModel(entry.path().string())) {
+      Animation::AnimateMesh(mesh, 1, 0, mesh->anim_seqs_last[0]);
+      Animation::AnimateMesh2(mesh, 0.5f, 0, mesh->anim_seqs_last[0]);
+      Animation::AnimateMesh3(mesh);
+      mesh->FreeEntity();
+    }
+    EXPECT_EQ(Entity::entity_list.size(), before);
+    ++seen;
+  }
+  EXPECT_GT(seen, 0);
 }
 
 }  // namespace
