@@ -58,13 +58,15 @@ void Mesh::ComputeBounds() {
       any_vertex = true;
     }
   }
-  if (cull_radius < 0) return;  // set by the application: kept
   if (!any_vertex) {
-    // Surfaces without vertices bound nothing yet: the empty box, never a negative radius
-    // that would then pass for one the application set.
-    cull_radius = kSqrt3 * kEmptyBound;
+    // Nothing to bound yet (no surfaces, or none with vertices): a box around everything,
+    // never the inverted one, whose negative radius would pass for one the application set.
+    min_x = min_y = min_z = -kEmptyBound;
+    max_x = max_y = max_z = kEmptyBound;
+    if (cull_radius >= 0) cull_radius = kSqrt3 * kEmptyBound;
     return;
   }
+  if (cull_radius < 0) return;  // set by the application: kept
   const float w = max_x - min_x, h = max_y - min_y, d = max_z - min_z;
   float largest = d;
   if (w >= h && w >= d) {
