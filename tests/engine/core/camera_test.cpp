@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/global.h"
+#include "engine/core/mesh.h"
 #include "engine/core/pivot.h"
 #include "support/gl_context.h"
 
@@ -240,6 +241,23 @@ TEST_F(CameraGlTest, ProjectAfterARenderReadsTheGlViewport) {
   EXPECT_EQ(cam->project_enabled, 0);
   EXPECT_EQ(cam->Viewport[0], 16);
   EXPECT_EQ(cam->Viewport[3], 48);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CameraMeshTest, MeshSphereComesFromItsBoundsAndScale) {
+  Camera* cam = Camera::CreateCamera();
+  Mesh* cube = Mesh::CreateCube();  // -1..1: cull radius sqrt(3)
+  cube->PositionEntity(-6.5f, 0, 5);
+  EXPECT_GT(cam->EntityInView(cube), 0.0f);  // straddles the left plane
+  cube->ScaleEntity(0.25f, 0.25f, 0.25f);
+  EXPECT_EQ(cam->EntityInView(cube), 0.0f);
+  Mesh* offset = Mesh::CreateCube();
+  offset->PositionMesh(0, 0, 20);  // the bounds' centre, not the entity's place, is tested
+  offset->PositionEntity(0, 0, -10);
+  EXPECT_GT(cam->EntityInView(offset), 0.0f);
 }
 
 }  // namespace
