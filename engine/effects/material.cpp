@@ -1,0 +1,82 @@
+#include "engine/effects/material.h"
+
+#include <GL/glew.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/loading/data_file.h"
+
+namespace {
+
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  stbi_uc* pixels = nullptr;
+  explicit RgbaImage(const std::string& path) {
+    if (path.empty()) return;
+    int channels = 0;
+    pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!pixels) width = height = 0;
+  }
+  ~RgbaImage() { stbi_image_free(pixels); }
+  RgbaImage(const RgbaImage&) = delete;
+  RgbaImage& operator=(const RgbaImage&) = delete;
+};
+
+// How many of the wanted frames lie wholly inside the image.
+int FittingFrames(int image_width, int image_height, int frame_width, int frame_height,
+                  int wanted) {
+  if (frame_width <= 0 || frame_height <= 0 || wanted <= 0) return 0;
+  const long long per_row = image_width / frame_width;
+  const long long rows = image_height / frame_height;
+  return static_cast<int>(std::min<long long>(wanted, per_row * rows));
+}
+
+}  // namespace
+
+Material* Material::LoadMaterial(const std::string& file, int flags, int frame_width,
+                                 int frame_height, int /*first_frame*/, int frame_count) {
+  std::string name = file;
+  auto* material = static_cast<Material*>(Keep(std::shared_ptr<Texture>(new Material())));
+  material->file = DataFile::FindResourcePath(name);
+  material->flags = flags;
+  material->FilterFlags();
+  material->blend = 2;
+  material->cube_mode = 1;
+  const RgbaImage image(material->file);
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  material->texture = static_cast<int>(id);
+  glBindTexture(GL_TEXTURE_3D, id);
+  material->BuildSlices(image.pixels, image.width, image.height, frame_width, frame_height,
+                        frame_count);
+  return material;
+}
+
+// A strip that holds no whole frame leaves an empty texture of size 0 with no frames.
+void Material::BuildSlices(const unsigned char* pixels, int image_width, int image_height,
+                           int frame_width, int frame_height, int frame_count) {
+  const int fitting =
+      pixels ? FittingFrames(image_width, image_height, frame_width, frame_height, frame_count)
+             : 0;
+  no_frames = fitting;
+  if (fitting == 0) {
+    width = height = 0;
+    return;
+  }
+  const int per_row = image_width / frame_width;
+  const size_t slice_bytes = static_cast<size_t>(frame_width) * frame_height * 4;
+  std::vector<uint8_t> slices(slice_bytes * static_cast<size_t>(fitting));
+  for (int i = 0; i < fitting; ++i) {
+    CopyRect(pixels, image_width, frame_width * (i % per_row), frame_height * (i / per_row),
+             slices.data() + slice_bytes * static_cast<size_t>(i), frame_width, frame_height, 4);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_3D, GL_GENERATE_MIPMAP, GL_TRUE);
+  glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA, frame_width, frame_height, fitting, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, slices.data());
+  width = frame_width;
+  height = frame_height;
+}

@@ -1,0 +1,285 @@
+#include "engine/effects/shader.h"
+
+#include <GL/glew.h>
+
+#include <unordered_set>
+
+#include "engine/core/global.h"
+#include "engine/core/texture.h"
+#include "engine/effects/material.h"
+#include "engine/effects/program_object.h"
+#include "engine/effects/shader_object.h"
+
+int Shader::next_shader_id = 0;
+unsigned Shader::current_program = 0;
+
+namespace {
+
+std::unordered_set<const Shader*>& LiveShaders() {
+  static std::unordered_set<const Shader*> live;
+  return live;
+}
+
+// shader_id of the ambient shader whose program current_program is; -1 for none.
+int current_owner_id = -1;
+
+void UseProgram(unsigned id) {
+  if (glUseProgram) glUseProgram(id);
+}
+
+}  // namespace
+
+Shader* Shader::CreateShader(const std::string& name) {
+  Shader* shader = new Shader();
+  shader->name = name.empty() ? "NoName" : name;
+  shader->shader_id = next_shader_id++;
+  shader->program = ProgramObject::Create(shader->name + std::to_string(shader->shader_id));
+  LiveShaders().insert(shader);
+  return shader;
+}
+
+bool Shader::IsLive(const Shader* shader) { return shader && LiveShaders().count(shader) != 0; }
+
+void Shader::AddShaderFiles(const std::string& vertex_file, const std::string& fragment_file) {
+  if (!program) return;
+  if (!vertex_file.empty()) AttachVertex(ShaderObject::LoadVertex(vertex_file));
+  if (!fragment_file.empty()) AttachFragment(ShaderObject::LoadFragment(fragment_file));
+}
+
+void Shader::AddShaderStrings(const std::string& vertex_text, const std::string& fragment_text) {
+  if (!program) return;
+  if (!vertex_text.empty()) AttachVertex(ShaderObject::CompileVertex(vertex_text));
+  if (!fragment_text.empty()) AttachFragment(ShaderObject::CompileFragment(fragment_text));
+}
+
+// An object whose link failed is not recorded by the program, so nothing would ever delete
+// it: delete it here. A program that lost its executable can no longer be current.
+void Shader::AttachVertex(ShaderObject* object) {
+  if (!object) return;
+  if (program->AttachVertex(object)) return;
+  ShaderObject::DeleteVertex(object);
+  if (current_program == program->id) {
+    current_program = 0;
+    UseProgram(0);
+  }
+}
+
+void Shader::AttachFragment(ShaderObject* object) {
+  if (!object) return;
+  if (program->AttachFragment(object)) return;
+  ShaderObject::DeleteFragment(object);
+  if (current_program == program->id) {
+    current_program = 0;
+    UseProgram(0);
+  }
+}
+
+ProgramObject* Shader::UsableProgram() const {
+  return program && program->linked ? program : nullptr;
+}
+
+// current_program belongs to the ambient shader that made it current; once the world's
+// ambient shader is another one (or none), that program must stop drawing.
+void Shader::ForgetStaleAmbient() {
+  if (current_program == 0) return;
+  const Shader* ambient = Global::ambient_shader;
+  if (IsLive(ambient) && ambient->shader_id == current_owner_id) return;
+  current_program = 0;
+  current_owner_id = -1;
+  UseProgram(0);
+}
+
+void Shader::AmbientShader(Shader* shader) {
+  Global::ambient_shader = shader;
+  ForgetStaleAmbient();
+}
+
+void Shader::MakeCurrent() {
+  ForgetStaleAmbient();
+  if (!program) return;
+  const bool ambient = this == Global::ambient_shader;
+  if (!program->linked) {
+    // No executable: draw with fixed function rather than raise a GL error.
+    if (ambient) {
+      current_program = 0;
+      current_owner_id = -1;
+    }
+    UseProgram(0);
+    return;
+  }
+  if (ambient) {
+    if (current_program == program->id) return;
+    current_program = program->id;
+    current_owner_id = shader_id;
+  }
+  UseProgram(program->id);
+}
+
+void Shader::RestoreCurrent() const {
+  if (program && current_program != program->id) UseProgram(current_program);
+}
+
+void Shader::SetFloat(const std::string& var, float x) {
+  MakeCurrent();
+  if (ProgramObject* prog = UsableProgram()) prog->SetFloat(var, x);
+  RestoreCurrent();
+}
+
+void Shader::SetFloat2(const std::string& var, float x, float y) {
+  MakeCurrent();
+  if (ProgramObject* prog = UsableProgram()) prog->SetFloat2(var, x, y);
+  RestoreCurrent();
+}
+
+void Shader::SetFloat3(const std::string& var, float x, float y, float z) {
+  MakeCurrent();
+  if (ProgramObject* prog = UsableProgram()) prog->SetFloat3(var, x, y, z);
+  RestoreCurrent();
+}
+
+void Shader::SetFloat4(const std::string& var, float x, float y, float z, float w) {
+  MakeCurrent();
+  if (ProgramObject* prog = UsableProgram()) prog->SetFloat4(var, x, y, z, w);
+  RestoreCurrent();
+}
+
+void Shader::SetInteger(const std::string& var, int x) {
+  const int v[1] = {x};
+  SetIntegers(var, 1, v);
+}
+
+void Shader::SetInteger2(const std::string& var, int x, int y) {
+  const int v[2] = {x, y};
+  SetIntegers(var, 2, v);
+}
+
+void Shader::SetInteger3(const std::string& var, int x, int y, int z) {
+  const int v[3] = {x, y, z};
+  SetIntegers(var, 3, v);
+}
+
+void Shader::SetInteger4(const std::string& var, int x, int y, int z, int w) {
+  const int v[4] = {x, y, z, w};
+  SetIntegers(var, 4, v);
+}
+
+void Shader::SetIntegers(const std::string& var, int count, const int* v) {
+  MakeCurrent();
+  ProgramObject* prog = UsableProgram();
+  if (!prog) {
+    RestoreCurrent();
+    return;
+  }
+  const GLint at = prog->UniformLocation(var);
+  switch (count) {
+    case 1: glUniform1i(at, v[0]); break;
+    case 2: glUniform2i(at, v[0], v[1]); break;
+    case 3: glUniform3i(at, v[0], v[1], v[2]); break;
+    default: glUniform4i(at, v[0], v[1], v[2], v[3]); break;
+  }
+  RestoreCurrent();
+}
+
+void Shader::AddParam(ShaderParam param) { params.push_back(std::move(param)); }
+
+void Shader::UseFloat(const std::string& var, const float* x) {
+  if (!x) return;
+  ShaderParam p{var, ShaderParam::kFloat1};
+  p.floats = {x, nullptr, nullptr, nullptr};
+  AddParam(std::move(p));
+}
+
+void Shader::UseFloat2(const std::string& var, const float* x, const float* y) {
+  if (!x || !y) return;
+  ShaderParam p{var, ShaderParam::kFloat2};
+  p.floats = {x, y, nullptr, nullptr};
+  AddParam(std::move(p));
+}
+
+void Shader::UseFloat3(const std::string& var, const float* x, const float* y, const float* z) {
+  if (!x || !y || !z) return;
+  ShaderParam p{var, ShaderParam::kFloat3};
+  p.floats = {x, y, z, nullptr};
+  AddParam(std::move(p));
+}
+
+void Shader::UseFloat4(const std::string& var, const float* x, const float* y, const float* z,
+                       const float* w) {
+  if (!x || !y || !z || !w) return;
+  ShaderParam p{var, ShaderParam::kFloat4};
+  p.floats = {x, y, z, w};
+  AddParam(std::move(p));
+}
+
+void Shader::UseInteger(const std::string& var, const int* x) {
+  if (!x) return;
+  ShaderParam p{var, ShaderParam::kInt1};
+  p.ints = {x, nullptr, nullptr, nullptr};
+  AddParam(std::move(p));
+}
+
+void Shader::UseInteger2(const std::string& var, const int* x, const int* y) {
+  if (!x || !y) return;
+  ShaderParam p{var, ShaderParam::kInt2};
+  p.ints = {x, y, nullptr, nullptr};
+  AddParam(std::move(p));
+}
+
+void Shader::UseInteger3(const std::string& var, const int* x, const int* y, const int* z) {
+  if (!x || !y || !z) return;
+  ShaderParam p{var, ShaderParam::kInt3};
+  p.ints = {x, y, z, nullptr};
+  AddParam(std::move(p));
+}
+
+void Shader::UseInteger4(const std::string& var, const int* x, const int* y, const int* z,
+                         const int* w) {
+  if (!x || !y || !z || !w) return;
+  ShaderParam p{var, ShaderParam::kInt4};
+  p.ints = {x, y, z, w};
+  AddParam(std::move(p));
+}
+
+void Shader::UseSurface(const std::string& var, Surface* surface, int stream) {
+  ShaderParam p{var, ShaderParam::kSurface};
+  p.surface = surface;
+  p.stream = stream;
+  AddParam(std::move(p));
+}
+
+void Shader::UseMatrix(const std::string& var, int type) {
+  if (type < 0 || type > 3) return;
+  AddParam(ShaderParam{var, ShaderParam::kObjectMatrix + type});
+}
+
+Texture* Shader::ShaderTexture(Texture* texture, const std::string& var, int index) {
+  AssignSlot(texture, var, index, 0);
+  return texture;
+}
+
+void Shader::ShaderMaterial(Material* material, const std::string& var, int index) {
+  AssignSlot(material, var, index, 1);
+}
+
+void Shader::AssignSlot(Texture* texture, const std::string& var, int index, int is_material) {
+  if (!texture || index < 0 || index >= kSamplerSlots) return;
+  auto slot = std::make_unique<SamplerSlot>();
+  slot->name = var;
+  slot->texture = texture->shared_from_this();
+  slot->unit = index;
+  slot->is_material = is_material;
+  samplers[static_cast<size_t>(index)] = std::move(slot);
+  samplers_changed = 1;
+}
+
+void Shader::FreeShader() {
+  if (Global::ambient_shader == this) Global::ambient_shader = nullptr;
+  ForgetStaleAmbient();
+  if (program) {
+    RestoreCurrent();
+    program->FreeProgram();
+    program = nullptr;
+  }
+  LiveShaders().erase(this);
+  delete this;
+}

@@ -1,0 +1,140 @@
+// The engine's GLSL material: one program plus the values it takes at draw time.
+//
+// Set operations write a uniform once, at the call. Use operations record where a value
+// lives (the caller's variables, a surface stream, a matrix source) and read it again at
+// every TurnOn, so the caller's variables must outlive the shader's use. Sampler slot k binds
+// a texture or material to texture unit k.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Material;
+class ProgramObject;
+class ShaderObject;
+class Surface;
+class Texture;
+struct Matrix;
+
+struct SamplerSlot {
+  std::string name;                  // the sampler uniform
+  std::shared_ptr<Texture> texture;  // kept alive while the slot names it
+  int unit = 0;
+  int is_material = 0;
+};
+
+struct ShaderParam {
+  enum Kind : int {
+    kFloat1 = 0, kFloat2, kFloat3, kFloat4,
+    kInt1 = 4, kInt2, kInt3, kInt4,
+    kSurface = 9,
+    kObjectMatrix = 10, kViewMatrix, kProjMatrix, kModelViewMatrix,
+  };
+  std::string name;
+  int kind = 0;
+  std::array<const float*, 4> floats{};  // kinds 0..3, x y z w
+  std::array<const int*, 4> ints{};      // kinds 4..7, x y z w
+  Surface* surface = nullptr;            // kind 9: the stored surface, or null for the drawn one
+  int stream = 0;                        // kind 9
+};
+
+class Shader {
+ public:
+  static constexpr int kSamplerSlots = 255;
+  // Streams of a surface or vertex array that UseSurface can feed to an attribute.
+  enum Stream : int {
+    kCoords = 1, kTexCoords0, kTexCoords1, kNormals, kColoursRgb, kColoursRgba,
+  };
+
+  std::array<std::unique_ptr<SamplerSlot>, kSamplerSlots> samplers;
+  ProgramObject* program = nullptr;  // owned; null when GL gave no program
+  int shader_id = 0;
+  std::string name;
+  uint8_t samplers_changed = 0;  // 1 until the next TurnOn has set the sampler uniforms
+  std::vector<ShaderParam> params;  // in binding order
+
+  static int next_shader_id;
+  // The program of the world's ambient shader last made current; 0 is fixed function.
+  static unsigned current_program;
+
+  static Shader* CreateShader(const std::string& name);
+  // Load or compile the non-empty arguments and attach what compiles; failures are silent.
+  void AddShaderFiles(const std::string& vertex_file, const std::string& fragment_file);
+  void AddShaderStrings(const std::string& vertex_text, const std::string& fragment_text);
+
+  void SetFloat(const std::string& var, float x);
+  void SetFloat2(const std::string& var, float x, float y);
+  void SetFloat3(const std::string& var, float x, float y, float z);
+  void SetFloat4(const std::string& var, float x, float y, float z, float w);
+  void SetInteger(const std::string& var, int x);
+  void SetInteger2(const std::string& var, int x, int y);
+  void SetInteger3(const std::string& var, int x, int y, int z);
+  void SetInteger4(const std::string& var, int x, int y, int z, int w);
+
+  // A null address makes no binding.
+  void UseFloat(const std::string& var, const float* x);
+  void UseFloat2(const std::string& var, const float* x, const float* y);
+  void UseFloat3(const std::string& var, const float* x, const float* y, const float* z);
+  void UseFloat4(const std::string& var, const float* x, const float* y, const float* z,
+                 const float* w);
+  void UseInteger(const std::string& var, const int* x);
+  void UseInteger2(const std::string& var, const int* x, const int* y);
+  void UseInteger3(const std::string& var, const int* x, const int* y, const int* z);
+  void UseInteger4(const std::string& var, const int* x, const int* y, const int* z,
+                   const int* w);
+  // A null surface means the surface (or vertex array) being drawn.
+  void UseSurface(const std::string& var, Surface* surface, int stream);
+  // 0 object, 1 view, 2 projection, 3 model-view; other types are ignored.
+  void UseMatrix(const std::string& var, int type);
+
+  // Slots 0..254; other indices and null textures are ignored.
+  Texture* ShaderTexture(Texture* texture, const std::string& var, int index);
+  void ShaderMaterial(Material* material, const std::string& var, int index);
+
+  // The bracket around a draw. mat is the drawn entity's world matrix; surface is the one
+  // drawn, or null for renderers with an interleaved array of 32 bytes per vertex (position,
+  // normal at 12, texture coordinates at 24). Leaves the texture matrix selected when a
+  // sampler unit was set up.
+  void TurnOn(const Matrix& mat, Surface* surface = nullptr,
+              const float* vertex_array = nullptr);
+  void TurnOff();
+
+  // Ends the shader, its program and its shader objects. A shader that is the world's
+  // ambient shader stops being it.
+  void FreeShader();
+
+  // Sets the world's ambient shader; the program of a former one stops drawing.
+  static void AmbientShader(Shader* shader);
+  // True while shader has been created and not freed, for holders that may outlive it.
+  static bool IsLive(const Shader* shader);
+
+  Shader(const Shader&) = delete;
+  Shader& operator=(const Shader&) = delete;
+
+ private:
+  Shader() = default;
+  ~Shader() = default;
+
+  // The program when it holds a linked executable, else null.
+  ProgramObject* UsableProgram() const;
+  void MakeCurrent();
+  void RestoreCurrent() const;
+  static void ForgetStaleAmbient();
+  void AttachVertex(ShaderObject* object);
+  void AttachFragment(ShaderObject* object);
+  void AddParam(ShaderParam param);
+  void SetIntegers(const std::string& var, int count, const int* v);
+  void AssignSlot(Texture* texture, const std::string& var, int index, int is_material);
+
+  // Drawing, in shader_draw.cpp.
+  void ApplyParam(ProgramObject& prog, const ShaderParam& param, const Matrix& mat,
+                  Surface* surface, const float* vertex_array) const;
+  static void ApplyMatrix(ProgramObject& prog, const ShaderParam& param, const Matrix& mat);
+  void SetSamplerUniforms(ProgramObject& prog) const;
+  void BindSamplers(Surface& surface) const;
+  void UnbindSamplers() const;
+  int CountSlots() const;
+};

@@ -1,0 +1,50 @@
+// One compiled GLSL vertex or fragment shader, and the engine's list of them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine_list.h"
+
+class ProgramObject;
+
+class ShaderObject {
+ public:
+  using List = EngineList<ShaderObject*>;
+  static constexpr int kVertex = 1;
+  static constexpr int kFragment = 2;
+  // Shorter sources cannot hold a useful shader and are refused.
+  static constexpr int kMinFileBytes = 13;
+  static constexpr int kMinTextChars = 13;
+
+  static List shader_object_list;  // every successfully compiled shader object
+
+  unsigned id = 0;  // GL shader name
+  int kind = 0;     // kVertex or kFragment
+  std::vector<ProgramObject*> programs;  // programs it is attached to
+  std::string name;  // source file name; empty when compiled from text
+
+  // Object or null; a missing file prints the file layer's line.
+  static ShaderObject* LoadVertex(const std::string& file);
+  static ShaderObject* LoadFragment(const std::string& file);
+  static ShaderObject* CompileVertex(const std::string& source);
+  static ShaderObject* CompileFragment(const std::string& source);
+  // Detach from every program holding the object, delete the GL shader and the object.
+  // Null is ignored.
+  static void DeleteVertex(ShaderObject* object);
+  static void DeleteFragment(ShaderObject* object);
+
+  ShaderObject(const ShaderObject&) = delete;
+  ShaderObject& operator=(const ShaderObject&) = delete;
+
+ private:
+  ShaderObject() = default;
+  ~ShaderObject() = default;
+
+  static ShaderObject* LoadFile(const std::string& file, int kind);
+  static ShaderObject* CompileText(const std::string& source, int kind);
+  static ShaderObject* Build(const std::string& source, int kind, const std::string& name);
+  static void Delete(ShaderObject* object);
+
+  List::Pos list_pos_ = nullptr;
+};

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/texture.h"
+#include "engine/effects/shader.h"
+#include "shader_fixture.h"
+
+namespace {
+
+using shadertest::kPassVertex;
+using shadertest::ShaderTest;
+
+class SamplerTest : public ShaderTest {
+ protected:
+  // A 1 x 1 texture of one colour, nearest filtering (no mipmaps needed).
+  static Texture* Solid(uint8_t r, uint8_t g, uint8_t b) {
+    Texture* t = Texture::CreateTexture(1, 1, 0);
+    const uint8_t pixel[4] = {r, g, b, 255};
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->texture));
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return t;
+  }
+
+  static GLint BoundOnUnit(int unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    GLint name = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    glActiveTexture(GL_TEXTURE0);
+    return name;
+  }
+
+  static int FixedUnits() {
+    GLint units = 0, coords = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    glGetIntegerv(GL_MAX_TEXTURE_COORDS, &coords);
+    return std::min(units, coords);
+  }
+
+  static GLint SamplerValue(const Shader& s, const std::string& name) {
+    GLint v = -1;
+    glGetUniformiv(s.program->id, glGetUniformLocation(s.program->id, name.c_str()), &v);
+    return v;
+  }
+};
+
+constexpr const char* kTwoSamplers =
+    "uniform sampler2D first; uniform sampler2D third;\n"
+    "void main(){ gl_FragColor = texture2D(first, vec2(0.5)) + texture2D(third, vec2(0.5)); }\n";
+
+TEST_F(SamplerTest, WalkStopsAtTheFirstEmptySlot) {
+  Shader* shader = Make(kPassVertex, kTwoSamplers);
+  Texture* red = Solid(255, 0, 0);
+  Texture* green = Solid(0, 255, 0);
+  EXPECT_EQ(shader->ShaderTexture(red, "first", 0), red);
+  shader->ShaderTexture(green, "third", 2);
+  EXPECT_EQ(shader->samplers_changed, 1);
+  Surface* quad = QuadSurface();
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  shader->TurnOn(Matrix(), quad);
+  EXPECT_EQ(shader->samplers_changed, 0);
+  EXPECT_EQ(BoundOnUnit(0), red->texture);
+  EXPECT_EQ(BoundOnUnit(2), 0);
+  EXPECT_EQ(SamplerValue(*shader, "third"), 0);  // never set to its unit
+  shader->TurnOff();
+
+  shader->ShaderTexture(Solid(0, 0, 0), "unused", 1);
+  DrawSurface(*shader, *quad);
+  EXPECT_EQ(SamplerValue(*shader, "third"), 2);
+  EXPECT_TRUE(testsupport::ColourNear(testsupport::PixelAt(64, 64), {255, 255, 0, 255}, 2));
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SamplerTest, TurnOffUndoesTheFixedFunctionTexturing) {
+  Shader* shader = Make(kPassVertex, kTwoSamplers);
+  Texture* t = Solid(255, 0, 0);
+  t->flags |= 64;  // sphere map
+  t->PositionTexture(0.5f, 0);
+  shader->ShaderTexture(t, "first", 0);
+  Surface* quad = QuadSurface();
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, quad->vert_coords.data());
+  shader->TurnOn(Matrix(), quad);
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S));
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+  GLint mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  EXPECT_EQ(mode, GL_TEXTURE);
+  GLfloat m[16];
+  glGetFloatv(GL_TEXTURE_MATRIX, m);
+  EXPECT_FLOAT_EQ(m[12], -0.5f);
+  shader->TurnOff();
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+  glMatrixMode(GL_TEXTURE);
+  glGetFloatv(GL_TEXTURE_MATRIX, m);
+  EXPECT_FLOAT_EQ(m[12], 0);
+  glMatrixMode(GL_MODELVIEW);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Units past the fixed-function ones get no enables, environment or coordinate arrays (GL
+// would refuse them), yet the program still samples their textures.
+TEST_F(SamplerTest, SlotsBeyondTheFixedFunctionUnitsStillWorkThroughTheProgram) {
+  const int fixed = FixedUnits();
+  const int last = fixed + 1;
+  GLint sampled = 0;
+  glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &sampled);
+  if (last >= sampled) GTEST_SKIP() << "the context samples no unit past the fixed ones";
+  Shader* shader = Make(kPassVertex,
+                        "uniform sampler2D far;\n"
+                        "void main(){ gl_FragColor = texture2D(far, vec2(0.5)); }\n");
+  for (int k = 0; k < last; ++k) shader->ShaderTexture(Solid(0, 0, 0), "s" + std::to_string(k), k);
+  Texture* blue = Solid(0, 0, 255);
+  shader->ShaderTexture(blue, "far", last);
+  Surface* quad = QuadSurface();
+  DrawSurface(*shader, *quad);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(SamplerValue(*shader, "far"), last);
+  EXPECT_EQ(BoundOnUnit(last), blue->texture);
+  EXPECT_TRUE(testsupport::ColourNear(testsupport::PixelAt(64, 64), {0, 0, 255, 255}, 2));
+}
+
+TEST_F(SamplerTest, SamplersWaitForAProgramAndBadSlotsAreIgnored) {
+  Shader* shader = Make("", "");
+  Texture* t = Solid(255, 0, 0);
+  shader->ShaderTexture(t, "first", 0);
+  shader->ShaderTexture(t, "x", -1);
+  shader->ShaderTexture(t, "x", Shader::kSamplerSlots);
+  shader->ShaderTexture(nullptr, "x", 1);
+  EXPECT_FALSE(shader->samplers[1]);
+  Surface* quad = QuadSurface();
+  DrawSurface(*shader, *quad);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(shader->samplers_changed, 1);  // set once the shader has a program
+  shader->AddShaderStrings(kPassVertex, kTwoSamplers);
+  DrawSurface(*shader, *quad);
+  EXPECT_EQ(shader->samplers_changed, 0);
+  EXPECT_TRUE(testsupport::ColourNear(testsupport::PixelAt(64, 64), {255, 0, 0, 255}, 2));
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A texture freed by the application stays valid for the slot that names it.
+TEST_F(SamplerTest, SlotKeepsAFreedTextureAlive) {
+  Shader* shader = Make(kPassVertex, kTwoSamplers);
+  Texture* red = Solid(255, 0, 0);
+  shader->ShaderTexture(red, "first", 0);
+  red->FreeTexture();
+  DrawSurface(*shader, *QuadSurface());
+  EXPECT_TRUE(testsupport::ColourNear(testsupport::PixelAt(64, 64), {255, 0, 0, 255}, 2));
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include "engine/effects/shader.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/effects/shader_object.h"
+#include "shader_fixture.h"
+
+namespace {
+
+using shadertest::kPassVertex;
+using shadertest::ShaderTest;
+
+constexpr const char* kRedFromK =
+    "uniform float k;\n"
+    "void main(){ gl_FragColor = vec4(k, 0.0, 0.0, 1.0); }\n";
+
+TEST_F(ShaderTest, UnnamedShadersAreNoNameAndProgramsCountOn) {
+  Shader* first = Make("", "", "");
+  Shader* second = Make("", "", "");
+  Shader* named = Make("", "", "glow");
+  EXPECT_EQ(first->name, "NoName");
+  ASSERT_NE(first->program, nullptr);
+  EXPECT_EQ(first->program->name, "NoName0");
+  EXPECT_EQ(second->program->name, "NoName1");
+  EXPECT_EQ(named->name, "glow");
+  EXPECT_EQ(named->program->name, "glow2");
+  EXPECT_EQ(named->shader_id, 2);
+  EXPECT_EQ(Shader::next_shader_id, 3);
+}
+
+TEST_F(ShaderTest, UseFloatIsReadAgainAtEveryDraw) {
+  Shader* shader = Make(kPassVertex, kRedFromK);
+  float k = 0.25f;
+  shader->UseFloat("k", &k);
+  DrawWith(*shader);
+  EXPECT_NEAR(Red(), 64, 2);
+  k = 0.75f;
+  DrawWith(*shader);
+  EXPECT_NEAR(Red(), 191, 2);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ShaderTest, TwoBindingsOfOneNameApplyInOrderTheLaterWinning) {
+  Shader* shader = Make(kPassVertex, kRedFromK);
+  const float first = 0.25f, later = 0.5f;
+  shader->UseFloat("k", &first);
+  shader->UseFloat("k", &later);
+  ASSERT_EQ(shader->params.size(), 2u);
+  DrawWith(*shader);
+  EXPECT_NEAR(Red(), 128, 2);
+}
+
+TEST_F(ShaderTest, SetWritesOnceAndLeavesTheCurrentProgramAsItWas) {
+  Shader* shader = Make(kPassVertex, kRedFromK);
+  shader->SetFloat("k", 0.5f);
+  EXPECT_EQ(CurrentProgram(), 0);
+  shader->SetInteger("removed_by_the_linker", 3);
+  shader->SetFloat2("not_in_the_map", 1, 2);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+  DrawWith(*shader);
+  EXPECT_NEAR(Red(), 128, 2);
+  EXPECT_EQ(CurrentProgram(), 0);
+}
+
+TEST_F(ShaderTest, ShaderWithoutExecutableIgnoresSetsAndDrawsFixedFunction) {
+  Shader* empty = Make("", "");
+  empty->SetFloat("k", 1);
+  empty->SetInteger("k", 1);
+  float k = 1;
+  empty->UseFloat("k", &k);
+  glColor3f(0, 1, 0);
+  DrawWith(*empty);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_TRUE(testsupport::ColourNear(testsupport::PixelAt(64, 64), {0, 255, 0, 255}, 2));
+}
+
+// The fragment shader compiles but cannot link: the program keeps no executable, so it is
+// not used, as the ambient shader neither.
+TEST_F(ShaderTest, ProgramWhoseRelinkFailedFallsBackToFixedFunction) {
+  Shader* shader = Make(kPassVertex, kRedFromK);
+  Shader::AmbientShader(shader);
+  float k = 1;
+  shader->UseFloat("k", &k);
+  DrawWith(*shader);
+  ASSERT_EQ(Shader::current_program, shader->program->id);
+  const int objects = ShaderObject::shader_object_list.size();
+  shader->AddShaderStrings("", "vec4 f();\nvoid main(){ gl_FragColor = f(); }\n");
+  EXPECT_EQ(ShaderObject::shader_object_list.size(), objects);  // the refused one is gone
+  EXPECT_EQ(Shader::current_program, 0u);
+  glColor3f(0, 1, 0);
+  DrawWith(*shader);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(CurrentProgram(), 0);
+  EXPECT_TRUE(testsupport::ColourNear(testsupport::PixelAt(64, 64), {0, 255, 0, 255}, 2));
+}
+
+TEST_F(ShaderTest, FragmentThatFailsToCompileLeavesTheVertexShaderLinked) {
+  Shader* shader = Make(kPassVertex, "void main(){ not glsl at all; }");
+  ASSERT_NE(shader->program, nullptr);
+  EXPECT_EQ(shader->program->vertex_shaders.size(), 1u);
+  EXPECT_TRUE(shader->program->fragment_shaders.empty());
+  EXPECT_EQ(shader->program->linked, 1);
+}
+
+TEST_F(ShaderTest, CurrentProgramFollowsOnlyTheAmbientShader) {
+  Shader* ambient = Make(kPassVertex, kRedFromK);
+  Shader* other = Make(kPassVertex, kRedFromK);
+  const GLint a = static_cast<GLint>(ambient->program->id);
+  const GLint b = static_cast<GLint>(other->program->id);
+  Shader::AmbientShader(ambient);
+  DrawWith(*ambient);
+  EXPECT_EQ(CurrentProgram(), a);  // the ambient program stays on after its draw
+  EXPECT_EQ(Shader::current_program, static_cast<unsigned>(a));
+
+  other->TurnOn(Matrix());
+  EXPECT_EQ(CurrentProgram(), b);
+  other->TurnOff();
+  EXPECT_EQ(CurrentProgram(), a);
+  other->SetFloat("k", 0.5f);
+  EXPECT_EQ(CurrentProgram(), a);
+  EXPECT_EQ(Shader::current_program, static_cast<unsigned>(a));
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ShaderTest, CurrentProgramReturnsToZeroWhenTheAmbientShaderGoes) {
+  Shader* ambient = Make(kPassVertex, kRedFromK);
+  Shader* other = Make(kPassVertex, kRedFromK);
+  Shader* replacement = Make(kPassVertex, kRedFromK);
+
+  Shader::AmbientShader(ambient);
+  DrawWith(*ambient);
+  Shader::AmbientShader(nullptr);
+  EXPECT_EQ(Shader::current_program, 0u);
+  EXPECT_EQ(CurrentProgram(), 0);
+
+  // Replaced by a plain write of the world setting: the next shader use notices.
+  Shader::AmbientShader(ambient);
+  DrawWith(*ambient);
+  Global::ambient_shader = replacement;
+  DrawWith(*other);
+  EXPECT_EQ(Shader::current_program, 0u);
+  EXPECT_EQ(CurrentProgram(), 0);
+
+  // Freed while ambient.
+  Shader::AmbientShader(replacement);
+  DrawWith(*replacement);
+  ASSERT_NE(CurrentProgram(), 0);
+  std::erase(shaders_, replacement);
+  replacement->FreeShader();
+  EXPECT_EQ(Global::ambient_shader, nullptr);
+  EXPECT_FALSE(Shader::IsLive(replacement));
+  EXPECT_EQ(Shader::current_program, 0u);
+  EXPECT_EQ(CurrentProgram(), 0);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ShaderTest, FreeShaderEndsItsProgramAndObjects) {
+  Shader* shader = Shader::CreateShader("gone");
+  shader->AddShaderStrings(kPassVertex, kRedFromK);
+  const GLuint id = shader->program->id;
+  const int programs = ProgramObject::program_list.size();
+  const int objects = ShaderObject::shader_object_list.size();
+  shader->FreeShader();
+  EXPECT_EQ(ProgramObject::program_list.size(), programs - 1);
+  EXPECT_EQ(ShaderObject::shader_object_list.size(), objects - 2);
+  EXPECT_EQ(glIsProgram(id), GL_FALSE);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
