@@ -8,6 +8,3 @@ std::shared_ptr<CollisionTree> Mesh::BuildColTree() { return nullptr; }
 // Posing a mesh at a frame belongs to the animation playback; until it exists the partner
 // surfaces keep the pose they have.
 void Mesh::PoseAtFrame(int /*frame*/) {}
-
-// The mesh renderer draws meshes; until it exists a mesh draws nothing.
-void Mesh::Render() {}

@@ -1,0 +1,59 @@
+// The drawing order of one camera pass.
+//
+// Meshes of positive order come first (highest first, a later one before earlier ones of
+// the same order), then opaque meshes of order 0 (the one added last first), then blended
+// meshes of order 0 (farthest first, equal distances in the order added), then negative
+// orders (-1 before -2, equal orders in the order added). The order is exactly the one that
+// inserting each mesh into a single list by a scan would give, including what that scan
+// does with blended meshes of positive order: while no opaque mesh of order 0 has been
+// added, a blended mesh of order 0 passes over the nearer blended meshes of positive order
+// at the end of the positive run and goes in front of them. Every addition costs O(log n).
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <list>
+#include <map>
+#include <vector>
+
+class Mesh;
+
+class RenderList {
+ public:
+  // Places the mesh by its order and alpha_order as they are now.
+  void Add(Mesh* mesh);
+  void Clear();
+  // Takes every entry of mesh out (for meshes that end before the next pass).
+  void Remove(const Mesh* mesh);
+  // The meshes in drawing order.
+  const std::vector<Mesh*>& Meshes() const;
+  int size() const { return static_cast<int>(Meshes().size()); }
+  bool empty() const { return Meshes().empty(); }
+
+ private:
+  struct Entry {
+    Mesh* mesh;
+    float alpha;
+  };
+  using Tail = std::list<Mesh*>;
+
+  void AddPositive(Mesh* mesh, int order, float alpha);
+  void AddBlended(Mesh* mesh, float alpha);
+  // Moves the blended positive-order meshes at the end of the positive run that a blended
+  // mesh of alpha passes over to the front of the tail.
+  void PassPositives(float alpha);
+  void Flatten() const;
+
+  // Positive orders, highest first; each group newest first.
+  std::map<int, std::deque<Entry>, std::greater<int>> positive_;
+  std::vector<Mesh*> opaque_;  // order 0, in the order added
+  // Blended meshes of order 0 and the positive-order meshes they passed, in drawing order.
+  Tail tail_;
+  // The tail entries that are at least as far as everything after them, farthest first;
+  // a new blended mesh goes right after the last of these that is not nearer.
+  std::multimap<float, Tail::iterator, std::greater<float>> records_;
+  std::map<int, std::vector<Mesh*>, std::greater<int>> negative_;  // each group oldest first
+
+  mutable std::vector<Mesh*> flat_;
+  mutable bool stale_ = false;
+};
