@@ -8,9 +8,13 @@
 
 namespace {
 
-// A distance that never stops a blended mesh's scan sorts below every real one.
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// How far an entry stops a blended mesh's scan: an entry of distance 0 stops every scan,
+// one whose distance is not a number none.
 float TailKey(float alpha) {
-  return std::isnan(alpha) ? -std::numeric_limits<float>::infinity() : alpha;
+  if (alpha == 0) return kInfinity;
+  return std::isnan(alpha) ? -kInfinity : alpha;
 }
 
 template <class Container, class Value>
@@ -31,7 +35,16 @@ void RenderList::Add(Mesh* mesh) {
   } else if (a > 0) {
     AddBlended(mesh, a);
   } else {
-    opaque_.push_back(mesh);  // also a distance that is not a number
+    AddOpaque(mesh, a);  // also a distance that is not a number
+  }
+}
+
+void RenderList::AddOpaque(Mesh* mesh, float alpha) {
+  // The front of the tail is the first entry of order 0 or below.
+  const Tail::iterator placed = tail_.insert(tail_.begin(), mesh);
+  const float key = TailKey(alpha);
+  if (records_.empty() || key >= records_.begin()->first) {
+    records_.emplace_hint(records_.begin(), key, placed);
   }
 }
 
@@ -49,16 +62,14 @@ void RenderList::AddBlended(Mesh* mesh, float alpha) {
     records_.emplace_hint(nearer, alpha, placed);
     return;
   }
-  // Nothing in the tail stops the scan: an opaque mesh of order 0 would, else it runs on
-  // into the positive orders.
-  if (opaque_.empty()) PassPositives(alpha);
+  // Nothing in the tail stops the scan: it runs on into the positive orders.
+  PassPositives(alpha);
   const Tail::iterator placed = tail_.insert(tail_.begin(), mesh);
   records_.emplace_hint(records_.begin(), alpha, placed);
 }
 
 void RenderList::PassPositives(float alpha) {
-  float farthest_after =
-      records_.empty() ? -std::numeric_limits<float>::infinity() : records_.begin()->first;
+  float farthest_after = records_.empty() ? -kInfinity : records_.begin()->first;
   while (!positive_.empty()) {
     auto group = std::prev(positive_.end());
     const Entry e = group->second.back();
@@ -77,7 +88,6 @@ void RenderList::PassPositives(float alpha) {
 
 void RenderList::Clear() {
   positive_.clear();
-  opaque_.clear();
   tail_.clear();
   records_.clear();
   negative_.clear();
@@ -90,7 +100,6 @@ void RenderList::Remove(const Mesh* mesh) {
     std::erase_if(it->second, [mesh](const Entry& e) { return e.mesh == mesh; });
     it = it->second.empty() ? positive_.erase(it) : std::next(it);
   }
-  EraseValue(opaque_, mesh);
   std::erase_if(records_, [mesh](const auto& r) { return *r.second == mesh; });
   tail_.remove(const_cast<Mesh*>(mesh));
   for (auto it = negative_.begin(); it != negative_.end();) {
@@ -110,7 +119,6 @@ void RenderList::Flatten() const {
   for (const auto& [order, group] : positive_) {
     for (const Entry& e : group) flat_.push_back(e.mesh);
   }
-  flat_.insert(flat_.end(), opaque_.rbegin(), opaque_.rend());
   flat_.insert(flat_.end(), tail_.begin(), tail_.end());
   for (const auto& [order, group] : negative_) flat_.insert(flat_.end(), group.begin(), group.end());
   stale_ = false;

@@ -5,9 +5,10 @@
 // meshes of order 0 (farthest first, equal distances in the order added), then negative
 // orders (-1 before -2, equal orders in the order added). The order is exactly the one that
 // inserting each mesh into a single list by a scan would give, including what that scan
-// does with blended meshes of positive order: while no opaque mesh of order 0 has been
-// added, a blended mesh of order 0 passes over the nearer blended meshes of positive order
-// at the end of the positive run and goes in front of them. Every addition costs O(log n).
+// does with blended meshes of positive order: a blended mesh of order 0 that finds nothing
+// of order 0 to stop at (no opaque mesh, no blended one at least as far) passes over the
+// nearer blended meshes of positive order at the end of the positive run and goes in front
+// of them. Every addition costs O(log n).
 #pragma once
 
 #include <deque>
@@ -38,6 +39,7 @@ class RenderList {
   using Tail = std::list<Mesh*>;
 
   void AddPositive(Mesh* mesh, int order, float alpha);
+  void AddOpaque(Mesh* mesh, float alpha);
   void AddBlended(Mesh* mesh, float alpha);
   // Moves the blended positive-order meshes at the end of the positive run that a blended
   // mesh of alpha passes over to the front of the tail.
@@ -46,11 +48,12 @@ class RenderList {
 
   // Positive orders, highest first; each group newest first.
   std::map<int, std::deque<Entry>, std::greater<int>> positive_;
-  std::vector<Mesh*> opaque_;  // order 0, in the order added
-  // Blended meshes of order 0 and the positive-order meshes they passed, in drawing order.
+  // The meshes of order 0 and the positive-order meshes that blended ones passed, in
+  // drawing order: opaque meshes go to the front.
   Tail tail_;
-  // The tail entries that are at least as far as everything after them, farthest first;
-  // a new blended mesh goes right after the last of these that is not nearer.
+  // The tail entries that stop a blended mesh's scan at least as early as everything after
+  // them, by how far they stop it (opaque: always), farthest first. A new blended mesh goes
+  // right after the last of these that is not nearer; every entry after it is nearer.
   std::multimap<float, Tail::iterator, std::greater<float>> records_;
   std::map<int, std::vector<Mesh*>, std::greater<int>> negative_;  // each group oldest first
 
