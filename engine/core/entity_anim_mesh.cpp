@@ -9,21 +9,8 @@
 
 namespace {
 
-template <class Fn>
-void ForEachKeyList(AnimationKeys& k, Fn fn) {
-  fn(k.flags);
-  for (std::vector<float>* v : {&k.px, &k.py, &k.pz, &k.sx, &k.sy, &k.sz, &k.qw, &k.qx, &k.qy,
-                                &k.qz}) {
-    fn(*v);
-  }
-}
-
 // Every key list of the bone gets exactly frames + 1 entries; new frames hold no key.
-void SizeKeys(AnimationKeys& k, int frames) {
-  k.frames = frames;
-  const size_t n = static_cast<size_t>(frames) + 1;
-  ForEachKeyList(k, [n](auto& list) { list.resize(n, 0); });
-}
+void SizeKeys(AnimationKeys& k, int frames) { k.Resize(frames); }
 
 bool KeyFrameInRange(const AnimationKeys& k, int frame) {
   if (frame < 0) return false;
@@ -55,6 +42,7 @@ void SetBoneKey(Bone& bone, int k, int pos_key, int rot_key, int scale_key) {
     keys.flags[k] |= 2;
     keys.sx[k] = bone.sx, keys.sy[k] = bone.sy, keys.sz[k] = bone.sz;
   }
+  keys.Touch();
 }
 
 }  // namespace
@@ -152,6 +140,7 @@ int Entity::LoadAnimSeq(const std::string& file) {
         std::vector<float>* to[] = {&keys.px, &keys.py, &keys.pz, &keys.sx, &keys.sy,
                                     &keys.sz, &keys.qw, &keys.qx, &keys.qy, &keys.qz};
         for (int i = 0; i < 10; ++i) to[i]->insert(to[i]->end(), from[i]->begin(), from[i]->end());
+        keys.Touch();
       }
       // Bones the file lacks, and short key lists, are padded with frames without keys.
       SizeKeys(keys, total + added);

@@ -208,6 +208,7 @@ void Mesh::CopyMeshFrom(const Mesh& src, Entity* parent) {
   mat_sp.LoadIdentity();
   bones.clear();
   CopyBonesList(this, bones);
+  for (Bone* bone : bones) bone->JoinMesh(this);
 }
 
 void Mesh::FreeEntity() {
@@ -229,13 +230,17 @@ void Mesh::CopyBonesList(Entity* entity, std::vector<Bone*>& out) {
 
 Bone* Mesh::CreateBone(Entity* parent) {
   Bone* bone = new Bone();
-  bone->keys = std::make_unique<AnimationKeys>();
   bones.push_back(bone);
+  bone->JoinMesh(this);
   bone->AddParent(parent);
   bone->JoinEntityList();
   if (anim == 0) {
     anim = 1;
     anim_render = 1;
+    if (anim_seqs_first.empty()) anim_seqs_first.push_back(0);
+    if (anim_seqs_last.empty()) anim_seqs_last.push_back(0);
+    anim_seqs_first[0] = 0;
+    anim_seqs_last[0] = 0;
     for (Surface* s : surf_list) {
       auto partner = std::make_unique<Surface>();
       partner->no_verts = s->no_verts;
@@ -254,6 +259,9 @@ Bone* Mesh::CreateBone(Entity* parent) {
       anim_surf_list.push_back(std::move(partner));
     }
   }
+  // One key entry per frame of the whole animation, so that keys can be set at once.
+  bone->keys = std::make_unique<AnimationKeys>();
+  bone->keys->Resize(anim_seqs_last.empty() ? 0 : anim_seqs_last[0]);
   return bone;
 }
 

@@ -119,7 +119,5 @@ class Mesh : public Entity {
  private:
   // Builds the collision tree from the surfaces; provided by the collision code.
   std::shared_ptr<CollisionTree> BuildColTree();
-  // Poses the mesh at a frame for baking a repeat; provided by the animation playback.
-  void PoseAtFrame(int frame);
   void MarkGeometryChanged();
 };

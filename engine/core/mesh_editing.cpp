@@ -8,11 +8,19 @@
 
 namespace {
 
-// Appends the first n entries of src to dst; src may be dst itself.
+// Makes room for n more entries, growing geometrically so that repeated appends stay
+// linear overall (an exact reserve would copy the whole array on every call).
+template <class T>
+void Grow(std::vector<T>& v, size_t n) {
+  if (v.size() + n > v.capacity()) v.reserve(std::max(v.size() + n, v.capacity() * 2));
+}
+
+// Appends the first n entries of src to dst; src may be dst itself (room is made first, so
+// reading by position stays valid).
 template <class T>
 void AppendPrefix(std::vector<T>& dst, const std::vector<T>& src, size_t n) {
   n = std::min(n, src.size());
-  dst.reserve(dst.size() + n);
+  Grow(dst, n);
   for (size_t i = 0; i < n; ++i) dst.push_back(src[i]);
 }
 
@@ -40,13 +48,13 @@ void AppendGeometry(Surface* s, const Surface& r, int verts, int tris) {
   AppendPrefix(s->vert_col, r.vert_col, n * 4);
   AppendPrefix(s->vert_tex_coords0, r.vert_tex_coords0, n * 2);
   // Set 1 as its two-float getters read it, also from a three-float layout.
-  s->vert_tex_coords1.reserve(s->vert_tex_coords1.size() + n * 2);
+  Grow(s->vert_tex_coords1, n * 2);
   for (size_t i = 0; i < n * 2; ++i) {
     s->vert_tex_coords1.push_back(i < r.vert_tex_coords1.size() ? r.vert_tex_coords1[i] : 0.0f);
   }
   s->no_verts += verts;
   const size_t corners = std::min(static_cast<size_t>(tris) * 3, r.tris.size());
-  s->tris.reserve(s->tris.size() + corners);
+  Grow(s->tris, corners);
   for (size_t i = 0; i < corners; ++i) {
     s->tris.push_back(static_cast<uint16_t>(r.tris[i] + offset));
   }

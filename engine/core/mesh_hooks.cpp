@@ -4,7 +4,3 @@
 // The collision tree over the mesh's triangles is built by the collision code; until it
 // exists a mesh has no tree, and polygon collisions and picks find nothing on it.
 std::shared_ptr<CollisionTree> Mesh::BuildColTree() { return nullptr; }
-
-// Posing a mesh at a frame belongs to the animation playback; until it exists the partner
-// surfaces keep the pose they have.
-void Mesh::PoseAtFrame(int /*frame*/) {}

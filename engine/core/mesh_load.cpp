@@ -1,6 +1,7 @@
 // Loading models by file name: the ending of the name picks the reader.
 #include "engine/core/mesh.h"
 #include "engine/core/string_helpers.h"
+#include "engine/loading/chunk_model.h"
 
 namespace {
 
@@ -8,7 +9,9 @@ namespace {
 Entity* Read3ds(const std::string& /*file*/, Entity* /*parent*/) { return nullptr; }
 Entity* ReadMd2(const std::string& /*file*/, Entity* /*parent*/) { return nullptr; }
 Entity* ReadDirectX(const std::string& /*file*/, Entity* /*parent*/) { return nullptr; }
-Entity* ReadChunkModel(const std::string& /*file*/, Entity* /*parent*/) { return nullptr; }
+Entity* ReadChunkModel(const std::string& file, Entity* parent) {
+  return LoadChunkModel(file, parent);
+}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Repeats: meshes that draw another mesh's geometry without copying it.
 #include "engine/core/mesh.h"
+#include "engine/loading/animation.h"
 
 namespace {
 
@@ -57,12 +58,17 @@ Mesh* Mesh::RepeatMesh(Entity* parent) {
   repeat->surf_list.ShareFrom(surf_list);
 
   if (anim != 0 && anim != 64) {
-    // Bake every frame of the first sequence: one group of partner surfaces per frame.
+    // Bake every frame of the first sequence: one group of partner surfaces per frame,
+    // after a leading group that is drawn and receives the frame shown, so that every
+    // stored frame stays intact.
     const int first = anim_seqs_first.empty() ? 0 : anim_seqs_first[0];
     const int last = anim_seqs_last.empty() ? 0 : anim_seqs_last[0];
     repeat->anim_surf_list.Reset();
     for (int f = first; f <= last; ++f) {
-      PoseAtFrame(f);
+      Animation::AnimateMesh(this, static_cast<float>(f), first, last);
+      if (f == first) {
+        for (Surface* s : anim_surf_list) repeat->anim_surf_list.push_back(BakeFrame(*s));
+      }
       for (Surface* s : anim_surf_list) repeat->anim_surf_list.push_back(BakeFrame(*s));
     }
     anim_surf_list.ShareFrom(repeat->anim_surf_list);

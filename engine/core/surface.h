@@ -108,6 +108,10 @@ class Surface {
   static void UpdateNormals(const std::vector<Surface*>& surfaces);
   // Set 1 becomes u, v, w per vertex: the position normalised to the surface's box.
   void UpdateTexCoords();
+  // Keeps only vertices vmin..vmax and renumbers the triangles from vmin; vmin and vmax stay.
+  // Nothing changes when the range does not lie within the vertices or a triangle uses a
+  // vertex outside it.
+  void CropVertices();
 
   // Uploads what reset_vbo marks, and every array whose size changed since it was uploaded.
   void UpdateVBO();

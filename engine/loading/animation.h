@@ -12,4 +12,6 @@ class Animation {
   static void AnimateMesh2(Mesh* mesh, float blend, int first, int last);
   // The pose from the bones' own transforms.
   static void AnimateMesh3(Mesh* mesh);
+  // Skins the partner surfaces from the rest vertices and the posed bones.
+  static void VertexDeform(Mesh* mesh);
 };

@@ -1,6 +1,55 @@
 #include "engine/loading/bone.h"
 
+#include <algorithm>
+
+#include "engine/core/mesh.h"
+
+void AnimationKeys::Resize(int last) {
+  frames = std::max(last, 0);
+  const size_t n = static_cast<size_t>(frames) + 1;
+  flags.resize(n, 0);
+  for (std::vector<float>* v : {&px, &py, &pz, &sx, &sy, &sz, &qw, &qx, &qy, &qz}) {
+    v->resize(n, 0.0f);
+  }
+  Touch();
+}
+
+void AnimationKeys::BuildIndex() const {
+  pos_frames_.clear();
+  rot_frames_.clear();
+  const size_t pos_end = std::min({flags.size(), px.size(), py.size(), pz.size()});
+  const size_t rot_end = std::min({flags.size(), qw.size(), qx.size(), qy.size(), qz.size()});
+  for (size_t f = 0; f < flags.size(); ++f) {
+    if ((flags[f] & 1) && f < pos_end) pos_frames_.push_back(static_cast<int>(f));
+    if ((flags[f] & 4) && f < rot_end) rot_frames_.push_back(static_cast<int>(f));
+  }
+  indexed_flags_ = flags.size();
+  index_valid_ = true;
+}
+
+const std::vector<int>& AnimationKeys::PositionFrames() const {
+  if (!index_valid_ || indexed_flags_ != flags.size()) BuildIndex();
+  return pos_frames_;
+}
+
+const std::vector<int>& AnimationKeys::RotationFrames() const {
+  if (!index_valid_ || indexed_flags_ != flags.size()) BuildIndex();
+  return rot_frames_;
+}
+
+bool AnimationKeys::HasPositionKey(int frame) const {
+  const auto& k = PositionFrames();
+  return std::binary_search(k.begin(), k.end(), frame);
+}
+
+bool AnimationKeys::HasRotationKey(int frame) const {
+  const auto& k = RotationFrames();
+  return std::binary_search(k.begin(), k.end(), frame);
+}
+
 Bone::Bone() { class_name = "Bone"; }
+
+void Bone::JoinMesh(Mesh* mesh) { mesh_ = EntityRef(mesh); }
 
 Bone* Bone::CopyEntity(Entity* parent) {
   Bone* copy = new Bone();
@@ -33,6 +82,9 @@ Bone* Bone::CopyEntity(Entity* parent) {
 }
 
 void Bone::FreeEntity() {
+  if (Mesh* mesh = mesh_.As<Mesh>()) {
+    std::replace(mesh->bones.begin(), mesh->bones.end(), this, static_cast<Bone*>(nullptr));
+  }
   keys.reset();
   Entity::FreeEntity();
   delete this;

@@ -23,4 +23,5 @@
 #include "engine/effects/shader_object.h"
 #include "engine/loading/animation.h"
 #include "engine/loading/bone.h"
+#include "engine/loading/chunk_model.h"
 #include "engine/loading/data_file.h"

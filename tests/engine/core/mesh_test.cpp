@@ -295,7 +295,8 @@ TEST(Mesh, RepeatOfAnAnimatedMeshBakesFramesIntoASharedList) {
   Mesh* rep = src->RepeatMesh();
   EXPECT_EQ(src->anim, 64);
   EXPECT_EQ(rep->anim, 64);
-  EXPECT_EQ(rep->anim_surf_list.size(), 3);  // one surface per frame 0..2
+  // The group that is drawn, then one surface per frame 0..2.
+  EXPECT_EQ(rep->anim_surf_list.size(), 4);
   EXPECT_TRUE(rep->anim_surf_list.SharedWith(src->anim_surf_list));
   src->FreeEntity();
   EXPECT_EQ(rep->anim_surf_list.at(2)->no_verts, 24);

@@ -174,8 +174,9 @@ TEST(Surface, UpdateNormalsWeldsTheCornersOfASplitCube) {
       EXPECT_FLOAT_EQ(s->VertexNZ(v), s->VertexNZ(w)) << v << " " << w;
     }
     const float n[3] = {s->VertexNX(v), s->VertexNY(v), s->VertexNZ(v)};
+    const float p[3] = {s->VertexX(v), s->VertexY(v), s->VertexZ(v)};
     EXPECT_NEAR(std::hypot(n[0], n[1], n[2]), 1, 1e-5);
-    for (int a = 0; a < 3; ++a) EXPECT_GT(n[a] * (a == 0 ? s->VertexX(v) : a == 1 ? s->VertexY(v) : s->VertexZ(v)), 0.3f);
+    for (int a = 0; a < 3; ++a) EXPECT_GT(n[a] * p[a], 0.3f) << v;  // outwards on every axis
   }
   cube->FreeEntity();
 }

@@ -142,4 +142,19 @@ TEST_F(SurfaceBuffers, UpdateShadowDrawsBareTrianglesFromClientArrays) {
   quad->FreeEntity();
 }
 
+TEST_F(SurfaceBuffers, CopyStillDrawsAfterItsSourceIsFreed) {
+  Mesh* src = Mesh::CreateQuad();
+  src->MeshColor(0, 255, 255);
+  src->GetSurface(1)->UpdateVBO();
+  Mesh* copy = src->CopyEntity();
+  src->FreeEntity();
+  Surface* s = copy->GetSurface(1);
+  EXPECT_EQ(s->vbo_id[0], 0);  // its own buffers come with its own first upload
+  s->UpdateVBO();
+  DrawFromBuffers(*s);
+  EXPECT_TRUE(ColourNear(PixelAt(64, 64), Rgba{0, 255, 255, 255}, 2));
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+  copy->FreeEntity();
+}
+
 }  // namespace
