@@ -175,8 +175,7 @@ void SetArrays(const SurfaceDraw& d) {
 void SetMaterial(const CombinedBrush& b, const GLfloat ambient[4]) {
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
   const GLfloat specular[4] = {b.shine, b.shine, b.shine, b.shine};
-  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, b.colour);
-  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, b.colour);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, b.colour);
   glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
   glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 100.0f);
 }

@@ -41,10 +41,29 @@ void RenderList::Add(Mesh* mesh) {
 
 void RenderList::AddOpaque(Mesh* mesh, float alpha) {
   // The front of the tail is the first entry of order 0 or below.
-  const Tail::iterator placed = tail_.insert(tail_.begin(), mesh);
-  const float key = TailKey(alpha);
-  if (records_.empty() || key >= records_.begin()->first) {
-    records_.emplace_hint(records_.begin(), key, placed);
+  AddRecordAtFront(tail_.insert(tail_.begin(), TailEntry{mesh, TailKey(alpha)}));
+}
+
+void RenderList::AddRecordAtFront(Tail::iterator placed) {
+  const float key = placed->key;
+  if (!records_.empty()) {
+    const float farthest = records_.begin()->first;
+    if (key < farthest) return;  // something after it stops scans earlier
+    if (key == kInfinity && farthest == kInfinity) return;
+  }
+  records_.emplace_hint(records_.begin(), key, placed);
+}
+
+void RenderList::RebuildRecords() {
+  records_.clear();
+  // From the end: an entry is a record when nothing after it stops scans later.
+  float farthest_after = -kInfinity;
+  for (auto it = tail_.end(); it != tail_.begin();) {
+    --it;
+    if (it->key < farthest_after) continue;
+    if (it->key == kInfinity && farthest_after == kInfinity) continue;
+    records_.emplace_hint(records_.begin(), it->key, it);
+    farthest_after = it->key;
   }
 }
 
@@ -58,18 +77,16 @@ void RenderList::AddBlended(Mesh* mesh, float alpha) {
   auto nearer = records_.upper_bound(alpha);
   if (nearer != records_.begin()) {
     const Tail::iterator stop = std::prev(nearer)->second;
-    const Tail::iterator placed = tail_.insert(std::next(stop), mesh);
+    const Tail::iterator placed = tail_.insert(std::next(stop), TailEntry{mesh, alpha});
     records_.emplace_hint(nearer, alpha, placed);
     return;
   }
   // Nothing in the tail stops the scan: it runs on into the positive orders.
   PassPositives(alpha);
-  const Tail::iterator placed = tail_.insert(tail_.begin(), mesh);
-  records_.emplace_hint(records_.begin(), alpha, placed);
+  AddRecordAtFront(tail_.insert(tail_.begin(), TailEntry{mesh, alpha}));
 }
 
 void RenderList::PassPositives(float alpha) {
-  float farthest_after = records_.empty() ? -kInfinity : records_.begin()->first;
   while (!positive_.empty()) {
     auto group = std::prev(positive_.end());
     const Entry e = group->second.back();
@@ -77,12 +94,7 @@ void RenderList::PassPositives(float alpha) {
     if (e.alpha == 0 || e.alpha >= alpha) return;
     group->second.pop_back();
     if (group->second.empty()) positive_.erase(group);
-    const Tail::iterator placed = tail_.insert(tail_.begin(), e.mesh);
-    const float key = TailKey(e.alpha);
-    if (key >= farthest_after) {
-      records_.emplace_hint(records_.begin(), key, placed);
-      farthest_after = key;
-    }
+    AddRecordAtFront(tail_.insert(tail_.begin(), TailEntry{e.mesh, TailKey(e.alpha)}));
   }
 }
 
@@ -100,8 +112,9 @@ void RenderList::Remove(const Mesh* mesh) {
     std::erase_if(it->second, [mesh](const Entry& e) { return e.mesh == mesh; });
     it = it->second.empty() ? positive_.erase(it) : std::next(it);
   }
-  std::erase_if(records_, [mesh](const auto& r) { return *r.second == mesh; });
-  tail_.remove(const_cast<Mesh*>(mesh));
+  const size_t before = tail_.size();
+  tail_.remove_if([mesh](const TailEntry& e) { return e.mesh == mesh; });
+  if (tail_.size() != before) RebuildRecords();
   for (auto it = negative_.begin(); it != negative_.end();) {
     EraseValue(it->second, mesh);
     it = it->second.empty() ? negative_.erase(it) : std::next(it);
@@ -119,7 +132,7 @@ void RenderList::Flatten() const {
   for (const auto& [order, group] : positive_) {
     for (const Entry& e : group) flat_.push_back(e.mesh);
   }
-  flat_.insert(flat_.end(), tail_.begin(), tail_.end());
+  for (const TailEntry& e : tail_) flat_.push_back(e.mesh);
   for (const auto& [order, group] : negative_) flat_.insert(flat_.end(), group.begin(), group.end());
   stale_ = false;
 }

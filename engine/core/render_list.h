@@ -15,6 +15,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory_resource>
 #include <vector>
 
 class Mesh;
@@ -36,7 +37,11 @@ class RenderList {
     Mesh* mesh;
     float alpha;
   };
-  using Tail = std::list<Mesh*>;
+  struct TailEntry {
+    Mesh* mesh;
+    float key;  // how far it stops a blended mesh's scan
+  };
+  using Tail = std::pmr::list<TailEntry>;
 
   void AddPositive(Mesh* mesh, int order, float alpha);
   void AddOpaque(Mesh* mesh, float alpha);
@@ -44,17 +49,25 @@ class RenderList {
   // Moves the blended positive-order meshes at the end of the positive run that a blended
   // mesh of alpha passes over to the front of the tail.
   void PassPositives(float alpha);
+  void AddRecordAtFront(Tail::iterator placed);
+  void RebuildRecords();
   void Flatten() const;
+
+  // Tail and record nodes come from a pool that keeps them from pass to pass, so that a
+  // pass allocates nothing per mesh once the lists have grown.
+  std::pmr::unsynchronized_pool_resource pool_;
 
   // Positive orders, highest first; each group newest first.
   std::map<int, std::deque<Entry>, std::greater<int>> positive_;
   // The meshes of order 0 and the positive-order meshes that blended ones passed, in
   // drawing order: opaque meshes go to the front.
-  Tail tail_;
+  Tail tail_{&pool_};
   // The tail entries that stop a blended mesh's scan at least as early as everything after
   // them, by how far they stop it (opaque: always), farthest first. A new blended mesh goes
   // right after the last of these that is not nearer; every entry after it is nearer.
-  std::multimap<float, Tail::iterator, std::greater<float>> records_;
+  // Of several entries that stop every scan only the one nearest the end is kept: a scan
+  // always meets it first.
+  std::pmr::multimap<float, Tail::iterator, std::greater<float>> records_{&pool_};
   std::map<int, std::vector<Mesh*>, std::greater<int>> negative_;  // each group oldest first
 
   mutable std::vector<Mesh*> flat_;
