@@ -242,8 +242,9 @@ void Shader::ApplyParam(ProgramObject& prog, const ShaderParam& param, const Mat
   }
 }
 
+// A unit the context cannot sample is not given to a sampler (GL would refuse the value).
 void Shader::SetSamplerUniforms(ProgramObject& prog) const {
-  const int count = CountSlots();
+  const int count = std::min(CountSlots(), QueryTextureUnits().sampled);
   for (int k = 0; k < count; ++k) {
     const SamplerSlot& slot = *samplers[static_cast<size_t>(k)];
     glUniform1i(prog.UniformLocation(slot.name), slot.unit);
