@@ -138,3 +138,22 @@ TEST(RealModelsTest, TruncatedCharacterNeverReadsOutsideTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RealModelsTest, AnimationOfASecondFileBecomesANewSequence) {
+  Mesh* mesh = LoadChunkModel(Model("character.cmf"));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->LoadAnimSeq(Model("character.cmf")), 1);
+  EXPECT_EQ(mesh->anim_seqs_first[1], 220);
+  EXPECT_EQ(mesh->anim_seqs_last[1], 440);
+  EXPECT_EQ(mesh->bones[0]->keys->frames, 440);
+  // Frame 121 of the added sequence poses as frame 121 of the first.
+  Animation::AnimateMesh(mesh, 121, 0, 220);
+  const std::vector<float> first = Posed(*mesh);
+  Animation::AnimateMesh(mesh, 220 + 121, 220, 440);
+  EXPECT_LT(MaxDifference(first, Posed(*mesh)), 1e-4f);
+  mesh->FreeEntity();
+}
+
+}  // namespace
