@@ -7,6 +7,10 @@
 #include <cstdint>
 
 #include "engine/core/entity.h"
+#include "engine/core/render_list.h"
+
+class Mesh;
+class Surface;
 
 class Camera : public Entity {
  public:
@@ -30,6 +34,8 @@ class Camera : public Entity {
   float frustum[6][4];      // right, left, bottom, top, far, near; normalised
 
   static CamList cam_list;  // every camera, in creation order until RenderWorld sorts it
+  // The drawing order of the latest pass; emptied when the next pass starts.
+  static RenderList render_list;
   static float projected_x, projected_y, projected_z;
 
   static Camera* CreateCamera(Entity* parent = nullptr);
@@ -37,8 +43,17 @@ class Camera : public Entity {
   void FreeEntity() override;
   // The view set-up of one pass; the render pass calls it first.
   void Update() override;
-  // The camera pass.
+  // The camera pass: view set-up, lights, the walk of the scene tree that records places,
+  // culls, batches sprites and draws terrains, then the render list.
   void Render() override;
+  // The visitor of the walk: records the entity's place and hands it on for drawing.
+  static void UpdateEntityRender(Entity* entity, Camera* camera);
+  static void RenderListAdd(Mesh* mesh);
+  // Turns a sprite to this camera and computes its drawing matrix mat_sp; other meshes are
+  // left alone.
+  void UpdateSprite(Mesh* sprite);
+  // Appends the sprite as a quad (two triangles) in world space to surface.
+  void AddTransformedSpriteToSurface(Mesh* sprite, Surface* surface);
 
   void CameraViewport(int x, int y, int w, int h);
   void CameraClsColor(float r, float g, float b);
@@ -74,6 +89,11 @@ class Camera : public Entity {
   void LoadViewMatrix();
   void ClearBuffers() const;
   void SetFog() const;
+  // The mesh part of the walk's visitor.
+  void AddMeshToPass(Mesh* mesh);
+  void AddToSpriteBatch(Mesh* sprite);
+  void MakeSpriteBatchMeshes();
+  void FreeSpriteBatches();
 
   CamList::Pos cam_list_pos_ = nullptr;
   bool view_read_ = false;  // set by the first Update; until then the view follows mat

@@ -1,9 +1,199 @@
-#include "engine/core/camera.h"
-#include "engine/core/light.h"
+// The camera pass: the walk of the scene tree, sprite batching and the render list.
+#include <GL/glew.h>
 
-// The camera pass so far: the view set-up and the lights. The walk of the scene tree and
-// the drawing of the render list come with the mesh renderer, which replaces this file.
+#include "engine/core/camera.h"
+#include "engine/core/global.h"
+#include "engine/core/light.h"
+#include "engine/core/mesh.h"
+#include "engine/core/pivot.h"
+#include "engine/core/sprite_batch.h"
+#include "engine/core/sprite_fields.h"
+#include "engine/core/texture.h"
+#include "engine/core/world_hooks.h"
+
+RenderList Camera::render_list;
+
+namespace {
+
+// The walk's culling truncates the frustum test toward zero: a sphere reaching less than a
+// unit inside the last plane counts as outside.
+bool Visible(float in_frustum) { return in_frustum >= 1.0f || in_frustum <= -1.0f; }
+
+void SetBlendedDistance(Mesh* mesh, Camera* camera) {
+  mesh->alpha_order = mesh->Alpha() != 0 ? camera->EntityDistanceSquared(mesh) : 0.0f;
+}
+
+void AddParticlePoint(Mesh* sprite) {
+  Mesh* batch = ParticleBatchFor(sprite);
+  Surface* points = batch ? batch->GetSurface(1) : nullptr;
+  if (!points) return;
+  // The point goes in as the matrix holds it (GL axes); AddVertex negates z.
+  const float(&t)[4] = sprite->mat.grid[3];
+  const int v = points->AddVertex(t[0], t[1], -t[2]);
+  const Brush& b = sprite->brush;
+  float* c = &points->vert_col[static_cast<size_t>(v) * 4];
+  c[0] = b.red, c[1] = b.green, c[2] = b.blue, c[3] = b.alpha;
+  points->reset_vbo |= Surface::RESET_COLOURS;
+}
+
+}  // namespace
+
 void Camera::Render() {
   Update();
   for (Light* light : Light::light_list) light->Update();
+  render_list.Clear();
+  Global::root_ent->ForEachVisibleDescendant(UpdateEntityRender, this);
+  MakeSpriteBatchMeshes();
+  for (Mesh* mesh : render_list.Meshes()) mesh->Render();
+  FreeSpriteBatches();
+}
+
+void Camera::UpdateEntityRender(Entity* entity, Camera* camera) {
+  entity->old_x = entity->EntityX(1);
+  entity->old_y = entity->EntityY(1);
+  entity->old_z = entity->EntityZ(1);
+  entity->old_mat = entity->mat;
+  if (auto* mesh = dynamic_cast<Mesh*>(entity)) {
+    camera->AddMeshToPass(mesh);
+  } else if (entity->Hidden() != 1 && entity->brush.alpha != 0) {
+    RenderTerrain(entity, camera);
+  }
+}
+
+void Camera::AddMeshToPass(Mesh* mesh) {
+  if (mesh->Hidden() == 1 || mesh->brush.alpha == 0 || mesh->no_surfs == 0) return;
+  mesh->GetBounds();
+  if (!Visible(EntityInFrustum(mesh))) return;
+  if (SpriteFields* sprite = mesh->AsSprite()) {
+    switch (sprite->render_mode) {
+      case 2:
+        UpdateSprite(mesh);
+        AddToSpriteBatch(mesh);
+        return;
+      case 3:
+        AddParticlePoint(mesh);
+        return;
+      case 1:
+        UpdateSprite(mesh);
+        break;
+      default:
+        break;
+    }
+  }
+  SetBlendedDistance(mesh, this);
+  RenderListAdd(mesh);
+}
+
+void Camera::RenderListAdd(Mesh* mesh) {
+  if (mesh) render_list.Add(mesh);
+}
+
+void Camera::AddToSpriteBatch(Mesh* sprite) {
+  const std::shared_ptr<Texture>& tex = sprite->brush.tex[0];
+  const int blend = sprite->brush.blend;
+  SpriteBatch* batch = nullptr;
+  for (const auto& b : SpriteBatch::sprite_batch_list) {
+    if (b->Matches(tex.get(), blend, sprite->order)) {
+      batch = b.get();
+      break;
+    }
+  }
+  if (!batch) {
+    SpriteBatch::sprite_batch_list.push_back(
+        std::make_unique<SpriteBatch>(tex, blend, sprite->order));
+    batch = SpriteBatch::sprite_batch_list.back().get();
+  }
+  AddTransformedSpriteToSurface(sprite, batch->SurfaceWithRoom());
+}
+
+void Camera::MakeSpriteBatchMeshes() {
+  for (const auto& batch : SpriteBatch::sprite_batch_list) {
+    batch->PrepareMesh();
+    SetBlendedDistance(batch->mesh, this);
+    RenderListAdd(batch->mesh);
+  }
+}
+
+void Camera::FreeSpriteBatches() {
+  // The render list outlives the pass: it must not keep meshes that end here.
+  for (const auto& batch : SpriteBatch::sprite_batch_list) render_list.Remove(batch->mesh);
+  SpriteBatch::sprite_batch_list.clear();
+}
+
+void Camera::UpdateSprite(Mesh* sprite) {
+  const SpriteFields* f = sprite->AsSprite();
+  if (!f) return;
+  Matrix& m = sprite->mat;
+  if (f->view_mode == 1) {
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 4; ++j) m.grid[i][j] = mat.grid[i][j];
+    }
+  } else if (f->view_mode == 3 || f->view_mode == 4) {
+    const float place[3] = {m.grid[3][0], m.grid[3][1], m.grid[3][2]};
+    m.LoadIdentity();
+    m.RotateYaw(EntityYaw(1));
+    if (f->view_mode == 3) m.RotatePitch(EntityPitch(1));
+    for (int j = 0; j < 3; ++j) m.grid[3][j] = place[j];
+  }
+  Matrix& sp = sprite->mat_sp;
+  sp = m;
+  if (f->angle != 0) {
+    const float c = static_cast<float>(DegCos(f->angle));
+    const float s = static_cast<float>(DegSin(f->angle));
+    for (int j = 0; j < 3; ++j) {
+      const float r0 = sp.grid[0][j], r1 = sp.grid[1][j];
+      sp.grid[0][j] = c * r0 + s * r1;
+      sp.grid[1][j] = -s * r0 + c * r1;
+    }
+  }
+  if (f->scale_x != 1 || f->scale_y != 1) {
+    for (int j = 0; j < 3; ++j) {
+      sp.grid[0][j] *= f->scale_x;
+      sp.grid[1][j] *= f->scale_y;
+    }
+  }
+  if (f->handle_x != 0 || f->handle_y != 0) {
+    for (int j = 0; j < 3; ++j) {
+      sp.grid[3][j] -= f->handle_x * sp.grid[0][j] + f->handle_y * sp.grid[1][j];
+    }
+  }
+}
+
+void Camera::AddTransformedSpriteToSurface(Mesh* sprite, Surface* surface) {
+  const Matrix& sp = sprite->mat_sp;
+  const float* r0 = sp.grid[0];
+  const float* r1 = sp.grid[1];
+  const float* t = sp.grid[3];
+  static constexpr float kCorner[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};  // A B C D
+  int v[4];
+  for (int k = 0; k < 4; ++k) {
+    const float a = kCorner[k][0], b = kCorner[k][1];
+    const float x = t[0] + a * r0[0] + b * r1[0];
+    const float y = t[1] + a * r0[1] + b * r1[1];
+    const float z = t[2] + a * r0[2] + b * r1[2];
+    v[k] = surface->AddVertex(x, y, -z);
+  }
+  surface->AddTriangle(v[0], v[1], v[2]);
+  surface->AddTriangle(v[0], v[2], v[3]);
+  const Surface* quad = sprite->GetSurface(1);
+  const Brush& b = sprite->brush;
+  const bool vertex_colours = (b.fx & FX_VERTEX_COLOURS) != 0;
+  for (int k = 0; k < 4; ++k) {
+    const bool has_corner = quad && quad->no_verts > k;
+    if (has_corner) surface->VertexTexCoords(v[k], quad->VertexU(k), quad->VertexV(k));
+    if (vertex_colours && has_corner) {
+      const float alpha = (b.fx & FX_BLENDED) ? quad->VertexAlpha(k) : b.alpha;
+      surface->VertexColor(v[k], quad->VertexRed(k), quad->VertexGreen(k), quad->VertexBlue(k),
+                           alpha);
+    } else {
+      surface->VertexColor(v[k], b.red * 255.0f, b.green * 255.0f, b.blue * 255.0f, b.alpha);
+    }
+  }
+}
+
+void RenderCameraToTexture(Camera* camera) {
+  if (!camera) return;
+  Global::camera_in_use = camera;
+  camera->Render();
+  if (Global::Shadows_enabled == 1) UpdateShadows(camera);
 }

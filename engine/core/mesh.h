@@ -15,6 +15,7 @@
 
 class Bone;
 class CollisionTree;
+struct SpriteFields;
 
 class Mesh : public Entity {
  public:
@@ -30,11 +31,17 @@ class Mesh : public Entity {
   float max_x = 0, max_y = 0, max_z = 0;
 
   static Mesh* CreateMesh(Entity* parent = nullptr);
+  // A mesh with the creation defaults in no list and without a parent, for drawing
+  // something that is not part of the scene; ended by FreeEntity like any mesh.
+  static Mesh* CreateDetached() { return NewUnlinked(); }
   Mesh* CopyEntity(Entity* parent = nullptr) override;
   void FreeEntity() override;
   void Update() override {}
-  // Drawn by the mesh renderer; until that exists a mesh draws nothing.
+  // Draws every surface through the fixed-function pipeline (or the surface's shader)
+  // under the loaded view; the camera pass has run Alpha first.
   void Render() override;
+  // The sprite settings the camera pass reads; null for anything that is not a sprite.
+  virtual SpriteFields* AsSprite() { return nullptr; }
 
   // A new surface, painted with a copy of brush when one is given.
   Surface* CreateSurface(const Brush* brush = nullptr);

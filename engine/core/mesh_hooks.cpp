@@ -4,6 +4,3 @@
 // The collision tree over the mesh's triangles is built by the collision code; until it
 // exists a mesh has no tree, and polygon collisions and picks find nothing on it.
 std::shared_ptr<CollisionTree> Mesh::BuildColTree() { return nullptr; }
-
-// The mesh renderer draws meshes; until it exists a mesh draws nothing.
-void Mesh::Render() {}

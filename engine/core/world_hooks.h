@@ -4,6 +4,8 @@
 #pragma once
 
 class Camera;
+class Entity;
+class Mesh;
 
 // Update of every particle emitter, in list order.
 void UpdateEmitters();
@@ -15,3 +17,8 @@ void UpdateRigidBodies();
 void UpdateCollisions();
 // The stencil-shadow pass of one camera.
 void UpdateShadows(Camera* camera);
+// Draws entity at once for camera when it is a terrain (of any kind); false otherwise.
+bool RenderTerrain(Entity* entity, Camera* camera);
+// The particle batch of the sprite's texture, blend and order, made when none matches yet;
+// null while there are no particle batches.
+Mesh* ParticleBatchFor(Mesh* sprite);

@@ -1,0 +1,436 @@
+// Drawing a mesh through the fixed-function pipeline: per surface the combined brush,
+// blending and the other states through the world's GL state cache, up to eight texture
+// units (or the surface's shader), and the arrays from buffer objects or client memory.
+#include <GL/glew.h>
+
+#include <algorithm>
+
+#include "engine/core/global.h"
+#include "engine/core/mesh.h"
+#include "engine/core/texture.h"
+#include "engine/effects/shader.h"
+
+namespace {
+
+constexpr GLenum kDot3Rgb = 0x8740;  // GL_DOT3_RGB_EXT
+
+enum VboSlot { kVboCoords = 0, kVboTex0 = 1, kVboTex1 = 2, kVboNormals = 3, kVboColours = 4,
+               kVboTris = 5 };
+
+struct CombinedBrush {
+  GLfloat colour[4];
+  float shine;
+  int blend;
+  int fx;
+};
+
+CombinedBrush Combine(const Brush& e, const Brush& s) {
+  CombinedBrush c{};
+  c.colour[0] = e.red * s.red;
+  c.colour[1] = e.green * s.green;
+  c.colour[2] = e.blue * s.blue;
+  c.colour[3] = e.alpha * s.alpha;
+  if (e.shine != 0 && s.shine != 0) {
+    c.shine = e.shine * s.shine;
+  } else {
+    c.shine = e.shine != 0 ? e.shine : s.shine;
+  }
+  c.blend = e.blend != 0 ? e.blend : s.blend;
+  c.fx = e.fx | s.fx;
+  return c;
+}
+
+// What one surface draw reads: the surface, the one whose coordinates it draws and how.
+struct SurfaceDraw {
+  const Mesh& mesh;
+  Surface& surf;
+  Surface& coords;  // the posed partner of an animated mesh, else the surface itself
+  bool vbo;
+  CombinedBrush b;
+};
+
+void RefreshBuffers(Surface& s) {
+  if (s.reset_vbo == 0 && s.vbo_id[0] != 0) return;
+  if (s.reset_vbo == 0) s.reset_vbo = Surface::RESET_ALL;
+  s.UpdateVBO();
+}
+
+// True when the surface draws from buffer objects; buffers it no longer qualifies for go.
+bool PrepareBuffers(Surface& s, Surface* partner) {
+  if (s.vbo_enabled != 1 || s.no_tris < Global::vbo_min_tris) {
+    if (s.vbo_id[0] != 0) s.FreeVBO();
+    return false;
+  }
+  RefreshBuffers(s);
+  if (partner) RefreshBuffers(*partner);
+  return true;
+}
+
+// Arrays too short for the vertex count would make GL read past them.
+bool Drawable(const Surface& s, const Surface& coords, int fx) {
+  const size_t verts = static_cast<size_t>(std::max(s.no_verts, 0));
+  if (s.no_tris <= 0 || s.tris.size() < static_cast<size_t>(s.no_tris) * 3) return false;
+  if (coords.vert_coords.size() < verts * 3) return false;
+  if (!(fx & FX_FULL_BRIGHT) && s.vert_norm.size() < verts * 3) return false;
+  if ((fx & FX_VERTEX_COLOURS) && s.vert_col.size() < verts * 4) return false;
+  return true;
+}
+
+void SetBlending(const Surface& s, int code, bool& depth_writes_off) {
+  if (s.alpha_enable == 1) {
+    if (Global::alpha_enable != 1) {
+      glEnable(GL_BLEND);
+      Global::alpha_enable = 1;
+    }
+    glDepthMask(GL_FALSE);
+    depth_writes_off = true;
+  } else if (Global::alpha_enable != 0) {
+    glDisable(GL_BLEND);
+    Global::alpha_enable = 0;
+  }
+  // Code 6 carries its own factors, which may differ from the last surface's.
+  if (code == Global::blend_mode && code != BLEND_FACTORS) return;
+  Global::blend_mode = code;
+  int src = 0, dst = 0;
+  if (s.brush.BlendFunction(code, src, dst)) {
+    glBlendFunc(static_cast<GLenum>(src), static_cast<GLenum>(dst));
+  }
+}
+
+void SetFullBright(bool on, GLfloat ambient[4]) {
+  if (on) {
+    if (Global::fx1 != 1) {
+      glDisableClientState(GL_NORMAL_ARRAY);
+      Global::fx1 = 1;
+    }
+    ambient[0] = ambient[1] = ambient[2] = 1.0f;
+  } else {
+    if (Global::fx1 != 0) {
+      glEnableClientState(GL_NORMAL_ARRAY);
+      Global::fx1 = 0;
+    }
+    ambient[0] = Global::ambient_red;
+    ambient[1] = Global::ambient_green;
+    ambient[2] = Global::ambient_blue;
+  }
+  ambient[3] = 1.0f;
+}
+
+void SetVertexColours(bool on) {
+  if (on) {
+    if (Global::fx2 != 1) {
+      glEnableClientState(GL_COLOR_ARRAY);
+      glEnable(GL_COLOR_MATERIAL);
+      Global::fx2 = 1;
+    }
+  } else if (Global::fx2 != 0) {
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisable(GL_COLOR_MATERIAL);
+    Global::fx2 = 0;
+  }
+}
+
+// Returns true when fog was switched off for this surface.
+bool SetShadingFogCulling(int fx) {
+  glShadeModel((fx & FX_FLAT_SHADING) ? GL_FLAT : GL_SMOOTH);
+  bool fog_off = false;
+  if ((fx & FX_NO_FOG) && Global::fog_enabled == 1) {
+    glDisable(GL_FOG);
+    fog_off = true;
+  }
+  if (fx & FX_NO_CULLING) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+  }
+  return fog_off;
+}
+
+const void* BufferOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+void SetArrays(const SurfaceDraw& d) {
+  const bool normals = !(d.b.fx & FX_FULL_BRIGHT);
+  const bool colours = (d.b.fx & FX_VERTEX_COLOURS) != 0;
+  if (d.vbo) {
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(d.coords.vbo_id[kVboCoords]));
+    glVertexPointer(3, GL_FLOAT, 0, BufferOffset(0));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(d.surf.vbo_id[kVboTris]));
+    if (normals) {
+      glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(d.surf.vbo_id[kVboNormals]));
+      glNormalPointer(GL_FLOAT, 0, BufferOffset(0));
+    }
+    if (colours) {
+      glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(d.surf.vbo_id[kVboColours]));
+      glColorPointer(4, GL_FLOAT, 0, BufferOffset(0));
+    }
+    return;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glVertexPointer(3, GL_FLOAT, 0, d.coords.vert_coords.data());
+  if (normals) glNormalPointer(GL_FLOAT, 0, d.surf.vert_norm.data());
+  if (colours) glColorPointer(4, GL_FLOAT, 0, d.surf.vert_col.data());
+}
+
+void SetMaterial(const CombinedBrush& b, const GLfloat ambient[4]) {
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  const GLfloat specular[4] = {b.shine, b.shine, b.shine, b.shine};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, b.colour);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 100.0f);
+}
+
+// ---- Texture units ----
+
+struct BoundUnits {
+  int unit[Brush::kSlots];
+  int count = 0;
+  bool generated = false;  // some slot used coordinate generation
+};
+
+void SetTexGen(GLenum mode, bool r) {
+  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, static_cast<GLint>(mode));
+  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, static_cast<GLint>(mode));
+  if (r) glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, static_cast<GLint>(mode));
+}
+
+void DisableCubeAndGeneration() {
+  glDisable(GL_TEXTURE_CUBE_MAP);
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+  glDisable(GL_TEXTURE_GEN_R);
+}
+
+void SetFilterAndWrap(const Texture& t) {
+  const bool mipmapped = (t.flags & 8) != 0;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mipmapped ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (t.flags & 16) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (t.flags & 32) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+}
+
+void SetCubeMap(const Texture& t, GLuint name) {
+  glEnable(GL_TEXTURE_CUBE_MAP);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glEnable(GL_TEXTURE_GEN_S);
+  glEnable(GL_TEXTURE_GEN_T);
+  glEnable(GL_TEXTURE_GEN_R);
+  if (t.cube_mode == 1) SetTexGen(GL_REFLECTION_MAP, true);
+  if (t.cube_mode == 2) SetTexGen(GL_NORMAL_MAP, true);
+}
+
+void SetCoordinateGeneration(const Texture& t, GLuint name, bool& generated) {
+  const bool sphere = (t.flags & 64) != 0;
+  const bool cube = (t.flags & 128) != 0;
+  if (sphere) {
+    SetTexGen(GL_SPHERE_MAP, false);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    if (!cube) {
+      glDisable(GL_TEXTURE_CUBE_MAP);
+      glDisable(GL_TEXTURE_GEN_R);
+    }
+  }
+  if (cube) {
+    SetCubeMap(t, name);
+  } else if (!sphere && generated) {
+    DisableCubeAndGeneration();
+  }
+  if (sphere || cube) generated = true;
+}
+
+void SetEnvironment(const Texture& t) {
+  switch (t.blend) {
+    case 0:
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+      break;
+    case 1:
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+      break;
+    case 3:
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
+      break;
+    case 4:
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+      glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, static_cast<GLint>(kDot3Rgb));
+      glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 1);  // a modulate x 2 before may have left 2
+      break;
+    case 5:
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+      glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+      glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
+      break;
+    case 6:
+      for (int k = 0; k < std::min(t.env_count, Texture::kMaxEnv); ++k) {
+        // A zero target only marks where the list restarted.
+        if (t.env_target[k] == 0) continue;
+        glTexEnvi(static_cast<GLenum>(t.env_target[k]), static_cast<GLenum>(t.env_pname[k]),
+                  t.env_param[k]);
+      }
+      break;
+    default:
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+      break;
+  }
+}
+
+void SetCoordArray(const SurfaceDraw& d, const Texture& t) {
+  const Surface& s = d.surf;
+  const bool set1 = t.coords != 0;
+  const std::vector<float>& uv = set1 ? s.vert_tex_coords1 : s.vert_tex_coords0;
+  const size_t verts = static_cast<size_t>(std::max(s.no_verts, 0));
+  // Set 1 holds u, v, w per vertex once its coordinates were generated from the box.
+  const bool three = set1 && verts > 0 && uv.size() == verts * 3;
+  if (uv.size() < verts * 2) return;  // the unit keeps its current coordinate
+  const GLsizei stride = three ? 3 * sizeof(float) : 0;
+  if (d.vbo) {
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(s.vbo_id[set1 ? kVboTex1 : kVboTex0]));
+    glTexCoordPointer(2, GL_FLOAT, stride, BufferOffset(0));
+  } else {
+    glTexCoordPointer(2, GL_FLOAT, stride, uv.data());
+  }
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void SetTextureMatrix(const Texture& t) {
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  if (t.u_pos != 0 || t.v_pos != 0) glTranslatef(t.u_pos, t.v_pos, 0);
+  if (t.angle != 0) glRotatef(t.angle, 0, 0, 1);
+  if (t.u_scale != 1 || t.v_scale != 1) glScalef(t.u_scale, t.v_scale, 1);
+  if (t.flags & 64) glScalef(1, -1, -1);
+  if (t.flags & 128) {
+    glScalef(1, -1, -1);
+    // Reflections follow the world, not the camera: undo the view's rotation.
+    GLfloat mv[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    GLfloat r[16] = {};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) r[i * 4 + j] = mv[j * 4 + i];
+    }
+    r[15] = 1;
+    glMultMatrixf(r);
+  }
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void BindTexture(const SurfaceDraw& d, int slot, const Texture& t, GLuint name,
+                 BoundUnits& bound) {
+  const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(slot);
+  glActiveTexture(unit);
+  glClientActiveTexture(unit);
+  const bool cube = (t.flags & 128) != 0;
+  // A cube map's name cannot be bound to the 2D target.
+  if (!cube) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, name);
+  }
+  if (t.flags & 4) {
+    glEnable(GL_ALPHA_TEST);
+  } else {
+    glDisable(GL_ALPHA_TEST);
+  }
+  if (!cube) SetFilterAndWrap(t);
+  SetCoordinateGeneration(t, name, bound.generated);
+  SetEnvironment(t);
+  SetCoordArray(d, t);
+  SetTextureMatrix(t);
+  bound.unit[bound.count++] = slot;
+}
+
+BoundUnits BindTextures(const SurfaceDraw& d) {
+  BoundUnits bound;
+  const Brush& e = d.mesh.brush;
+  const Brush& s = d.surf.brush;
+  const int slots = std::min(std::max(e.no_texs, s.no_texs), Brush::kSlots);
+  for (int i = 0; i < slots; ++i) {
+    const Brush* owner = e.tex[i] ? &e : (s.tex[i] ? &s : nullptr);
+    if (!owner) continue;
+    BindTexture(d, i, *owner->tex[i], static_cast<GLuint>(owner->cache_frame[i]), bound);
+  }
+  return bound;
+}
+
+void UnbindTextures(const BoundUnits& bound) {
+  for (int k = 0; k < bound.count; ++k) {
+    const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(bound.unit[k]);
+    glActiveTexture(unit);
+    glClientActiveTexture(unit);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    if (bound.generated) DisableCubeAndGeneration();
+    // Every unit used, not only the last: a stale coordinate array on another unit would
+    // be read by the next draw.
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
+  if (bound.count > 0) glMatrixMode(GL_MODELVIEW);
+}
+
+void Draw(const SurfaceDraw& d) {
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glMultMatrixf(&d.mesh.DrawMatrix().grid[0][0]);
+  const GLsizei count = static_cast<GLsizei>(d.surf.no_tris) * 3;
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT,
+                 d.vbo ? BufferOffset(0) : d.surf.tris.data());
+  glPopMatrix();
+}
+
+void RenderSurface(const Mesh& mesh, Surface& surf, Surface* partner) {
+  const CombinedBrush b = Combine(mesh.brush, surf.brush);
+  Surface& coords = (mesh.anim_render != 0 && partner) ? *partner : surf;
+  if (!Drawable(surf, coords, b.fx)) return;
+  const bool vbo = PrepareBuffers(surf, partner);
+  const SurfaceDraw d{mesh, surf, coords, vbo, b};
+  const bool ordered = mesh.order != 0;
+
+  bool depth_writes_off = false;
+  SetBlending(surf, b.blend, depth_writes_off);
+  GLfloat ambient[4];
+  SetFullBright((b.fx & FX_FULL_BRIGHT) != 0, ambient);
+  SetVertexColours((b.fx & FX_VERTEX_COLOURS) != 0);
+  const bool fog_off = SetShadingFogCulling(b.fx);
+  SetArrays(d);
+  SetMaterial(b, ambient);
+
+  Shader* shader = Shader::IsLive(surf.ShaderMat) ? surf.ShaderMat : nullptr;
+  BoundUnits bound;
+  if (shader) {
+    shader->TurnOn(mesh.mat, &surf);
+  } else {
+    bound = BindTextures(d);
+  }
+  Draw(d);
+  UnbindTextures(bound);
+
+  if (depth_writes_off && !ordered) glDepthMask(GL_TRUE);
+  if (fog_off) glEnable(GL_FOG);
+  if (shader) shader->TurnOff();
+}
+
+}  // namespace
+
+void Mesh::Render() {
+  glDisable(GL_ALPHA_TEST);
+  const bool ordered = order != 0;
+  if (ordered) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+  } else {
+    glEnable(GL_DEPTH_TEST);
+  }
+  int index = 0;
+  for (Surface* s : surf_list) {
+    // Partners pair up by position, and only animated meshes have them.
+    Surface* partner = anim != 0 ? anim_surf_list.at(index++) : nullptr;
+    RenderSurface(*this, *s, partner);
+  }
+  if (ordered) glDepthMask(GL_TRUE);
+}

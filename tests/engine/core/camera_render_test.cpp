@@ -1,0 +1,238 @@
+// The camera pass: the drawing order, what the walk records and culls, several cameras,
+// sprite batching and rendering a camera into a texture.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/light.h"
+#include "engine/core/pivot.h"
+#include "engine/core/sprite_batch.h"
+#include "render_fixture.h"
+
+namespace rendertest {
+namespace {
+
+constexpr GLenum kNoError = GL_NO_ERROR;
+
+using CameraRenderTest = RenderTest;
+
+TEST_F(CameraRenderTest, DrawOrderOfOpaqueBlendedAndOrderedMeshes) {
+  std::vector<Mesh*> drawn;
+  // Made (and so visited) in a mixed sequence.
+  RecordingMesh* near_blend = RecordingMesh::Cube(&drawn);
+  near_blend->PositionEntity(0, 0, 4);
+  near_blend->EntityAlpha(0.5f);
+  RecordingMesh* two = RecordingMesh::Cube(&drawn);
+  two->EntityOrder(2);
+  RecordingMesh* opaque_a = RecordingMesh::Cube(&drawn);
+  RecordingMesh* minus_one = RecordingMesh::Cube(&drawn);
+  minus_one->EntityOrder(-1);
+  RecordingMesh* far_blend = RecordingMesh::Cube(&drawn);
+  far_blend->PositionEntity(0, 0, 20);
+  far_blend->EntityAlpha(0.5f);
+  RecordingMesh* five = RecordingMesh::Cube(&drawn);
+  five->EntityOrder(5);
+  RecordingMesh* opaque_b = RecordingMesh::Cube(&drawn);
+  RecordingMesh* minus_two = RecordingMesh::Cube(&drawn);
+  minus_two->EntityOrder(-2);
+  for (Mesh* m : {two, opaque_a, minus_one, five, opaque_b, minus_two}) m->PositionEntity(0, 0, 8);
+  Frame();
+  const std::vector<Mesh*> want = {five,      two,      opaque_b,  opaque_a,
+                                   far_blend, near_blend, minus_one, minus_two};
+  EXPECT_EQ(drawn, want);
+  EXPECT_EQ(Camera::render_list.Meshes(), want) << "the list stays until the next pass";
+  EXPECT_GT(far_blend->alpha_order, near_blend->alpha_order);
+  EXPECT_EQ(opaque_a->alpha_order, 0.0f);
+  EXPECT_EQ(TakeGlError(), kNoError);
+}
+
+TEST_F(CameraRenderTest, BlendedMeshOfOrderZeroPassesNearerBlendedOrderedMeshes) {
+  // With no opaque mesh of order 0 in the list, the far blended mesh of order 0 goes in
+  // front of the nearer blended mesh of order 1.
+  std::vector<Mesh*> drawn;
+  RecordingMesh* ordered = RecordingMesh::Cube(&drawn);
+  ordered->PositionEntity(0, 0, 5);
+  ordered->EntityOrder(1);
+  ordered->EntityAlpha(0.5f);
+  RecordingMesh* far_blend = RecordingMesh::Cube(&drawn);
+  far_blend->PositionEntity(0, 0, 30);
+  far_blend->EntityAlpha(0.5f);
+  Frame();
+  EXPECT_EQ(drawn, (std::vector<Mesh*>{far_blend, ordered}));
+  // An opaque mesh of order 0 added before the blended one stops its scan.
+  far_blend->FreeEntity();
+  RecordingMesh* opaque = RecordingMesh::Cube(&drawn);
+  opaque->PositionEntity(0, 0, 10);
+  RecordingMesh* far2 = RecordingMesh::Cube(&drawn);
+  far2->PositionEntity(0, 0, 30);
+  far2->EntityAlpha(0.5f);
+  drawn.clear();
+  Frame();
+  EXPECT_EQ(drawn, (std::vector<Mesh*>{ordered, opaque, far2}));
+}
+
+TEST_F(CameraRenderTest, WalkRecordsPlacesAndSkipsWhatIsNotDrawn) {
+  std::vector<Mesh*> drawn;
+  Pivot* hidden_parent = Pivot::CreatePivot();
+  RecordingMesh* below_hidden = RecordingMesh::Cube(&drawn, hidden_parent);
+  RecordingMesh* hidden = RecordingMesh::Cube(&drawn);
+  RecordingMesh* clear = RecordingMesh::Cube(&drawn);
+  RecordingMesh* behind = RecordingMesh::Cube(&drawn);
+  Mesh* empty = Mesh::CreateMesh();
+  RecordingMesh* shown = RecordingMesh::Cube(&drawn);
+  hidden_parent->PositionEntity(1, 2, 3);
+  hidden->PositionEntity(4, 5, 6);
+  clear->PositionEntity(0, 1, 7);
+  behind->PositionEntity(0, 0, -10);
+  empty->PositionEntity(7, 8, 9);
+  shown->PositionEntity(0, 0, 5);
+  hidden_parent->HideEntity();
+  hidden->HideEntity();
+  clear->EntityAlpha(0);
+  Frame();
+  EXPECT_EQ(drawn, std::vector<Mesh*>{shown});
+  EXPECT_EQ(Camera::render_list.size(), 1);
+  // Visited entities keep their place for the collisions, drawn or not.
+  for (Entity* e : {static_cast<Entity*>(hidden_parent), static_cast<Entity*>(hidden),
+                    static_cast<Entity*>(clear), static_cast<Entity*>(empty),
+                    static_cast<Entity*>(behind)}) {
+    EXPECT_EQ(e->old_x, e->EntityX(1));
+    EXPECT_EQ(e->old_y, e->EntityY(1));
+    EXPECT_EQ(e->old_z, e->EntityZ(1));
+    EXPECT_EQ(e->old_mat.grid[3][2], e->mat.grid[3][2]);
+  }
+  // Nothing below a hidden entity is visited.
+  EXPECT_EQ(below_hidden->old_x, 0.0f);
+  EXPECT_EQ(below_hidden->old_z, 0.0f);
+  EXPECT_NE(below_hidden->EntityZ(1), 0.0f);
+  hidden_parent->ShowEntity();
+  Frame();
+  EXPECT_EQ(below_hidden->old_z, 3.0f);
+  EXPECT_EQ(drawn.back(), below_hidden);
+}
+
+TEST_F(CameraRenderTest, TwoCamerasWithTheirViewportsAndOrder) {
+  FlatCube(0, 0, 5, 255, 255, 255);
+  camera_->CameraClsColor(255, 0, 0);
+  camera_->EntityOrder(1);
+  Camera* corner = Camera::CreateCamera();
+  corner->CameraViewport(0, 0, 64, 64);  // bottom left
+  corner->CameraClsColor(0, 255, 0);
+  corner->PositionEntity(0, 0, -5);
+  Frame();
+  // The camera of higher order draws first; the corner camera draws over it.
+  EXPECT_TRUE(ColourNear(PixelAt(100, 20), {255, 0, 0, 255}, 0));
+  EXPECT_TRUE(ColourNear(PixelAt(64, 64), {255, 255, 255, 255}, 0)) << "the big camera's cube";
+  EXPECT_TRUE(ColourNear(PixelAt(5, 123), {0, 255, 0, 255}, 0));
+  EXPECT_TRUE(ColourNear(PixelAt(32, 96), {255, 255, 255, 255}, 0)) << "the corner's cube";
+  EXPECT_EQ(Global::camera_in_use, corner);
+  corner->EntityOrder(2);  // now it draws first and the full camera covers it
+  Frame();
+  EXPECT_TRUE(ColourNear(PixelAt(5, 123), {255, 0, 0, 255}, 0));
+  EXPECT_EQ(Global::camera_in_use, camera_);
+  EXPECT_EQ(TakeGlError(), kNoError);
+}
+
+TEST_F(CameraRenderTest, FrameWithEveryKindOfStateLeavesNoGlError) {
+  Light::CreateLight(2)->PositionEntity(0, 3, 0);
+  Mesh* lit = Mesh::CreateSphere(12);
+  lit->PositionEntity(-2, 0, 6);
+  lit->EntityShininess(0.5f);
+  Mesh* textured = Mesh::CreateCube();
+  textured->PositionEntity(2, 0, 6);
+  textured->EntityTexture(Checker(16, 1 | 8 | 4 | 16 | 32));
+  Mesh* blended = FlatCube(0, 1, 5, 0, 255, 255);
+  blended->EntityAlpha(0.3f);
+  blended->EntityFX(FX_FULL_BRIGHT | FX_VERTEX_COLOURS | FX_NO_FOG | FX_NO_CULLING);
+  FlatCube(0, -1, 9, 255, 0, 255)->EntityOrder(3);
+  camera_->CameraFogMode(1);
+  Global::vbo_min_tris = 20;  // the cubes from client arrays, the sphere from buffers
+  for (int frame = 0; frame < 2; ++frame) Frame();
+  EXPECT_EQ(TakeGlError(), kNoError);
+}
+
+TEST_F(CameraRenderTest, SpritesOfOneKeyShareABatchDrawnByOneMesh) {
+  std::vector<Mesh*> drawn;
+  std::vector<int> batch_triangles, batch_fx;
+  // Drawn after the batches: notes what the pass's batches hold at that time.
+  RecordingMesh* probe = RecordingMesh::Cube(&drawn);
+  probe->PositionEntity(0, 0, 50);
+  probe->EntityOrder(-1);
+  probe->on_render_ = [&] {
+    for (const auto& b : SpriteBatch::sprite_batch_list) {
+      batch_triangles.push_back(b->mesh->GetSurface(1)->no_tris);
+      batch_fx.push_back(b->mesh->brush.fx);
+    }
+  };
+  TestSprite* sprites[4];
+  for (int i = 0; i < 4; ++i) {
+    sprites[i] = TestSprite::Create();
+    sprites[i]->render_mode = 2;
+    sprites[i]->PositionEntity(-3.0f + 2.0f * static_cast<float>(i), 0, 8);
+    sprites[i]->EntityColor(255, 255, 0);
+  }
+  sprites[3]->EntityBlend(3);
+  Frame();
+  EXPECT_EQ(batch_triangles, (std::vector<int>{6, 2}));
+  EXPECT_EQ(batch_fx, (std::vector<int>{35, 35}));
+  EXPECT_TRUE(SpriteBatch::sprite_batch_list.empty()) << "the batches end with the pass";
+  EXPECT_EQ(drawn, std::vector<Mesh*>{probe}) << "batched sprites are not drawn themselves";
+  for (const Mesh* m : Camera::render_list.Meshes()) EXPECT_EQ(m, probe);
+  EXPECT_TRUE(ColourNear(PixelAt(40, 64), {255, 255, 0, 255}, 0));
+  EXPECT_EQ(TakeGlError(), kNoError);
+}
+
+TEST_F(CameraRenderTest, SpriteTakesTheCameraOrientationAndItsHandle) {
+  camera_->TurnEntity(0, 30, 0);
+  TestSprite* sprite = TestSprite::Create();
+  Entity::TFormPoint(0, 0, 6, camera_, nullptr);
+  sprite->PositionEntity(Entity::TFormedX(), Entity::TFormedY(), Entity::TFormedZ());
+  sprite->EntityColor(255, 0, 0);
+  Frame();
+  // Facing the camera, it is a square in the middle of the view.
+  EXPECT_TRUE(ColourNear(PixelAt(64, 64), {255, 0, 0, 255}, 0));
+  EXPECT_TRUE(ColourNear(PixelAt(55, 64), {255, 0, 0, 255}, 0));
+  EXPECT_TRUE(ColourNear(PixelAt(73, 64), {255, 0, 0, 255}, 0));
+  for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(sprite->mat.grid[2][j], camera_->mat.grid[2][j]);
+  // Handle 1 on x: moved one unit against its own x axis, to the left.
+  sprite->handle_x = 1;
+  Frame();
+  const float* t = sprite->mat_sp.grid[3];
+  EXPECT_NEAR(t[0], sprite->mat.grid[3][0] - sprite->mat.grid[0][0], 1e-5f);
+  EXPECT_NEAR(t[2], sprite->mat.grid[3][2] - sprite->mat.grid[0][2], 1e-5f);
+  EXPECT_TRUE(ColourNear(PixelAt(60, 64), {255, 0, 0, 255}, 0));
+  EXPECT_TRUE(ColourNear(PixelAt(76, 64), {0, 0, 0, 255}, 0));
+}
+
+TEST_F(CameraRenderTest, ParticleSpritesAreNotDrawnWhileThereAreNoParticleBatches) {
+  TestSprite* sprite = TestSprite::Create();
+  sprite->render_mode = 3;
+  sprite->PositionEntity(0, 0, 5);
+  Frame();
+  EXPECT_TRUE(Camera::render_list.empty());
+  EXPECT_TRUE(ColourNear(PixelAt(64, 64), {0, 0, 0, 255}, 0));
+}
+
+TEST_F(CameraRenderTest, CameraRendersIntoATexture) {
+  Texture* target = Texture::CreateTexture(64, 64, 1);
+  textures_.push_back(target);
+  Camera* eye = Camera::CreateCamera();
+  eye->CameraViewport(0, 0, 64, 64);
+  eye->CameraClsColor(0, 0, 255);
+  FlatCube(0, 0, 5, 255, 0, 0);
+  target->CameraToTex(eye);
+  EXPECT_EQ(Global::camera_in_use, eye);
+  std::vector<uint8_t> pixels(64 * 64 * 4);
+  target->TexToBuffer(pixels.data());
+  const auto at = [&](int x, int y) {
+    const uint8_t* p = &pixels[(static_cast<size_t>(y) * 64 + x) * 4];
+    return Rgba{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_TRUE(ColourNear(at(32, 32), {255, 0, 0, 255}, 0));
+  EXPECT_TRUE(ColourNear(at(2, 2), {0, 0, 255, 255}, 0));
+  EXPECT_EQ(TakeGlError(), kNoError);
+}
+
+}  // namespace
+}  // namespace rendertest
