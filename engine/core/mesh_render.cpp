@@ -8,6 +8,7 @@
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
 #include "engine/core/texture.h"
+#include "engine/core/texture_unit.h"
 #include "engine/effects/shader.h"
 
 namespace {
@@ -194,13 +195,6 @@ void SetTexGen(GLenum mode, bool r) {
   if (r) glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, static_cast<GLint>(mode));
 }
 
-void DisableCubeAndGeneration() {
-  glDisable(GL_TEXTURE_CUBE_MAP);
-  glDisable(GL_TEXTURE_GEN_S);
-  glDisable(GL_TEXTURE_GEN_T);
-  glDisable(GL_TEXTURE_GEN_R);
-}
-
 void SetFilterAndWrap(const Texture& t) {
   const bool mipmapped = (t.flags & 8) != 0;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mipmapped ? GL_LINEAR : GL_NEAREST);
@@ -240,44 +234,28 @@ void SetCoordinateGeneration(const Texture& t, GLuint name, bool& generated) {
   if (cube) {
     SetCubeMap(t, name);
   } else if (!sphere && generated) {
-    DisableCubeAndGeneration();
+    DisableCubeMapAndGeneration();
   }
   if (sphere || cube) generated = true;
 }
 
-void SetEnvironment(const Texture& t) {
-  switch (t.blend) {
-    case 0:
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-      break;
-    case 1:
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-      break;
-    case 3:
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
-      break;
-    case 4:
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-      glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, static_cast<GLint>(kDot3Rgb));
-      glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 1);  // a modulate x 2 before may have left 2
-      break;
-    case 5:
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-      glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-      glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
-      break;
-    case 6:
-      for (int k = 0; k < std::min(t.env_count, Texture::kMaxEnv); ++k) {
-        // A zero target only marks where the list restarted.
-        if (t.env_target[k] == 0) continue;
-        glTexEnvi(static_cast<GLenum>(t.env_target[k]), static_cast<GLenum>(t.env_pname[k]),
-                  t.env_param[k]);
-      }
-      break;
-    default:
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-      break;
+// A zero target only marks where the list restarted.
+void ApplyEnvironmentList(const Texture& t) {
+  for (int k = 0; k < std::min(t.env_count, Texture::kMaxEnv); ++k) {
+    if (t.env_target[k] == 0) continue;
+    glTexEnvi(static_cast<GLenum>(t.env_target[k]), static_cast<GLenum>(t.env_pname[k]),
+              t.env_param[k]);
   }
+}
+
+void SetEnvironment(const Texture& t) {
+  if (t.blend == 6) {
+    ApplyEnvironmentList(t);
+    return;
+  }
+  SetTextureEnvironment(t.blend, kDot3Rgb);
+  // A modulate x 2 before may have left a scale of 2.
+  if (t.blend == 4) glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 1);
 }
 
 void SetCoordArray(const SurfaceDraw& d, const Texture& t) {
@@ -296,28 +274,6 @@ void SetCoordArray(const SurfaceDraw& d, const Texture& t) {
     glTexCoordPointer(2, GL_FLOAT, stride, uv.data());
   }
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-}
-
-void SetTextureMatrix(const Texture& t) {
-  glMatrixMode(GL_TEXTURE);
-  glLoadIdentity();
-  if (t.u_pos != 0 || t.v_pos != 0) glTranslatef(t.u_pos, t.v_pos, 0);
-  if (t.angle != 0) glRotatef(t.angle, 0, 0, 1);
-  if (t.u_scale != 1 || t.v_scale != 1) glScalef(t.u_scale, t.v_scale, 1);
-  if (t.flags & 64) glScalef(1, -1, -1);
-  if (t.flags & 128) {
-    glScalef(1, -1, -1);
-    // Reflections follow the world, not the camera: undo the view's rotation.
-    GLfloat mv[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-    GLfloat r[16] = {};
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) r[i * 4 + j] = mv[j * 4 + i];
-    }
-    r[15] = 1;
-    glMultMatrixf(r);
-  }
-  glMatrixMode(GL_MODELVIEW);
 }
 
 void BindTexture(const SurfaceDraw& d, int slot, const Texture& t, GLuint name,
@@ -340,7 +296,8 @@ void BindTexture(const SurfaceDraw& d, int slot, const Texture& t, GLuint name,
   SetCoordinateGeneration(t, name, bound.generated);
   SetEnvironment(t);
   SetCoordArray(d, t);
-  SetTextureMatrix(t);
+  LoadTextureMatrix(t);
+  glMatrixMode(GL_MODELVIEW);
   bound.unit[bound.count++] = slot;
 }
 
@@ -365,7 +322,7 @@ void UnbindTextures(const BoundUnits& bound) {
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glDisable(GL_TEXTURE_2D);
-    if (bound.generated) DisableCubeAndGeneration();
+    if (bound.generated) DisableCubeMapAndGeneration();
     // Every unit used, not only the last: a stale coordinate array on another unit would
     // be read by the next draw.
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -9,6 +9,7 @@
 #include "engine/core/matrix.h"
 #include "engine/core/surface.h"
 #include "engine/core/texture.h"
+#include "engine/core/texture_unit.h"
 #include "engine/effects/program_object.h"
 #include "engine/effects/shader.h"
 
@@ -150,55 +151,6 @@ bool ViewMatrix(Matrix& view) {
   if (!camera) return false;
   camera->mat.GetInverse(view);
   return true;
-}
-
-GLint EnvMode(int blend) {
-  switch (blend) {
-    case 0: return GL_REPLACE;
-    case 1: return GL_DECAL;
-    case 3: return GL_ADD;
-    case 4:
-    case 5: return GL_COMBINE;
-    default: return GL_MODULATE;
-  }
-}
-
-void SetTextureEnvironment(int blend) {
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, EnvMode(blend));
-  if (blend == 4) {
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_DOT3_RGB);
-  } else if (blend == 5) {
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
-  }
-}
-
-void DisableCoordinateGeneration() {
-  glDisable(GL_TEXTURE_CUBE_MAP);
-  glDisable(GL_TEXTURE_GEN_S);
-  glDisable(GL_TEXTURE_GEN_T);
-  glDisable(GL_TEXTURE_GEN_R);
-}
-
-void SetTextureMatrix(const Texture& t) {
-  glMatrixMode(GL_TEXTURE);
-  glLoadIdentity();
-  if (t.u_pos != 0 || t.v_pos != 0) glTranslatef(t.u_pos, t.v_pos, 0);
-  if (t.angle != 0) glRotatef(t.angle, 0, 0, 1);
-  if (t.u_scale != 1 || t.v_scale != 1) glScalef(t.u_scale, t.v_scale, 1);
-  if (t.flags & 64) glScalef(1, -1, -1);
-  if (t.flags & 128) {
-    glScalef(1, -1, -1);
-    // Reflections follow the world rather than the camera.
-    GLfloat mv[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-    GLfloat rot[16] = {};
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) rot[c * 4 + r] = mv[r * 4 + c];
-    }
-    rot[15] = 1;
-    glMultMatrixf(rot);
-  }
 }
 
 }  // namespace
@@ -355,16 +307,16 @@ void Shader::BindSamplers(Surface& surface) const {
       glDisable(GL_TEXTURE_CUBE_MAP);
       glDisable(GL_TEXTURE_GEN_R);
     } else if (generated) {
-      DisableCoordinateGeneration();
+      DisableCubeMapAndGeneration();
     }
     generated = generated || cube || sphere;
-    SetTextureEnvironment(t.blend);
+    SetTextureEnvironment(t.blend, GL_DOT3_RGB);
     StreamSource coords;
     const bool have = slot.is_material ? TexCoords1From(surface, 3, coords)
                       : t.coords != 0  ? TexCoords1From(surface, 2, coords)
                                        : StreamFrom(surface, surface.vert_tex_coords0, 1, 2, 2, coords);
     if (have) PointTexCoords(coords);
-    SetTextureMatrix(t);
+    LoadTextureMatrix(t);
   }
 }
 
@@ -380,7 +332,7 @@ void Shader::UnbindSamplers() const {
     glLoadIdentity();
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisable(slot.is_material ? GL_TEXTURE_3D : GL_TEXTURE_2D);
-    DisableCoordinateGeneration();
+    DisableCubeMapAndGeneration();
   }
   // Leave the state as fixed-function drawing expects it.
   glActiveTexture(GL_TEXTURE0);

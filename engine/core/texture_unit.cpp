@@ -1,0 +1,58 @@
+#include "engine/core/texture_unit.h"
+
+#include <GL/glew.h>
+
+#include "engine/core/texture.h"
+
+void LoadTextureMatrix(const Texture& t) {
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  if (t.u_pos != 0 || t.v_pos != 0) glTranslatef(t.u_pos, t.v_pos, 0);
+  if (t.angle != 0) glRotatef(t.angle, 0, 0, 1);
+  if (t.u_scale != 1 || t.v_scale != 1) glScalef(t.u_scale, t.v_scale, 1);
+  if (t.flags & 64) glScalef(1, -1, -1);
+  if (t.flags & 128) {
+    glScalef(1, -1, -1);
+    // Reflections follow the world, not the camera: undo the view's rotation.
+    GLfloat mv[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    GLfloat r[16] = {};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) r[i * 4 + j] = mv[j * 4 + i];
+    }
+    r[15] = 1;
+    glMultMatrixf(r);
+  }
+}
+
+namespace {
+
+GLint EnvMode(int blend) {
+  switch (blend) {
+    case 0: return GL_REPLACE;
+    case 1: return GL_DECAL;
+    case 3: return GL_ADD;
+    case 4:
+    case 5: return GL_COMBINE;
+    default: return GL_MODULATE;
+  }
+}
+
+}  // namespace
+
+void SetTextureEnvironment(int blend, unsigned int dot3_combine) {
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, EnvMode(blend));
+  if (blend == 4) {
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, static_cast<GLint>(dot3_combine));
+  } else if (blend == 5) {
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
+  }
+}
+
+void DisableCubeMapAndGeneration() {
+  glDisable(GL_TEXTURE_CUBE_MAP);
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+  glDisable(GL_TEXTURE_GEN_R);
+}
