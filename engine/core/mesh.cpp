@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/global.h"
+#include "engine/core/surface_copy.h"
 #include "engine/core/texture.h"
 #include "engine/loading/bone.h"
 
@@ -135,29 +136,20 @@ namespace {
 
 // The geometry a copied mesh takes of a surface: no bone data, a fresh shader link.
 std::unique_ptr<Surface> CopySurfaceGeometry(const Surface& s) {
-  auto c = std::make_unique<Surface>();
-  c->no_verts = s.no_verts;
+  auto c = CopySurfaceCoordinates(s);
   c->no_tris = s.no_tris;
-  c->vert_coords = s.vert_coords;
   c->vert_norm = s.vert_norm;
   c->vert_tex_coords0 = s.vert_tex_coords0;
   c->vert_tex_coords1 = s.vert_tex_coords1;
   c->vert_col = s.vert_col;
   c->tris = s.tris;
   c->brush.CopyWithoutBlendFactors(s.brush);
-  c->vert_array_size = s.vert_array_size;
-  c->tri_array_size = s.tri_array_size;
-  c->vmin = s.vmin;
-  c->vmax = s.vmax;
-  c->vbo_enabled = s.vbo_enabled;
   return c;
 }
 
 // An animated partner's copy: coordinates and bone data only.
 std::unique_ptr<Surface> CopyAnimSurface(const Surface& s) {
-  auto c = std::make_unique<Surface>();
-  c->no_verts = s.no_verts;
-  c->vert_coords = s.vert_coords;
+  auto c = CopySurfaceCoordinates(s);
   c->vert_bone1_no = s.vert_bone1_no;
   c->vert_bone2_no = s.vert_bone2_no;
   c->vert_bone3_no = s.vert_bone3_no;
@@ -166,11 +158,6 @@ std::unique_ptr<Surface> CopyAnimSurface(const Surface& s) {
   c->vert_weight2 = s.vert_weight2;
   c->vert_weight3 = s.vert_weight3;
   c->vert_weight4 = s.vert_weight4;
-  c->vert_array_size = s.vert_array_size;
-  c->tri_array_size = s.tri_array_size;
-  c->vmin = s.vmin;
-  c->vmax = s.vmax;
-  c->vbo_enabled = s.vbo_enabled;
   return c;
 }
 

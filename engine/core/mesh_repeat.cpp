@@ -1,23 +1,7 @@
 // Repeats: meshes that draw another mesh's geometry without copying it.
 #include "engine/core/mesh.h"
+#include "engine/core/surface_copy.h"
 #include "engine/loading/animation.h"
-
-namespace {
-
-// The posed coordinates of an animated partner surface, kept as one baked frame.
-std::unique_ptr<Surface> BakeFrame(const Surface& s) {
-  auto c = std::make_unique<Surface>();
-  c->no_verts = s.no_verts;
-  c->vert_coords = s.vert_coords;
-  c->vert_array_size = s.vert_array_size;
-  c->tri_array_size = s.tri_array_size;
-  c->vmin = s.vmin;
-  c->vmax = s.vmax;
-  c->vbo_enabled = s.vbo_enabled;
-  return c;
-}
-
-}  // namespace
 
 Mesh* Mesh::RepeatMesh(Entity* parent) {
   Mesh* repeat = CreateMesh(parent);
@@ -64,12 +48,16 @@ Mesh* Mesh::RepeatMesh(Entity* parent) {
     const int first = anim_seqs_first.empty() ? 0 : anim_seqs_first[0];
     const int last = anim_seqs_last.empty() ? 0 : anim_seqs_last[0];
     repeat->anim_surf_list.Reset();
+    // A baked frame keeps only the posed coordinates.
+    auto bake_frame = [&] {
+      for (Surface* s : anim_surf_list) {
+        repeat->anim_surf_list.push_back(CopySurfaceCoordinates(*s));
+      }
+    };
     for (int f = first; f <= last; ++f) {
       Animation::AnimateMesh(this, static_cast<float>(f), first, last);
-      if (f == first) {
-        for (Surface* s : anim_surf_list) repeat->anim_surf_list.push_back(BakeFrame(*s));
-      }
-      for (Surface* s : anim_surf_list) repeat->anim_surf_list.push_back(BakeFrame(*s));
+      if (f == first) bake_frame();
+      bake_frame();
     }
     anim_surf_list.ShareFrom(repeat->anim_surf_list);
     anim = 64;
