@@ -6,19 +6,11 @@
 #include "engine/core/matrix.h"
 #include "engine/core/mesh.h"
 #include "engine/core/pivot.h"
+#include "mesh_test_support.h"
 
 namespace {
 
-// A mesh with one surface holding an axis-aligned box of the given corners (two vertices).
-Mesh* BoxMesh(float x0, float y0, float z0, float x1, float y1, float z1) {
-  Mesh* m = Mesh::CreateMesh();
-  Surface* s = m->CreateSurface();
-  s->AddVertex(x0, y0, z0);
-  s->AddVertex(x1, y1, z1);
-  s->AddVertex(x1, y0, z0);
-  s->AddTriangle(0, 1, 2);
-  return m;
-}
+using meshtest::BoxMesh;
 
 std::vector<float> Positions(Mesh* m) {
   std::vector<float> out;

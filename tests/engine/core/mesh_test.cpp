@@ -10,19 +10,11 @@
 #include "engine/core/pivot.h"
 #include "engine/core/texture.h"
 #include "engine/loading/bone.h"
+#include "mesh_test_support.h"
 
 namespace {
 
-// A mesh with one surface spanning the box (x0..x1, y0..y1, z0..z1) in API coordinates.
-Mesh* BoxMesh(float x0, float y0, float z0, float x1, float y1, float z1) {
-  Mesh* m = Mesh::CreateMesh();
-  Surface* s = m->CreateSurface();
-  s->AddVertex(x0, y0, z0);
-  s->AddVertex(x1, y1, z1);
-  s->AddVertex(x0, y1, z0);
-  s->AddTriangle(0, 1, 2);
-  return m;
-}
+using meshtest::BoxMesh;
 
 TEST(Mesh, CreationDefaultsAndLinking) {
   Pivot* parent = Pivot::CreatePivot();
