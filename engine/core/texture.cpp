@@ -2,12 +2,12 @@
 
 #include <GL/glew.h>
 #include <GL/glu.h>
-#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "engine/core/rgba_image.h"
 #include "engine/core/string_helpers.h"
 #include "engine/loading/data_file.h"
 
@@ -28,22 +28,6 @@ constexpr GLenum kTransferFaces[6] = {
     GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
     GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
     GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
-};
-
-// Decoded RGBA pixels, released on every path.
-struct Image {
-  int width = 0;
-  int height = 0;
-  stbi_uc* pixels = nullptr;
-  explicit Image(const std::string& path) {
-    if (path.empty()) return;
-    int channels = 0;
-    pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (!pixels) width = height = 0;
-  }
-  ~Image() { stbi_image_free(pixels); }
-  Image(const Image&) = delete;
-  Image& operator=(const Image&) = delete;
 };
 
 int NewGlName() {
@@ -106,7 +90,7 @@ Texture* Texture::LoadTexture(const std::string& file, int flags) {
   Texture* t = MakeDefault(DataFile::FindResourcePath(name), flags);
   Texture* shared = ShareOrList(t);
   if (shared != t) return shared;
-  const Image image(t->file);
+  const RgbaImage image(t->file);
   t->width = image.width / 6;
   t->height = image.height;
   t->frames = std::shared_ptr<int[]>(new int[6]());
@@ -130,7 +114,7 @@ Texture* Texture::LoadAnimTexture(const std::string& file, int flags, int frame_
   Texture* t = MakeDefault(DataFile::FindResourcePath(name), flags);
   Texture* shared = ShareOrList(t);
   if (shared != t) return shared;
-  const Image image(t->file);
+  const RgbaImage image(t->file);
   t->width = image.width;
   t->height = image.height;
   if (frame_count < 3) {

@@ -1,29 +1,14 @@
 #include "engine/effects/material.h"
 
 #include <GL/glew.h>
-#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/rgba_image.h"
 #include "engine/loading/data_file.h"
 
 namespace {
-
-struct RgbaImage {
-  int width = 0;
-  int height = 0;
-  stbi_uc* pixels = nullptr;
-  explicit RgbaImage(const std::string& path) {
-    if (path.empty()) return;
-    int channels = 0;
-    pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (!pixels) width = height = 0;
-  }
-  ~RgbaImage() { stbi_image_free(pixels); }
-  RgbaImage(const RgbaImage&) = delete;
-  RgbaImage& operator=(const RgbaImage&) = delete;
-};
 
 // How many of the wanted frames lie wholly inside the image.
 int FittingFrames(int image_width, int image_height, int frame_width, int frame_height,
