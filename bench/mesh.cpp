@@ -22,9 +22,9 @@ void BM_CreateSphere(benchmark::State& state) {
     sphere->FreeEntity();
   }
   state.counters["vertices"] = verts;
-  state.counters["ns_per_vertex"] = benchmark::Counter(
-      static_cast<double>(verts) * state.iterations(),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_vertex"] =
+      benchmark::Counter(static_cast<double>(verts) * state.iterations(),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CreateSphere)->Arg(10)->Arg(30)->Arg(90)->Unit(benchmark::kMillisecond);
 
@@ -35,9 +35,9 @@ void BM_UpdateNormals(benchmark::State& state) {
   for (auto _ : state) sphere->UpdateNormals();
   sphere->FreeEntity();
   state.counters["vertices"] = verts;
-  state.counters["ns_per_vertex"] = benchmark::Counter(
-      static_cast<double>(verts) * state.iterations(),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_vertex"] =
+      benchmark::Counter(static_cast<double>(verts) * state.iterations(),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateNormals)->Arg(10)->Arg(30)->Arg(90)->Unit(benchmark::kMillisecond);
 
@@ -72,10 +72,15 @@ void BM_CopyEntity(benchmark::State& state) {
   }
   src->FreeEntity();
   state.counters["vertices"] = verts;
-  state.counters["ns_per_vertex"] = benchmark::Counter(
-      static_cast<double>(verts) * state.iterations(),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_vertex"] =
+      benchmark::Counter(static_cast<double>(verts) * state.iterations(),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CopyEntity)->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyEntity)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

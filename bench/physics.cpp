@@ -1,5 +1,6 @@
 // Boxes falling on a ground box, 300 steps of 1/30 s: through the kit layer, and through Bullet
-// directly doing the same work (two parts of 1/60 s per step, the demo's gravity, matrices copied out).
+// directly doing the same work (two parts of 1/60 s per step, the demo's gravity, matrices copied
+// out).
 #include <array>
 #include <memory>
 #include <random>
@@ -166,15 +167,26 @@ void FallingBoxes(benchmark::State& state) {
     scene.reset();
     state.ResumeTiming();
   }
-  state.counters["per_step"] = benchmark::Counter(double(kSteps) * double(state.iterations()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_step"] =
+      benchmark::Counter(double(kSteps) * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_KitLayer(benchmark::State& state) { FallingBoxes<KitScene>(state); }
 void BM_BareBullet(benchmark::State& state) { FallingBoxes<BulletScene>(state); }
 
 // The kit steps on its own thread: wall-clock time is the measure.
-BENCHMARK(BM_KitLayer)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareBullet)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KitLayer)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_BareBullet)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -66,7 +66,8 @@ class Graphics : public std::enable_shared_from_this<Graphics> {
 // Opens a window (depth 0) or a full-screen mode (depth 16, 24 or 32) at the given refresh
 // rate, with the buffers the flags ask for. The context is current afterwards.
 // The null object when GLFW, the display or the mode is not available.
-std::shared_ptr<Graphics> OpenGraphics(int width, int height, int depth = 0, int rate = 60, int flags = -1);
+std::shared_ptr<Graphics> OpenGraphics(int width, int height, int depth = 0, int rate = 60,
+                                       int flags = -1);
 
 // The graphics last opened or made current, while it is open; else the null object.
 std::shared_ptr<Graphics> CurrentGraphics();

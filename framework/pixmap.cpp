@@ -54,7 +54,8 @@ Pixmap::Pixmap(int width, int height, PixelFormat format)
     : width_(width),
       height_(height),
       format_(format),
-      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format), 0) {}
+      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height) * BytesPerPixel(format), 0) {
+}
 
 std::shared_ptr<Pixmap> Pixmap::Create(int width, int height, PixelFormat format) {
   if (!codecs::SizeAccepted(width, height)) return Null();
@@ -64,10 +65,13 @@ std::shared_ptr<Pixmap> Pixmap::Create(int width, int height, PixelFormat format
 
 uint8_t* Pixmap::PixelPtr(int x, int y) {
   if (!Inside(x, y)) return nullptr;
-  return pixels_.data() + static_cast<size_t>(y) * Pitch() + static_cast<size_t>(x) * BytesPerPixel(format_);
+  return pixels_.data() + static_cast<size_t>(y) * Pitch() +
+         static_cast<size_t>(x) * BytesPerPixel(format_);
 }
 
-const uint8_t* Pixmap::PixelPtr(int x, int y) const { return const_cast<Pixmap*>(this)->PixelPtr(x, y); }
+const uint8_t* Pixmap::PixelPtr(int x, int y) const {
+  return const_cast<Pixmap*>(this)->PixelPtr(x, y);
+}
 
 uint32_t Pixmap::ReadPixel(int x, int y) const {
   const uint8_t* p = PixelPtr(x, y);

@@ -25,7 +25,8 @@ class Pixmap : public std::enable_shared_from_this<Pixmap> {
   static constexpr int64_t kMaxPixels = int64_t{1} << 26;
 
   // A pixmap with every byte 0.
-  static std::shared_ptr<Pixmap> Create(int width, int height, PixelFormat format = PixelFormat::kRgba8888);
+  static std::shared_ptr<Pixmap> Create(int width, int height,
+                                        PixelFormat format = PixelFormat::kRgba8888);
 
   int Width() const { return width_; }
   int Height() const { return height_; }

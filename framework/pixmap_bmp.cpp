@@ -121,7 +121,8 @@ uint32_t Sample(const uint8_t* row, int64_t x, int bits) {
     case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF;
     case 8: return row[x];
     case 16: return static_cast<uint32_t>(row[2 * x] | row[2 * x + 1] << 8);
-    case 24: return uint32_t{row[3 * x]} | uint32_t{row[3 * x + 1]} << 8 | uint32_t{row[3 * x + 2]} << 16;
+    case 24:
+      return uint32_t{row[3 * x]} | uint32_t{row[3 * x + 1]} << 8 | uint32_t{row[3 * x + 2]} << 16;
     default:
       return uint32_t{row[4 * x]} | uint32_t{row[4 * x + 1]} << 8 | uint32_t{row[4 * x + 2]} << 16 |
              uint32_t{row[4 * x + 3]} << 24;
@@ -149,12 +150,14 @@ std::shared_ptr<Pixmap> DecodeBmp(const uint8_t* data, size_t size) {
   const int64_t width = layout->width;
   const int64_t height = layout->height < 0 ? -layout->height : layout->height;
   if (!SizeAccepted(width, height)) return nullptr;
-  if (layout->bits <= 8 && !in.Has(layout->palette_offset, layout->palette_count * layout->palette_entry)) {
+  if (layout->bits <= 8 &&
+      !in.Has(layout->palette_offset, layout->palette_count * layout->palette_entry)) {
     return nullptr;
   }
   const size_t stride = static_cast<size_t>((width * layout->bits + 31) / 32 * 4);
   const size_t last_row = static_cast<size_t>((width * layout->bits + 7) / 8);
-  if (!in.Has(layout->pixel_offset, stride * static_cast<size_t>(height - 1) + last_row)) return nullptr;
+  if (!in.Has(layout->pixel_offset, stride * static_cast<size_t>(height - 1) + last_row))
+    return nullptr;
   std::shared_ptr<Pixmap> pixmap =
       Pixmap::Create(static_cast<int>(width), static_cast<int>(height), PixelFormat::kRgba8888);
   if (!pixmap) return nullptr;

@@ -4,8 +4,8 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "framework/pixmap_codecs.h"
 
@@ -18,7 +18,9 @@ struct ErrorManager {
   std::jmp_buf jump;
 };
 
-void OnError(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1); }
+void OnError(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
 void OnMessage(j_common_ptr, int) {}  // warnings stay quiet; truncation is an error below
 void OnOutput(j_common_ptr) {}
 
@@ -107,8 +109,9 @@ std::shared_ptr<Pixmap> DecodeJpeg(const uint8_t* data, size_t size) {
   DecoderHolder holder;
   Decoder* d = holder.get();
   if (!ReadHeader(d, data, size)) return nullptr;
-  std::shared_ptr<Pixmap> pixmap = Pixmap::Create(static_cast<int>(d->cinfo.output_width),
-                                                  static_cast<int>(d->cinfo.output_height), PixelFormat::kRgb888);
+  std::shared_ptr<Pixmap> pixmap =
+      Pixmap::Create(static_cast<int>(d->cinfo.output_width),
+                     static_cast<int>(d->cinfo.output_height), PixelFormat::kRgb888);
   if (!pixmap) return nullptr;
   if (!ReadRows(d, pixmap->PixelPtr(0, 0), static_cast<size_t>(pixmap->Pitch()))) return nullptr;
   return pixmap;

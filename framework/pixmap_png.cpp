@@ -35,8 +35,8 @@ std::shared_ptr<Pixmap> DecodePng(const uint8_t* data, size_t size) {
   if (!png_image_begin_read_from_memory(image, data, size)) return nullptr;
   if (!SizeAccepted(image->width, image->height)) return nullptr;
   image->format = PNG_FORMAT_RGBA;
-  std::shared_ptr<Pixmap> pixmap =
-      Pixmap::Create(static_cast<int>(image->width), static_cast<int>(image->height), PixelFormat::kRgba8888);
+  std::shared_ptr<Pixmap> pixmap = Pixmap::Create(
+      static_cast<int>(image->width), static_cast<int>(image->height), PixelFormat::kRgba8888);
   if (!pixmap) return nullptr;
   if (!png_image_finish_read(image, nullptr, pixmap->PixelPtr(0, 0), 0, nullptr)) return nullptr;
   return pixmap;

@@ -63,7 +63,8 @@ R CallChecked(const std::function<R(Params...)>& function, Args&&... args) {
 void* PinObject(std::shared_ptr<void> object);
 template <class T>
 void* Pin(const std::shared_ptr<T>& object) {
-  return PinObject(std::static_pointer_cast<void>(std::const_pointer_cast<std::remove_const_t<T>>(object)));
+  return PinObject(
+      std::static_pointer_cast<void>(std::const_pointer_cast<std::remove_const_t<T>>(object)));
 }
 // Returns false when the address was not pinned.
 bool Unpin(const void* address);

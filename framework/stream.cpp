@@ -1,6 +1,5 @@
 #include "framework/stream.h"
 
-
 namespace framework {
 
 Stream::~Stream() { Close(); }

@@ -37,8 +37,12 @@ class Stream {
 // Opens a file in binary mode. Writing creates it or replaces an old one. The null object when
 // the file cannot be opened.
 std::shared_ptr<Stream> OpenStream(const std::string& path, bool read, bool write);
-inline std::shared_ptr<Stream> ReadStream(const std::string& path) { return OpenStream(path, true, false); }
-inline std::shared_ptr<Stream> WriteStream(const std::string& path) { return OpenStream(path, false, true); }
+inline std::shared_ptr<Stream> ReadStream(const std::string& path) {
+  return OpenStream(path, true, false);
+}
+inline std::shared_ptr<Stream> WriteStream(const std::string& path) {
+  return OpenStream(path, false, true);
+}
 
 // The whole file as text; raises StreamError when it cannot be read.
 std::string LoadText(const std::string& path);

@@ -56,7 +56,8 @@ std::string Replace(std::string_view text, std::string_view find, std::string_vi
   if (find.empty()) return std::string(text);
   std::string out;
   size_t pos = 0;
-  for (size_t hit; (hit = text.find(find, pos)) != std::string_view::npos; pos = hit + find.size()) {
+  for (size_t hit; (hit = text.find(find, pos)) != std::string_view::npos;
+       pos = hit + find.size()) {
     out.append(text.substr(pos, hit - pos));
     out.append(with);
   }

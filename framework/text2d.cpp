@@ -47,7 +47,8 @@ struct Entry {
 Entry LoadEntries() {
   Entry e;
   e.window_pos = reinterpret_cast<PFNGLWINDOWPOS2IPROC>(glfwGetProcAddress("glWindowPos2i"));
-  e.active_texture = reinterpret_cast<PFNGLACTIVETEXTUREPROC>(glfwGetProcAddress("glActiveTexture"));
+  e.active_texture =
+      reinterpret_cast<PFNGLACTIVETEXTUREPROC>(glfwGetProcAddress("glActiveTexture"));
   return e;
 }
 
@@ -77,8 +78,9 @@ void DisableTexturing(const Entry& gl) {
 void EnterBitmapState(const Entry& gl) {
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-  const GLenum off[] = {GL_LIGHTING, GL_FOG, GL_DEPTH_TEST, GL_ALPHA_TEST, GL_STENCIL_TEST,
-                        GL_SCISSOR_TEST, GL_BLEND, GL_COLOR_LOGIC_OP, GL_COLOR_MATERIAL};
+  const GLenum off[] = {GL_LIGHTING,      GL_FOG,          GL_DEPTH_TEST, GL_ALPHA_TEST,
+                        GL_STENCIL_TEST,  GL_SCISSOR_TEST, GL_BLEND,      GL_COLOR_LOGIC_OP,
+                        GL_COLOR_MATERIAL};
   for (GLenum cap : off) glDisable(cap);
   DisableTexturing(gl);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -112,7 +114,8 @@ void DrawText(std::string_view text, int x, int y) {
   const BottomUpFont& font = BitmapRows();
   EnterBitmapState(gl);
   const Colour& c = Current();
-  glColor4ub(static_cast<GLubyte>(c.red), static_cast<GLubyte>(c.green), static_cast<GLubyte>(c.blue), 255);
+  glColor4ub(static_cast<GLubyte>(c.red), static_cast<GLubyte>(c.green),
+             static_cast<GLubyte>(c.blue), 255);
   // The raster position takes its colour now; it stays valid even off the window's edge.
   gl.window_pos(x, FramebufferHeight() - y - kGlyphHeight);
   for (unsigned char ch : text) {

@@ -11,7 +11,9 @@ template <class T>
 class TextMap {
  public:
   // Replaces the value of a key that is present.
-  void Insert(const std::string& key, std::shared_ptr<T> value) { entries_[key] = std::move(value); }
+  void Insert(const std::string& key, std::shared_ptr<T> value) {
+    entries_[key] = std::move(value);
+  }
 
   // The null object when the key is missing.
   std::shared_ptr<T> ValueForKey(const std::string& key) const {

@@ -34,7 +34,8 @@ bool WriteInput(const uint8_t* data, size_t size) {
 void Exercise(Mesh* mesh) {
   const int first = mesh->anim_seqs_first.empty() ? 0 : mesh->anim_seqs_first[0];
   const int last = mesh->anim_seqs_last.empty() ? 0 : mesh->anim_seqs_last[0];
-  for (float t : {0.0f, 0.5f, 1.0f, static_cast<float>(last) * 0.5f, static_cast<float>(last) + 3}) {
+  for (float t :
+       {0.0f, 0.5f, 1.0f, static_cast<float>(last) * 0.5f, static_cast<float>(last) + 3}) {
     Animation::AnimateMesh(mesh, t, first, last);
   }
   Animation::AnimateMesh2(mesh, 0.5f, first, last);

@@ -25,15 +25,18 @@ float Extent(float value) {
   return std::max(std::fabs(value), kSmallestExtent);
 }
 
-// Bullet keeps a margin inside convex shapes; small ones need a smaller margin to keep their corners.
+// Bullet keeps a margin inside convex shapes; small ones need a smaller margin to keep their
+// corners.
 btScalar MarginFor(btScalar smallestFullExtent) {
   return std::min(kDefaultMargin, btScalar(0.15) * smallestFullExtent);
 }
 
 bool ReadVertex(const float* vertices, int index, int strideInBytes, btVector3& out) {
   float xyz[3];
-  std::memcpy(xyz, reinterpret_cast<const char*>(vertices) + std::size_t(index) * std::size_t(strideInBytes),
-              sizeof xyz);
+  std::memcpy(
+      xyz,
+      reinterpret_cast<const char*>(vertices) + std::size_t(index) * std::size_t(strideInBytes),
+      sizeof xyz);
   out.setValue(xyz[0], xyz[1], xyz[2]);
   return std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]);
 }
@@ -48,7 +51,8 @@ CollisionShape::CollisionShape(ShapeKind kind, btVector3 size, const float* offs
   current_ = &empty_;
 }
 
-std::shared_ptr<CollisionShape> CollisionShape::Box(float dx, float dy, float dz, const float* offset) {
+std::shared_ptr<CollisionShape> CollisionShape::Box(float dx, float dy, float dz,
+                                                    const float* offset) {
   std::shared_ptr<CollisionShape> shape(
       new CollisionShape(ShapeKind::kBox, btVector3(Extent(dx), Extent(dy), Extent(dz)), offset));
   shape->MakePrimitive();
@@ -62,15 +66,17 @@ std::shared_ptr<CollisionShape> CollisionShape::Sphere(float radius, const float
   return shape;
 }
 
-std::shared_ptr<CollisionShape> CollisionShape::Cylinder(float radius, float height, const float* offset) {
-  std::shared_ptr<CollisionShape> shape(
-      new CollisionShape(ShapeKind::kCylinder, btVector3(Extent(radius), Extent(height), 0), offset));
+std::shared_ptr<CollisionShape> CollisionShape::Cylinder(float radius, float height,
+                                                         const float* offset) {
+  std::shared_ptr<CollisionShape> shape(new CollisionShape(
+      ShapeKind::kCylinder, btVector3(Extent(radius), Extent(height), 0), offset));
   shape->MakePrimitive();
   return shape;
 }
 
 std::shared_ptr<CollisionShape> CollisionShape::Tree() {
-  return std::shared_ptr<CollisionShape>(new CollisionShape(ShapeKind::kTree, btVector3(0, 0, 0), nullptr));
+  return std::shared_ptr<CollisionShape>(
+      new CollisionShape(ShapeKind::kTree, btVector3(0, 0, 0), nullptr));
 }
 
 void CollisionShape::MakePrimitive() {
@@ -81,20 +87,18 @@ void CollisionShape::MakePrimitive() {
       primitive_ = std::move(box);
       break;
     }
-    case ShapeKind::kSphere:
-      primitive_ = std::make_unique<btSphereShape>(size_.x());
-      break;
+    case ShapeKind::kSphere: primitive_ = std::make_unique<btSphereShape>(size_.x()); break;
     case ShapeKind::kCylinder: {
       const btScalar radius = size_.x();
       const btScalar height = size_.y();
       // Along the body's x axis.
-      auto cylinder = std::make_unique<btCylinderShapeX>(btVector3(height * btScalar(0.5), radius, radius));
+      auto cylinder =
+          std::make_unique<btCylinderShapeX>(btVector3(height * btScalar(0.5), radius, radius));
       cylinder->setMargin(MarginFor(std::min(btScalar(2) * radius, height)));
       primitive_ = std::move(cylinder);
       break;
     }
-    case ShapeKind::kTree:
-      return;
+    case ShapeKind::kTree: return;
   }
   current_ = primitive_.get();
   if (has_offset_) {
@@ -119,8 +123,7 @@ btVector3 CollisionShape::OwnInertia(float mass) const {
       const btScalar across = m * (3 * r2 + h2) / 12;
       return btVector3(m * r2 / 2, across, across);
     }
-    case ShapeKind::kTree:
-      break;
+    case ShapeKind::kTree: break;
   }
   return btVector3(0, 0, 0);
 }

@@ -1,4 +1,5 @@
-// The shape behind collision handles: one Bullet shape shared by a handle and every copy made of it.
+// The shape behind collision handles: one Bullet shape shared by a handle and every copy made of
+// it.
 #pragma once
 
 #include <memory>

@@ -5,9 +5,7 @@
 namespace physics {
 
 btTransform TransformFromKit(const float* m) {
-  const btMatrix3x3 basis(m[0], m[4], m[8],
-                          m[1], m[5], m[9],
-                          m[2], m[6], m[10]);
+  const btMatrix3x3 basis(m[0], m[4], m[8], m[1], m[5], m[9], m[2], m[6], m[10]);
   btQuaternion rotation;
   basis.getRotation(rotation);
   const btScalar length = rotation.length();

@@ -40,7 +40,7 @@ struct NewtonBody {
   float linear_damping = 0.1f;
   btVector3 angular_damping{0.1f, 0.1f, 0.1f};
   bool uniform_spin_damping = true;  // then Bullet damps the spin
-  bool moved = false;  // moved during the current update
+  bool moved = false;                // moved during the current update
 
   bool IsDynamic() const { return mass > 0.0f; }
 };
@@ -76,7 +76,8 @@ struct NewtonWorld {
 namespace physics {
 
 // A copy of the source for the body to own; runs the copy callback.
-std::unique_ptr<NewtonCollision> CopyCollisionForBody(NewtonWorld& world, const NewtonCollision& source,
+std::unique_ptr<NewtonCollision> CopyCollisionForBody(NewtonWorld& world,
+                                                      const NewtonCollision& source,
                                                       NewtonBody& body);
 // Runs the destructor callback for a handle that is about to end.
 void AnnounceCollisionEnd(const NewtonCollision& collision);

@@ -31,11 +31,14 @@ typedef struct NewtonCollision NewtonCollision;
 typedef void (*NewtonApplyForceAndTorque)(NewtonBody* body, float timestep, int threadIndex);
 typedef void (*NewtonSetTransform)(NewtonBody* body, const float* matrix, int threadIndex);
 typedef void (*NewtonBodyDestructor)(NewtonBody* body);
-typedef void (*NewtonCollisionCopyConstructionCallback)(NewtonWorld* world, NewtonCollision* newCollision,
+typedef void (*NewtonCollisionCopyConstructionCallback)(NewtonWorld* world,
+                                                        NewtonCollision* newCollision,
                                                         const NewtonCollision* sourceCollision);
-typedef void (*NewtonCollisionDestructorCallback)(NewtonWorld* world, const NewtonCollision* collision);
+typedef void (*NewtonCollisionDestructorCallback)(NewtonWorld* world,
+                                                  const NewtonCollision* collision);
 // Returns 0 to leave the body out of the ray cast.
-typedef unsigned (*NewtonWorldRayPrefilterCallback)(NewtonBody* body, const NewtonCollision* collision,
+typedef unsigned (*NewtonWorldRayPrefilterCallback)(NewtonBody* body,
+                                                    const NewtonCollision* collision,
                                                     void* userData);
 // Gets the nearest hit on one body; returns the ray parameter (0..1) beyond which no further hit
 // is reported: 0 stops the cast, 1 keeps the whole ray, the hit parameter keeps nearer hits only.
@@ -50,15 +53,15 @@ void NewtonUpdate(NewtonWorld* world, float timestep);  // step clamped to 0.001
 // A step longer than 1 / frameRate (default 60) is split into equal parts; force-and-torque
 // callbacks run for each part, given its length, transform callbacks once after the last.
 void NewtonSetMinimumFrameRate(NewtonWorld* world, float frameRate);  // kept within 30 .. 1000
-void NewtonSetFrictionModel(NewtonWorld* world, int model);  // 0 exact, non-zero adaptive
+void NewtonSetFrictionModel(NewtonWorld* world, int model);           // 0 exact, non-zero adaptive
 // Kept for callers that tune it; Bullet merges contact points by its own distance.
 void NewtonSetContactMergeTolerance(NewtonWorld* world, float tolerance);  // at least 0.001
 void NewtonInvalidateCache(NewtonWorld* world);
 int NewtonWorldGetBodyCount(const NewtonWorld* world);
 int NewtonWorldGetConstraintCount(const NewtonWorld* world);
-void NewtonWorldSetCollisionConstructorDestructorCallback(NewtonWorld* world,
-                                                          NewtonCollisionCopyConstructionCallback copy,
-                                                          NewtonCollisionDestructorCallback destructor);
+void NewtonWorldSetCollisionConstructorDestructorCallback(
+    NewtonWorld* world, NewtonCollisionCopyConstructionCallback copy,
+    NewtonCollisionDestructorCallback destructor);
 void NewtonWorldRayCast(NewtonWorld* world, const float* p0, const float* p1,
                         NewtonWorldRayFilterCallback filter, void* userData,
                         NewtonWorldRayPrefilterCallback prefilter, int threadIndex);
@@ -66,7 +69,8 @@ void NewtonWorldRayCast(NewtonWorld* world, const float* p0, const float* p1,
 // Collisions. A null offset matrix centres the shape on its body.
 NewtonCollision* NewtonCreateBox(NewtonWorld* world, float dx, float dy, float dz, int shapeID,
                                  const float* offsetMatrix);
-NewtonCollision* NewtonCreateSphere(NewtonWorld* world, float radius, int shapeID, const float* offsetMatrix);
+NewtonCollision* NewtonCreateSphere(NewtonWorld* world, float radius, int shapeID,
+                                    const float* offsetMatrix);
 NewtonCollision* NewtonCreateCylinder(NewtonWorld* world, float radius, float height, int shapeID,
                                       const float* offsetMatrix);
 // A static triangle mesh built face by face between BeginBuild and EndBuild.
@@ -81,7 +85,8 @@ void* NewtonCollisionGetUserData(const NewtonCollision* collision);
 void NewtonDestroyCollision(NewtonCollision* collision);
 
 // Bodies. A new body has mass 0, which makes it static, until NewtonBodySetMassProperties.
-NewtonBody* NewtonCreateDynamicBody(NewtonWorld* world, const NewtonCollision* collision, const float* matrix);
+NewtonBody* NewtonCreateDynamicBody(NewtonWorld* world, const NewtonCollision* collision,
+                                    const float* matrix);
 void NewtonDestroyBody(NewtonBody* body);
 void NewtonBodySetUserData(NewtonBody* body, void* userData);
 void* NewtonBodyGetUserData(const NewtonBody* body);
@@ -113,8 +118,10 @@ float NewtonBodyGetLinearDamping(const NewtonBody* body);
 void NewtonBodySetAngularDamping(NewtonBody* body, const float* angularDamp);
 void NewtonBodyGetAngularDamping(const NewtonBody* body, float* angularDamp);
 
-void NewtonBodyGetMassMatrix(const NewtonBody* body, float* mass, float* Ixx, float* Iyy, float* Izz);
-void NewtonBodyGetInvMass(const NewtonBody* body, float* invMass, float* invIxx, float* invIyy, float* invIzz);
+void NewtonBodyGetMassMatrix(const NewtonBody* body, float* mass, float* Ixx, float* Iyy,
+                             float* Izz);
+void NewtonBodyGetInvMass(const NewtonBody* body, float* invMass, float* invIxx, float* invIyy,
+                          float* invIzz);
 // World-space inertia tensors in the upper 3 x 3 of a 16-float matrix (element 15 is 1).
 void NewtonBodyGetInertiaMatrix(const NewtonBody* body, float* inertiaMatrix);
 void NewtonBodyGetInvInertiaMatrix(const NewtonBody* body, float* invInertiaMatrix);

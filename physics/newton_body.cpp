@@ -52,8 +52,10 @@ bool IsTree(const NewtonCollision& collision) {
 }
 
 std::unique_ptr<btRigidBody> MakeRigidBody(NewtonBody& body, const float* matrix) {
-  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body.collision->shape->bullet(), btVector3(0, 0, 0));
-  info.m_startWorldTransform = matrix != nullptr ? physics::TransformFromKit(matrix) : btTransform::getIdentity();
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body.collision->shape->bullet(),
+                                                btVector3(0, 0, 0));
+  info.m_startWorldTransform =
+      matrix != nullptr ? physics::TransformFromKit(matrix) : btTransform::getIdentity();
   info.m_friction = kFriction;
   info.m_restitution = 0;
   info.m_linearDamping = body.linear_damping;
@@ -67,7 +69,8 @@ std::unique_ptr<btRigidBody> MakeRigidBody(NewtonBody& body, const float* matrix
 
 }  // namespace
 
-NewtonBody* NewtonCreateDynamicBody(NewtonWorld* world, const NewtonCollision* collision, const float* matrix) {
+NewtonBody* NewtonCreateDynamicBody(NewtonWorld* world, const NewtonCollision* collision,
+                                    const float* matrix) {
   if (world == nullptr || collision == nullptr || world->worker.OnWorkerThread()) {
     return nullptr;  // no bodies are made while their world steps
   }
@@ -106,7 +109,9 @@ void NewtonBodySetUserData(NewtonBody* body, void* userData) {
   }
 }
 
-void* NewtonBodyGetUserData(const NewtonBody* body) { return body == nullptr ? nullptr : body->user_data; }
+void* NewtonBodyGetUserData(const NewtonBody* body) {
+  return body == nullptr ? nullptr : body->user_data;
+}
 
 void NewtonBodySetForceAndTorqueCallback(NewtonBody* body, NewtonApplyForceAndTorque callback) {
   if (body != nullptr) {
@@ -131,7 +136,8 @@ void NewtonBodySetMassProperties(NewtonBody* body, float mass, const NewtonColli
     return;
   }
   const NewtonCollision& shape = collision != nullptr ? *collision : *body->collision;
-  const bool isStatic = !(mass > 0.0f) || !std::isfinite(mass) || IsTree(*body->collision) || IsTree(shape);
+  const bool isStatic =
+      !(mass > 0.0f) || !std::isfinite(mass) || IsTree(*body->collision) || IsTree(shape);
   body->mass = isStatic ? 0.0f : mass;
   body->inertia = isStatic ? btVector3(0, 0, 0) : shape.shape->Inertia(mass);
   btRigidBody& rigid = *body->rigid;
@@ -246,13 +252,16 @@ void NewtonBodySetLinearDamping(NewtonBody* body, float linearDamp) {
   UseDamping(*body);
 }
 
-float NewtonBodyGetLinearDamping(const NewtonBody* body) { return body == nullptr ? 0.0f : body->linear_damping; }
+float NewtonBodyGetLinearDamping(const NewtonBody* body) {
+  return body == nullptr ? 0.0f : body->linear_damping;
+}
 
 void NewtonBodySetAngularDamping(NewtonBody* body, const float* angularDamp) {
   if (body == nullptr || angularDamp == nullptr) {
     return;
   }
-  body->angular_damping.setValue(Damping(angularDamp[0]), Damping(angularDamp[1]), Damping(angularDamp[2]));
+  body->angular_damping.setValue(Damping(angularDamp[0]), Damping(angularDamp[1]),
+                                 Damping(angularDamp[2]));
   UseDamping(*body);
 }
 
@@ -262,7 +271,8 @@ void NewtonBodyGetAngularDamping(const NewtonBody* body, float* angularDamp) {
   }
 }
 
-void NewtonBodyGetMassMatrix(const NewtonBody* body, float* mass, float* Ixx, float* Iyy, float* Izz) {
+void NewtonBodyGetMassMatrix(const NewtonBody* body, float* mass, float* Ixx, float* Iyy,
+                             float* Izz) {
   if (body == nullptr) {
     return;
   }
@@ -272,7 +282,8 @@ void NewtonBodyGetMassMatrix(const NewtonBody* body, float* mass, float* Ixx, fl
   Put(Izz, body->inertia.z());
 }
 
-void NewtonBodyGetInvMass(const NewtonBody* body, float* invMass, float* invIxx, float* invIyy, float* invIzz) {
+void NewtonBodyGetInvMass(const NewtonBody* body, float* invMass, float* invIxx, float* invIyy,
+                          float* invIzz) {
   if (body == nullptr) {
     return;
   }

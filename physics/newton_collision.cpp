@@ -6,7 +6,8 @@
 
 namespace {
 
-NewtonCollision* AddHandle(NewtonWorld* world, std::shared_ptr<physics::CollisionShape> shape, int shapeID) {
+NewtonCollision* AddHandle(NewtonWorld* world, std::shared_ptr<physics::CollisionShape> shape,
+                           int shapeID) {
   auto handle = std::make_unique<NewtonCollision>();
   handle->world = world;
   handle->shape = std::move(shape);
@@ -27,7 +28,8 @@ physics::CollisionShape* BuildingTree(NewtonCollision* tree) {
 
 namespace physics {
 
-std::unique_ptr<NewtonCollision> CopyCollisionForBody(NewtonWorld& world, const NewtonCollision& source,
+std::unique_ptr<NewtonCollision> CopyCollisionForBody(NewtonWorld& world,
+                                                      const NewtonCollision& source,
                                                       NewtonBody& body) {
   auto copy = std::make_unique<NewtonCollision>();
   copy->world = &world;
@@ -57,7 +59,8 @@ NewtonCollision* NewtonCreateBox(NewtonWorld* world, float dx, float dy, float d
   return AddHandle(world, physics::CollisionShape::Box(dx, dy, dz, offsetMatrix), shapeID);
 }
 
-NewtonCollision* NewtonCreateSphere(NewtonWorld* world, float radius, int shapeID, const float* offsetMatrix) {
+NewtonCollision* NewtonCreateSphere(NewtonWorld* world, float radius, int shapeID,
+                                    const float* offsetMatrix) {
   if (world == nullptr) {
     return nullptr;
   }
@@ -92,7 +95,8 @@ void NewtonTreeCollisionAddFace(NewtonCollision* tree, int vertexCount, const fl
   }
 }
 
-void NewtonTreeCollisionEndBuild(NewtonCollision* tree, int /*optimize: Bullet's tree is always balanced*/) {
+void NewtonTreeCollisionEndBuild(NewtonCollision* tree,
+                                 int /*optimize: Bullet's tree is always balanced*/) {
   if (physics::CollisionShape* shape = BuildingTree(tree)) {
     shape->EndBuild();
   }

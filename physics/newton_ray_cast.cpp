@@ -11,8 +11,8 @@ namespace {
 
 class RayVisitor : public btBroadphaseRayCallback {
  public:
-  RayVisitor(const btVector3& from, const btVector3& to, NewtonWorldRayFilterCallback filter, void* userData,
-             NewtonWorldRayPrefilterCallback prefilter)
+  RayVisitor(const btVector3& from, const btVector3& to, NewtonWorldRayFilterCallback filter,
+             void* userData, NewtonWorldRayPrefilterCallback prefilter)
       : from_(from), to_(to), filter_(filter), prefilter_(prefilter), user_data_(userData) {
     from_transform_.setIdentity();
     from_transform_.setOrigin(from);
@@ -20,7 +20,8 @@ class RayVisitor : public btBroadphaseRayCallback {
     to_transform_.setOrigin(to);
     const btVector3 direction = (to - from).normalized();
     for (int i = 0; i < 3; ++i) {
-      m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+      m_rayDirectionInverse[i] =
+          direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
     }
     m_signs[0] = m_rayDirectionInverse[0] < 0;
     m_signs[1] = m_rayDirectionInverse[1] < 0;
@@ -43,8 +44,9 @@ class RayVisitor : public btBroadphaseRayCallback {
     }
     btCollisionWorld::ClosestRayResultCallback nearest(from_, to_);
     nearest.m_closestHitFraction = limit_;
-    btCollisionWorld::rayTestSingle(from_transform_, to_transform_, object, object->getCollisionShape(),
-                                    object->getWorldTransform(), nearest);
+    btCollisionWorld::rayTestSingle(from_transform_, to_transform_, object,
+                                    object->getCollisionShape(), object->getWorldTransform(),
+                                    nearest);
     if (!nearest.hasHit() || nearest.m_closestHitFraction > limit_) {
       return true;
     }
@@ -52,7 +54,8 @@ class RayVisitor : public btBroadphaseRayCallback {
     float normal[4];
     physics::VectorToKit(nearest.m_hitPointWorld, contact);
     physics::VectorToKit(nearest.m_hitNormalWorld.normalized(), normal);
-    const float answer = filter_(body, collision, contact, normal, user_data_, float(nearest.m_closestHitFraction));
+    const float answer =
+        filter_(body, collision, contact, normal, user_data_, float(nearest.m_closestHitFraction));
     limit_ = std::isfinite(answer) ? std::clamp(answer, 0.0f, 1.0f) : 0.0f;
     return limit_ > 0;
   }
@@ -70,8 +73,9 @@ class RayVisitor : public btBroadphaseRayCallback {
 
 }  // namespace
 
-void NewtonWorldRayCast(NewtonWorld* world, const float* p0, const float* p1, NewtonWorldRayFilterCallback filter,
-                        void* userData, NewtonWorldRayPrefilterCallback prefilter, int /*threadIndex*/) {
+void NewtonWorldRayCast(NewtonWorld* world, const float* p0, const float* p1,
+                        NewtonWorldRayFilterCallback filter, void* userData,
+                        NewtonWorldRayPrefilterCallback prefilter, int /*threadIndex*/) {
   if (world == nullptr || p0 == nullptr || p1 == nullptr || filter == nullptr) {
     return;
   }

@@ -65,8 +65,8 @@ NewtonWorld::NewtonWorld()
       dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      dynamics(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                         configuration.get())) {
+      dynamics(std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                         solver.get(), configuration.get())) {
   dynamics->setGravity(btVector3(0, 0, 0));
   dynamics->getSolverInfo().m_numIterations = 10;
   ApplyFrictionModel(*this);
@@ -235,7 +235,8 @@ void NewtonSetContactMergeTolerance(NewtonWorld* world, float tolerance) {
   if (world == nullptr) {
     return;
   }
-  world->contact_merge_tolerance = tolerance >= kSmallestMergeTolerance ? tolerance : kSmallestMergeTolerance;
+  world->contact_merge_tolerance =
+      tolerance >= kSmallestMergeTolerance ? tolerance : kSmallestMergeTolerance;
 }
 
 void NewtonInvalidateCache(NewtonWorld* world) {
@@ -274,9 +275,9 @@ int NewtonWorldGetConstraintCount(const NewtonWorld* world) {
   return touching;
 }
 
-void NewtonWorldSetCollisionConstructorDestructorCallback(NewtonWorld* world,
-                                                          NewtonCollisionCopyConstructionCallback copy,
-                                                          NewtonCollisionDestructorCallback destructor) {
+void NewtonWorldSetCollisionConstructorDestructorCallback(
+    NewtonWorld* world, NewtonCollisionCopyConstructionCallback copy,
+    NewtonCollisionDestructorCallback destructor) {
   if (world == nullptr) {
     return;
   }

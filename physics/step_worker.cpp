@@ -7,8 +7,9 @@ namespace physics {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kCallerSpin = std::chrono::milliseconds(1);     // most steps end within this
-constexpr auto kWorkerSpin = std::chrono::microseconds(200);  // steps run back to back come this soon
+constexpr auto kCallerSpin = std::chrono::milliseconds(1);  // most steps end within this
+constexpr auto kWorkerSpin =
+    std::chrono::microseconds(200);  // steps run back to back come this soon
 
 // Spins until the condition holds or the time is up; tells which.
 template <typename Condition>
@@ -50,7 +51,9 @@ void StepWorker::Run(const std::function<void()>& job) {
 }
 
 const std::function<void()>* StepWorker::AwaitJob() {
-  auto ready = [this] { return stopping_.load() || job_.load(std::memory_order_acquire) != nullptr; };
+  auto ready = [this] {
+    return stopping_.load() || job_.load(std::memory_order_acquire) != nullptr;
+  };
   if (!SpinUntil(ready, kWorkerSpin)) {
     std::unique_lock<std::mutex> lock(mutex_);
     wake_.wait(lock, ready);

@@ -28,7 +28,6 @@ bool Brush::BlendFunction(int code, int& src, int& dst) const {
       src = blend_src;
       dst = blend_dst;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }

@@ -12,16 +12,16 @@ enum BrushFx : int {
   FX_VERTEX_COLOURS = 2,  // colour array and colour-material on
   FX_FLAT_SHADING = 4,
   FX_NO_FOG = 8,
-  FX_NO_CULLING = 16,     // no back-face culling
-  FX_BLENDED = 32,        // drawn blended, as if alpha were below 1
+  FX_NO_CULLING = 16,  // no back-face culling
+  FX_BLENDED = 32,     // drawn blended, as if alpha were below 1
 };
 
 // Blend codes of a brush.
 enum BrushBlend : int {
-  BLEND_ALPHA = 1,     // 0 means the same
+  BLEND_ALPHA = 1,  // 0 means the same
   BLEND_MULTIPLY = 2,
   BLEND_ADD = 3,
-  BLEND_FACTORS = 6,   // the brush's own blend_src, blend_dst pair
+  BLEND_FACTORS = 6,  // the brush's own blend_src, blend_dst pair
 };
 
 class Brush {
@@ -41,8 +41,8 @@ class Brush {
   float shine = 0;
   int blend = 0;
   int fx = 0;
-  int cache_frame[kSlots] = {};           // GL name to bind per slot
-  std::shared_ptr<Texture> tex[kSlots];   // shared: a brush keeps its textures alive
+  int cache_frame[kSlots] = {};          // GL name to bind per slot
+  std::shared_ptr<Texture> tex[kSlots];  // shared: a brush keeps its textures alive
   // Used when blend is 6; alpha blending until set, so that code never reaches GL undefined.
   int blend_src = kGlSrcAlpha;
   int blend_dst = kGlOneMinusSrcAlpha;

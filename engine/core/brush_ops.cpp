@@ -45,9 +45,8 @@ Brush* Brush::Copy() const {
 
 int Brush::CompareBrushes(const Brush* a, const Brush* b) {
   if (!a || !b) return a == b ? 1 : 0;
-  if (a->no_texs != b->no_texs || a->red != b->red || a->green != b->green ||
-      a->blue != b->blue || a->alpha != b->alpha || a->shine != b->shine ||
-      a->blend != b->blend || a->fx != b->fx) {
+  if (a->no_texs != b->no_texs || a->red != b->red || a->green != b->green || a->blue != b->blue ||
+      a->alpha != b->alpha || a->shine != b->shine || a->blend != b->blend || a->fx != b->fx) {
     return 0;
   }
   for (int i = 0; i < kSlots; ++i) {

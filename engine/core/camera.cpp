@@ -59,9 +59,9 @@ Camera* Camera::CreateCamera(Entity* parent) {
   return cam;
 }
 
-Camera* Camera::CopyEntity(Entity* parent) {
+Camera* Camera::CopyEntity(Entity* new_parent) {
   Camera* cam = new Camera();
-  cam->CopyEntityBase(*this, parent);
+  cam->CopyEntityBase(*this, new_parent);
   cam_list.push_back(cam, &cam->cam_list_pos_);
   cam->vx = vx, cam->vy = vy, cam->vwidth = vwidth, cam->vheight = vheight;
   cam->cls_r = cls_r, cam->cls_g = cls_g, cam->cls_b = cls_b;
@@ -218,8 +218,8 @@ void Camera::accPerspective(double fovy, double aspect, double near_range, doubl
   accFrustum(-aspect * ymax, aspect * ymax, -ymax, ymax, near_range, far_range);
 }
 
-void Camera::accFrustum(double left, double right, double bottom, double top,
-                        double near_range, double far_range) {
+void Camera::accFrustum(double left, double right, double bottom, double top, double near_range,
+                        double far_range) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   if (proj_mode == 1) {

@@ -22,9 +22,9 @@ class Camera : public Entity {
   uint8_t cls_color = 1;
   uint8_t cls_zbuffer = 1;
   float range_near = 1, range_far = 1000;
-  float zoom = 1;      // 1 gives a 90-degree horizontal field of view
-  int proj_mode = 1;   // 1 perspective, 2 orthographic, other: identity projection
-  int fog_mode = 0;    // 0 none, 1 or more linear
+  float zoom = 1;     // 1 gives a 90-degree horizontal field of view
+  int proj_mode = 1;  // 1 perspective, 2 orthographic, other: identity projection
+  int fog_mode = 0;   // 0 none, 1 or more linear
   float fog_r = 0, fog_g = 0, fog_b = 0;
   float fog_range_near = 1, fog_range_far = 1000;
   int project_enabled = 0;  // 1: read the GL viewport at the next Update

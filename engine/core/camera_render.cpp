@@ -70,14 +70,9 @@ void Camera::AddMeshToPass(Mesh* mesh) {
         UpdateSprite(mesh);
         AddToSpriteBatch(mesh);
         return;
-      case 3:
-        AddParticlePoint(mesh);
-        return;
-      case 1:
-        UpdateSprite(mesh);
-        break;
-      default:
-        break;
+      case 3: AddParticlePoint(mesh); return;
+      case 1: UpdateSprite(mesh); break;
+      default: break;
     }
   }
   SetBlendedDistance(mesh, this);

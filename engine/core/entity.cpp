@@ -98,8 +98,7 @@ void Entity::ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)
   VisitVisibleChildren(fn, camera);
 }
 
-void Entity::VisitVisibleChildren(const std::function<void(Entity*, Camera*)>& fn,
-                                  Camera* camera) {
+void Entity::VisitVisibleChildren(const std::function<void(Entity*, Camera*)>& fn, Camera* camera) {
   // The ancestors are known to be visible here, so only each child's own flag matters.
   // Advancing after the visit reaches children appended during the walk.
   for (Entity* child : child_list) {

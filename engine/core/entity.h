@@ -28,9 +28,9 @@ class Entity {
   // Fields in the order the field-access glue counts them (statics included).
   static List entity_list;  // every live entity but the root, in order of creation
   List child_list;
-  Entity* parent = nullptr;  // null for an entity hanging directly under the root
-  Matrix mat;                // world matrix
-  Matrix rotmat;             // local rotation (3 x 3 part only)
+  Entity* parent = nullptr;      // null for an entity hanging directly under the root
+  Matrix mat;                    // world matrix
+  Matrix rotmat;                 // local rotation (3 x 3 part only)
   float px = 0, py = 0, pz = 0;  // local position, API coordinates
   float sx = 1, sy = 1, sz = 1;
   float rx = 0, ry = 0, rz = 0, qw = 1, qx = 0, qy = 0, qz = 0;
@@ -97,8 +97,7 @@ class Entity {
   Entity* FindChild(const std::string& child_name) const;
   int CountAllChildren(int count = 0) const;
   Entity* GetChildFromAll(int n, int& counter, Entity* start = nullptr);
-  void ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)>& fn,
-                                Camera* camera);
+  void ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)>& fn, Camera* camera);
   bool IsRoot() const;
   // True when e is this entity or lies below it in the tree.
   bool Contains(const Entity* e) const;
@@ -236,6 +235,6 @@ class Entity {
   List::Pos collision_list_pos_ = nullptr;
   int collision_list_type_ = 0;
   List::Pos pick_list_pos_ = nullptr;
-  List::Pos child_pos_ = nullptr;  // in the parent's (or the root's) child_list
+  List::Pos child_pos_ = nullptr;   // in the parent's (or the root's) child_list
   Entity* linked_under_ = nullptr;  // the entity whose child_list holds child_pos_
 };

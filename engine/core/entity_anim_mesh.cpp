@@ -15,9 +15,9 @@ void SizeKeys(AnimationKeys& k, int frames) { k.Resize(frames); }
 bool KeyFrameInRange(const AnimationKeys& k, int frame) {
   if (frame < 0) return false;
   const size_t f = static_cast<size_t>(frame);
-  for (size_t size : {k.flags.size(), k.px.size(), k.py.size(), k.pz.size(), k.sx.size(),
-                      k.sy.size(), k.sz.size(), k.qw.size(), k.qx.size(), k.qy.size(),
-                      k.qz.size()}) {
+  for (size_t size :
+       {k.flags.size(), k.px.size(), k.py.size(), k.pz.size(), k.sx.size(), k.sy.size(),
+        k.sz.size(), k.qw.size(), k.qx.size(), k.qy.size(), k.qz.size()}) {
     if (f >= size) return false;
   }
   return true;
@@ -87,7 +87,8 @@ int Entity::AddAnimSeq(int n) {
       }
     } else if (anim == 2) {
       for (Surface* partner : mesh->anim_surf_list) {
-        if (!partner->vert_weight4.empty()) partner->vert_weight4.back() = static_cast<float>(total + n);
+        if (!partner->vert_weight4.empty())
+          partner->vert_weight4.back() = static_cast<float>(total + n);
       }
     }
     return no_seqs;
@@ -167,8 +168,8 @@ void Entity::SetAnimKey(float frame, int pos_key, int rot_key, int scale_key) {
     Surface* partner = mesh->anim_surf_list.at(s);
     const size_t n = static_cast<size_t>(std::max(partner->no_verts, 0));
     std::vector<float>& times = partner->vert_weight4;
-    const size_t i = static_cast<size_t>(
-        std::lower_bound(times.begin(), times.end(), frame) - times.begin());
+    const size_t i =
+        static_cast<size_t>(std::lower_bound(times.begin(), times.end(), frame) - times.begin());
     // Both the first block and the place of the new one must lie within the coordinates.
     if (surf->vert_coords.size() < 3 * n || surf->vert_coords.size() < 3 * i * n) continue;
     std::vector<float> block(3 * n);

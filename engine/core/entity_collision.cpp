@@ -24,9 +24,9 @@ void Entity::EntityType(int type, int recursive) {
   }
 }
 
-void Entity::EntityRadius(float rx, float ry) {
-  radius_x = rx;
-  radius_y = ry != 0 ? ry : rx;
+void Entity::EntityRadius(float x, float y) {
+  radius_x = x;
+  radius_y = y != 0 ? y : x;
 }
 
 void Entity::EntityBox(float x, float y, float z, float w, float h, float d) {
@@ -70,7 +70,9 @@ float Entity::CollisionNX(int i) const { return Record(i) ? Record(i)->nx : 0; }
 float Entity::CollisionNY(int i) const { return Record(i) ? Record(i)->ny : 0; }
 float Entity::CollisionNZ(int i) const { return Record(i) ? Record(i)->nz : 0; }
 float Entity::CollisionTime(int i) const { return Record(i) ? Record(i)->time : 0; }
-Entity* Entity::CollisionEntity(int i) const { return Record(i) ? Record(i)->entity.get() : nullptr; }
+Entity* Entity::CollisionEntity(int i) const {
+  return Record(i) ? Record(i)->entity.get() : nullptr;
+}
 Surface* Entity::CollisionSurface(int i) const { return Record(i) ? Record(i)->surface : nullptr; }
 int Entity::CollisionTriangle(int i) const { return Record(i) ? Record(i)->triangle : 0; }
 

@@ -92,7 +92,8 @@ Matrix AlignRotation(const float f[3], const float t[3]) {
 }
 
 float AngleOfRow2Pitch(const Matrix& w) {
-  const double h = std::sqrt(double(w.grid[2][0]) * w.grid[2][0] + double(w.grid[2][2]) * w.grid[2][2]);
+  const double h =
+      std::sqrt(double(w.grid[2][0]) * w.grid[2][0] + double(w.grid[2][2]) * w.grid[2][2]);
   return static_cast<float>(-DegATan2(w.grid[2][1], h));
 }
 

@@ -105,8 +105,7 @@ void Global::Collisions(int src_type, int dst_type, int method, int response) {
       return;
     }
   }
-  CollisionRule::collision_list.push_back(
-      new CollisionRule{src_type, dst_type, method, response});
+  CollisionRule::collision_list.push_back(new CollisionRule{src_type, dst_type, method, response});
 }
 
 void Global::ClearCollisions() {

@@ -46,7 +46,7 @@ Light* Light::CreateLight(int type, Entity* parent) {
   return light;
 }
 
-Light* Light::CopyEntity(Entity* parent) {
+Light* Light::CopyEntity(Entity* new_parent) {
   if (LightsFull()) return nullptr;
   Light* light = new Light();
   light->cast_shadow = cast_shadow;
@@ -56,7 +56,7 @@ Light* Light::CopyEntity(Entity* parent) {
   light->inner_ang = inner_ang, light->outer_ang = outer_ang;
   // The unit is taken before the children are copied, so that child lights count it.
   light->TakeUnit();
-  light->CopyEntityBase(*this, parent);
+  light->CopyEntityBase(*this, new_parent);
   light_list.push_back(light);
   return light;
 }

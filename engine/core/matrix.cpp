@@ -117,8 +117,7 @@ void Matrix::GetInverse(Matrix& out) const {
     for (int j = 0; j < 3; ++j) r.grid[i][j] = grid[j][i];
   }
   for (int j = 0; j < 3; ++j) {
-    r.grid[3][j] =
-        -(grid[3][0] * grid[j][0] + grid[3][1] * grid[j][1] + grid[3][2] * grid[j][2]);
+    r.grid[3][j] = -(grid[3][0] * grid[j][0] + grid[3][1] * grid[j][1] + grid[3][2] * grid[j][2]);
   }
   out = r;
 }
@@ -315,9 +314,10 @@ int UnprojectPoint(float wx, float wy, float depth, const Matrix& modelview,
   both.Multiply2(projection);
   Matrix inverse;
   if (!InvertGrid(both.grid, inverse.grid)) return 0;
-  const float in[4] = {2 * (wx - static_cast<float>(viewport[0])) / static_cast<float>(viewport[2]) - 1,
-                       2 * (wy - static_cast<float>(viewport[1])) / static_cast<float>(viewport[3]) - 1,
-                       2 * depth - 1, 1};
+  const float in[4] = {
+      2 * (wx - static_cast<float>(viewport[0])) / static_cast<float>(viewport[2]) - 1,
+      2 * (wy - static_cast<float>(viewport[1])) / static_cast<float>(viewport[3]) - 1,
+      2 * depth - 1, 1};
   float out[4];
   TransformVec4(out, inverse, in);
   if (out[3] == 0.0f) return 0;
@@ -327,8 +327,8 @@ int UnprojectPoint(float wx, float wy, float depth, const Matrix& modelview,
   return 1;
 }
 
-void AxisAngleToQuaternion(float angle, float ax, float ay, float az, float& x, float& y,
-                           float& z, float& w) {
+void AxisAngleToQuaternion(float angle, float ax, float ay, float az, float& x, float& y, float& z,
+                           float& w) {
   const float s = static_cast<float>(DegSin(angle / 2.0));
   w = static_cast<float>(DegCos(angle / 2.0));
   x = ax * s;
@@ -403,8 +403,8 @@ void Quaternion::QuatToEuler(float w, float x, float y, float z, float& pitch, f
 
 void Quaternion::Slerp(float w1, float x1, float y1, float z1, float w2, float x2, float y2,
                        float z2, float& w, float& x, float& y, float& z, float t) {
-  if (std::fabs(w1 - w2) < 0.001f && std::fabs(x1 - x2) < 0.001f &&
-      std::fabs(y1 - y2) < 0.001f && std::fabs(z1 - z2) < 0.001f) {
+  if (std::fabs(w1 - w2) < 0.001f && std::fabs(x1 - x2) < 0.001f && std::fabs(y1 - y2) < 0.001f &&
+      std::fabs(z1 - z2) < 0.001f) {
     w = w1;
     x = x1;
     y = y1;

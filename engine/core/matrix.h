@@ -65,8 +65,8 @@ int UnprojectPoint(float wx, float wy, float depth, const Matrix& modelview,
                    float& z);
 
 // Quaternion (x, y, z, w) of a turn by angle about an axis that is not normalised.
-void AxisAngleToQuaternion(float angle, float ax, float ay, float az, float& x, float& y,
-                           float& z, float& w);
+void AxisAngleToQuaternion(float angle, float ax, float ay, float az, float& x, float& y, float& z,
+                           float& w);
 // Hamilton product q1 q2, both in (x, y, z, w) order.
 void MultiplyQuaternions(float x1, float y1, float z1, float w1, float x2, float y2, float z2,
                          float w2, float& x, float& y, float& z, float& w);
@@ -80,6 +80,6 @@ class Quaternion {
   static void QuatToMat(float w, float x, float y, float z, Matrix& out);
   static void QuatToEuler(float w, float x, float y, float z, float& pitch, float& yaw,
                           float& roll);
-  static void Slerp(float w1, float x1, float y1, float z1, float w2, float x2, float y2,
-                    float z2, float& w, float& x, float& y, float& z, float t);
+  static void Slerp(float w1, float x1, float y1, float z1, float w2, float x2, float y2, float z2,
+                    float& w, float& x, float& y, float& z, float t);
 };

@@ -126,9 +126,9 @@ void Mesh::TreeCheck() {
   col_tree = BuildColTree();
 }
 
-Mesh* Mesh::CopyEntity(Entity* parent) {
+Mesh* Mesh::CopyEntity(Entity* new_parent) {
   Mesh* copy = NewUnlinked();
-  copy->CopyMeshFrom(*this, parent);
+  copy->CopyMeshFrom(*this, new_parent);
   return copy;
 }
 
@@ -180,8 +180,8 @@ void CopyAnimationSettings(const Entity& src, Entity& dst) {
 
 }  // namespace
 
-void Mesh::CopyMeshFrom(const Mesh& src, Entity* parent) {
-  CopyEntityBase(src, parent);
+void Mesh::CopyMeshFrom(const Mesh& src, Entity* new_parent) {
+  CopyEntityBase(src, new_parent);
   brush.CopyWithoutBlendFactors(src.brush);
   CopyAnimationSettings(src, *this);
   for (Surface* s : src.surf_list) surf_list.push_back(CopySurfaceGeometry(*s));
@@ -215,11 +215,11 @@ void Mesh::CopyBonesList(Entity* entity, std::vector<Bone*>& out) {
   }
 }
 
-Bone* Mesh::CreateBone(Entity* parent) {
+Bone* Mesh::CreateBone(Entity* new_parent) {
   Bone* bone = new Bone();
   bones.push_back(bone);
   bone->JoinMesh(this);
-  bone->AddParent(parent);
+  bone->AddParent(new_parent);
   bone->JoinEntityList();
   if (anim == 0) {
     anim = 1;
@@ -252,8 +252,8 @@ Bone* Mesh::CreateBone(Entity* parent) {
   return bone;
 }
 
-Mesh* Mesh::CopyMesh(Entity* parent) {
-  Mesh* copy = CreateMesh(parent);
+Mesh* Mesh::CopyMesh(Entity* new_parent) {
+  Mesh* copy = CreateMesh(new_parent);
   AddMesh(copy);
   return copy;
 }

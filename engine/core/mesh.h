@@ -94,16 +94,14 @@ class Mesh : public Entity {
   void MeshGreen(float g);
   void MeshBlue(float b);
   void MeshAlpha(float a);
-  void FitMesh(float x, float y, float z, float width, float height, float depth,
-               int uniform = 0);
+  void FitMesh(float x, float y, float z, float width, float height, float depth, int uniform = 0);
   void ScaleMesh(float sx, float sy, float sz);
   void RotateMesh(float pitch, float yaw, float roll);
   void PositionMesh(float x, float y, float z);
   void TransformMesh(const Matrix& m);
   void UpdateNormals();
-  void SkinMesh(int surface, int vertex, int bone1, float weight1, int bone2 = 0,
-                float weight2 = 0, int bone3 = 0, float weight3 = 0, int bone4 = 0,
-                float weight4 = 0);
+  void SkinMesh(int surface, int vertex, int bone1, float weight1, int bone2 = 0, float weight2 = 0,
+                int bone3 = 0, float weight3 = 0, int bone4 = 0, float weight4 = 0);
   static Mesh* CollapseChildren(Entity* root, Entity* entity, Mesh* target);
   Mesh* RepeatMesh(Entity* parent = nullptr);
 

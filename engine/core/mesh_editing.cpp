@@ -121,8 +121,8 @@ constexpr float kFlat = 0.0001f;
 
 // Shrinks the two other sizes so that the shape keeps its proportions at ratio r (extent
 // over requested size of the axis that decides), centring it on those axes.
-void KeepProportions(float ratio, float extent_a, float& size_a, float& origin_a,
-                     float extent_b, float& size_b, float& origin_b) {
+void KeepProportions(float ratio, float extent_a, float& size_a, float& origin_a, float extent_b,
+                     float& size_b, float& origin_b) {
   float new_a = size_a, new_b = size_b;
   if (std::isinf(ratio)) {
     new_a = new_b = 0;  // the deciding axis was asked to be flat
@@ -144,8 +144,7 @@ float Ratio(float extent, float size) {
 
 }  // namespace
 
-void Mesh::FitMesh(float x, float y, float z, float width, float height, float depth,
-                   int uniform) {
+void Mesh::FitMesh(float x, float y, float z, float width, float height, float depth, int uniform) {
   GetBounds();
   const float W = max_x - min_x, H = max_y - min_y, D = max_z - min_z;
   if (uniform == 1) {
@@ -191,12 +190,12 @@ void Mesh::FitMesh(float x, float y, float z, float width, float height, float d
   MarkGeometryChanged();
 }
 
-void Mesh::ScaleMesh(float sx, float sy, float sz) {
+void Mesh::ScaleMesh(float x, float y, float z) {
   for (Surface* s : surf_list) {
     for (size_t i = 0; i + 2 < s->vert_coords.size(); i += 3) {
-      s->vert_coords[i] *= sx;
-      s->vert_coords[i + 1] *= sy;
-      s->vert_coords[i + 2] *= sz;
+      s->vert_coords[i] *= x;
+      s->vert_coords[i + 1] *= y;
+      s->vert_coords[i + 2] *= z;
     }
     s->reset_vbo |= Surface::RESET_COORDS;
   }
@@ -240,12 +239,12 @@ void Mesh::TransformMesh(const Matrix& m) {
 
 void Mesh::RotateMesh(float pitch, float yaw, float roll) {
   const float cp = static_cast<float>(DegCos(pitch)), sp = static_cast<float>(DegSin(pitch));
-  const float cy = static_cast<float>(DegCos(yaw)), sy = static_cast<float>(DegSin(yaw));
+  const float cyaw = static_cast<float>(DegCos(yaw)), syaw = static_cast<float>(DegSin(yaw));
   const float cr = static_cast<float>(DegCos(roll)), sr = static_cast<float>(DegSin(roll));
   // R = Ry(yaw) Rx(pitch) Rz(roll), applied to column vectors; as a grid that is R's transpose.
-  const float R[3][3] = {{cy * cr + sy * sp * sr, sy * sp * cr - cy * sr, sy * cp},
+  const float R[3][3] = {{cyaw * cr + syaw * sp * sr, syaw * sp * cr - cyaw * sr, syaw * cp},
                          {cp * sr, cp * cr, -sp},
-                         {cy * sp * sr - sy * cr, sy * sr + cy * sp * cr, cy * cp}};
+                         {cyaw * sp * sr - syaw * cr, syaw * sr + cyaw * sp * cr, cyaw * cp}};
   float g[4][4] = {};
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) g[c][r] = R[r][c];
@@ -262,8 +261,8 @@ void Mesh::UpdateNormals() {
   for (Surface* s : surf_list) s->UpdateNormals();
 }
 
-void Mesh::SkinMesh(int surface, int vertex, int bone1, float weight1, int bone2,
-                    float weight2, int bone3, float weight3, int bone4, float weight4) {
+void Mesh::SkinMesh(int surface, int vertex, int bone1, float weight1, int bone2, float weight2,
+                    int bone3, float weight3, int bone4, float weight4) {
   if (anim_surf_list.empty()) return;
   Surface* s = anim_surf_list.at(std::clamp(surface, 1, anim_surf_list.size()) - 1);
   const std::pair<std::vector<int32_t>*, std::vector<float>*> slots[4] = {

@@ -15,8 +15,14 @@ namespace {
 
 constexpr GLenum kDot3Rgb = 0x8740;  // GL_DOT3_RGB_EXT
 
-enum VboSlot { kVboCoords = 0, kVboTex0 = 1, kVboTex1 = 2, kVboNormals = 3, kVboColours = 4,
-               kVboTris = 5 };
+enum VboSlot {
+  kVboCoords = 0,
+  kVboTex0 = 1,
+  kVboTex1 = 2,
+  kVboNormals = 3,
+  kVboColours = 4,
+  kVboTris = 5
+};
 
 struct CombinedBrush {
   GLfloat colour[4];
@@ -276,8 +282,7 @@ void SetCoordArray(const SurfaceDraw& d, const Texture& t) {
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-void BindTexture(const SurfaceDraw& d, int slot, const Texture& t, GLuint name,
-                 BoundUnits& bound) {
+void BindTexture(const SurfaceDraw& d, int slot, const Texture& t, GLuint name, BoundUnits& bound) {
   const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(slot);
   glActiveTexture(unit);
   glClientActiveTexture(unit);

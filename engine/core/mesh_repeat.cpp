@@ -3,8 +3,8 @@
 #include "engine/core/surface_copy.h"
 #include "engine/loading/animation.h"
 
-Mesh* Mesh::RepeatMesh(Entity* parent) {
-  Mesh* repeat = CreateMesh(parent);
+Mesh* Mesh::RepeatMesh(Entity* new_parent) {
+  Mesh* repeat = CreateMesh(new_parent);
   if (collision_type != 0) repeat->JoinCollisionList(collision_type);
   if (pick_mode != 0) repeat->JoinPickList();
   repeat->name = name;

@@ -28,8 +28,7 @@ void Mesh::UpdateShadow() {
     glColorPointer(4, GL_FLOAT, 0, s->vert_col.data());
     glPushMatrix();
     glMultMatrixf(&DrawMatrix().grid[0][0]);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tris * 3), GL_UNSIGNED_SHORT,
-                   s->tris.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tris * 3), GL_UNSIGNED_SHORT, s->tris.data());
     glPopMatrix();
   }
 }

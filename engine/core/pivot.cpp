@@ -14,10 +14,10 @@ Pivot* Pivot::CreatePivot(Entity* parent) {
   return pivot;
 }
 
-Pivot* Pivot::CopyEntity(Entity* parent) {
-  if (!parent) parent = Global::root_ent;
+Pivot* Pivot::CopyEntity(Entity* new_parent) {
+  if (!new_parent) new_parent = Global::root_ent;
   Pivot* copy = new Pivot();
-  copy->CopyEntityBase(*this, parent);
+  copy->CopyEntityBase(*this, new_parent);
   return copy;
 }
 

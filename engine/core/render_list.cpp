@@ -133,6 +133,7 @@ void RenderList::Flatten() const {
     for (const Entry& e : group) flat_.push_back(e.mesh);
   }
   for (const TailEntry& e : tail_) flat_.push_back(e.mesh);
-  for (const auto& [order, group] : negative_) flat_.insert(flat_.end(), group.begin(), group.end());
+  for (const auto& [order, group] : negative_)
+    flat_.insert(flat_.end(), group.begin(), group.end());
   stale_ = false;
 }

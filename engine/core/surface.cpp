@@ -34,8 +34,8 @@ int Surface::AddVertex(float x, float y, float z, float u, float v, float /*w*/)
 }
 
 int Surface::AddTriangle(int c0, int c1, int c2) {
-  tris.insert(tris.end(), {static_cast<uint16_t>(c2), static_cast<uint16_t>(c1),
-                           static_cast<uint16_t>(c0)});
+  tris.insert(tris.end(),
+              {static_cast<uint16_t>(c2), static_cast<uint16_t>(c1), static_cast<uint16_t>(c0)});
   ++no_tris;
   reset_vbo |= RESET_COORDS | RESET_TEX_COORDS | RESET_TRIS;
   MarkMeshStale();
@@ -289,8 +289,8 @@ void Surface::UpdateNormals(const std::vector<Surface*>& surfaces) {
       const int i0 = surf.tris[t * 3], i1 = surf.tris[t * 3 + 1], i2 = surf.tris[t * 3 + 2];
       if (i0 >= verts || i1 >= verts || i2 >= verts) continue;
       Vec3 n;
-      if (!UnitNormal(At(surf.vert_coords, i0), At(surf.vert_coords, i1),
-                      At(surf.vert_coords, i2), n)) {
+      if (!UnitNormal(At(surf.vert_coords, i0), At(surf.vert_coords, i1), At(surf.vert_coords, i2),
+                      n)) {
         continue;
       }
       for (int i : {i2, i1, i0}) {

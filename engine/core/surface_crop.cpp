@@ -16,9 +16,8 @@ void KeepRange(std::vector<T>& v, size_t per_vertex, size_t lo, size_t hi) {
 
 void Surface::CropVertices() {
   if (vmin < 0 || vmin > vmax || vmax >= no_verts) return;
-  const bool inside = std::all_of(tris.begin(), tris.end(), [this](uint16_t i) {
-    return i >= vmin && i <= vmax;
-  });
+  const bool inside =
+      std::all_of(tris.begin(), tris.end(), [this](uint16_t i) { return i >= vmin && i <= vmax; });
   if (!inside) return;
   const size_t lo = static_cast<size_t>(vmin), hi = static_cast<size_t>(vmax) + 1;
   KeepRange(vert_coords, 3, lo, hi);

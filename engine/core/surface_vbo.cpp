@@ -29,8 +29,7 @@ void Surface::UpdateVBO() {
   auto upload = [&](int buffer, GLenum target, size_t bytes, const void* data, int bit) {
     if (!(marks & bit) && vbo_bytes_[buffer] == bytes) return;
     glBindBuffer(target, static_cast<GLuint>(vbo_id[buffer]));
-    glBufferData(target, static_cast<GLsizeiptr>(bytes), bytes ? data : nullptr,
-                 GL_STATIC_DRAW);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), bytes ? data : nullptr, GL_STATIC_DRAW);
     vbo_bytes_[buffer] = bytes;
   };
   upload(kCoords, GL_ARRAY_BUFFER, Bytes(vert_coords), vert_coords.data(), RESET_COORDS);

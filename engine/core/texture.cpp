@@ -18,16 +18,14 @@ namespace {
 
 // Strip positions of a cube-map image, left to right.
 constexpr GLenum kStripFaces[6] = {
-    GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
-    GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
-    GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y,
+    GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_POSITIVE_X,
+    GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y,
 };
 
 // Faces as the transfers address them by cube_face: 4 and 5 swap against the strip.
 constexpr GLenum kTransferFaces[6] = {
-    GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
-    GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
-    GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
+    GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_POSITIVE_X,
+    GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
 };
 
 int NewGlName() {
@@ -41,9 +39,9 @@ void BuildMipmaps(GLenum target, int width, int height, const void* pixels) {
 }
 
 bool FramebufferEntryPoints() {
-  return glGenFramebuffers && glBindFramebuffer && glFramebufferTexture2D &&
-         glGenRenderbuffers && glBindRenderbuffer && glRenderbufferStorage &&
-         glFramebufferRenderbuffer && glGenerateMipmap;
+  return glGenFramebuffers && glBindFramebuffer && glFramebufferTexture2D && glGenRenderbuffers &&
+         glBindRenderbuffer && glRenderbufferStorage && glFramebufferRenderbuffer &&
+         glGenerateMipmap;
 }
 
 }  // namespace
@@ -129,8 +127,8 @@ Texture* Texture::LoadAnimTexture(const std::string& file, int flags, int frame_
 
 // Frames run left to right, then top to bottom; only frames that lie wholly inside the
 // image are made. When none does, the texture is left as for an undecodable image.
-void Texture::BuildFrames(const uint8_t* pixels, int image_width, int image_height,
-                          int frame_width, int frame_height, int frame_count) {
+void Texture::BuildFrames(const uint8_t* pixels, int image_width, int image_height, int frame_width,
+                          int frame_height, int frame_count) {
   int fitting = 0;
   if (pixels && frame_width > 0 && frame_height > 0) {
     const long long per_row = image_width / frame_width;
@@ -259,8 +257,8 @@ bool Texture::EnsureFramebuffer() {
   GLuint names[2] = {0, 0};
   glGenFramebuffers(1, &names[0]);
   glGenRenderbuffers(1, &names[1]);
-  framebuffer = std::shared_ptr<int[]>(new int[2]{static_cast<int>(names[0]),
-                                                   static_cast<int>(names[1])});
+  framebuffer =
+      std::shared_ptr<int[]>(new int[2]{static_cast<int>(names[0]), static_cast<int>(names[1])});
   return true;
 }
 

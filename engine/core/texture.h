@@ -23,7 +23,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
  public:
   static constexpr int kMaxEnv = 12;
 
-  int texture = 0;  // GL name (frame 0 of an animated texture)
+  int texture = 0;                                      // GL name (frame 0 of an animated texture)
   static std::list<std::shared_ptr<Texture>> tex_list;  // loaded textures
   std::string file;
   std::shared_ptr<int[]> frames;  // GL names of the no_frames frames, shared with copies
@@ -40,7 +40,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
   int height = 0;
   int no_frames = 1;
   std::shared_ptr<int[]> framebuffer;  // {framebuffer, renderbuffer}, made on first use
-  int cube_face = 0;  // 0 -X, 1 +Z, 2 +X, 3 -Z, 4 -Y, 5 +Y
+  int cube_face = 0;                   // 0 -X, 1 +Z, 2 +X, 3 -Z, 4 -Y, 5 +Y
   int cube_mode = 1;
   int env_target[kMaxEnv] = {};
   int env_pname[kMaxEnv] = {};
@@ -79,8 +79,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
   void CameraToTex(Camera* camera);
   void DepthBufferToTex(Camera* camera = nullptr);
 
-  static void CopyRect(const uint8_t* src, int src_width, int x, int y, uint8_t* dst,
-                       int width, int rows, int bytes_per_pixel);
+  static void CopyRect(const uint8_t* src, int src_width, int x, int y, uint8_t* dst, int width,
+                       int rows, int bytes_per_pixel);
 
  protected:
   Texture() = default;

@@ -51,9 +51,7 @@ void AdvanceTime(Mesh* mesh, int first, int last) {
   const float step = mesh->anim_speed * Global::anim_speed;
   const float lo = static_cast<float>(first), hi = static_cast<float>(last);
   switch (mesh->anim_mode) {
-    case 0:
-      mesh->anim_update = 0;
-      break;
+    case 0: mesh->anim_update = 0; break;
     case 1: {
       // Any step length wraps into the sequence.
       const float t = mesh->anim_time + step;
@@ -64,9 +62,7 @@ void AdvanceTime(Mesh* mesh, int first, int last) {
       }
       break;
     }
-    case 2:
-      StepPingPong(mesh, step, lo, hi);
-      break;
+    case 2: StepPingPong(mesh, step, lo, hi); break;
     case 3: {
       const float t = mesh->anim_time + step;
       if (t > hi) {
@@ -77,8 +73,7 @@ void AdvanceTime(Mesh* mesh, int first, int last) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -44,8 +44,7 @@ Material* Material::LoadMaterial(const std::string& file, int flags, int frame_w
 void Material::BuildSlices(const unsigned char* pixels, int image_width, int image_height,
                            int frame_width, int frame_height, int frame_count) {
   const int fitting =
-      pixels ? FittingFrames(image_width, image_height, frame_width, frame_height, frame_count)
-             : 0;
+      pixels ? FittingFrames(image_width, image_height, frame_width, frame_height, frame_count) : 0;
   no_frames = fitting;
   if (fitting == 0) {
     width = height = 0;

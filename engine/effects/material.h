@@ -17,6 +17,6 @@ class Material : public Texture {
   Material() = default;
 
  private:
-  void BuildSlices(const unsigned char* pixels, int image_width, int image_height,
-                   int frame_width, int frame_height, int frame_count);
+  void BuildSlices(const unsigned char* pixels, int image_width, int image_height, int frame_width,
+                   int frame_height, int frame_count);
 };

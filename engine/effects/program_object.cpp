@@ -28,8 +28,8 @@ void ReadActiveNames(GLuint program, GLenum count_param, GLenum length_param, in
     GLint size = 0;
     GLenum type = 0;
     buffer[0] = 0;
-    get_active(program, static_cast<GLuint>(i), static_cast<GLsizei>(buffer.size()), &length,
-               &size, &type, buffer.data());
+    get_active(program, static_cast<GLuint>(i), static_cast<GLsizei>(buffer.size()), &length, &size,
+               &type, buffer.data());
     variables[std::string(buffer.data(), static_cast<size_t>(std::max(length, 0)))] = kind;
   }
 }
@@ -48,9 +48,7 @@ ProgramObject* ProgramObject::Create(const std::string& name) {
 
 int ProgramObject::AttachVertex(ShaderObject* object) { return Attach(object, vertex_shaders); }
 
-int ProgramObject::AttachFragment(ShaderObject* object) {
-  return Attach(object, fragment_shaders);
-}
+int ProgramObject::AttachFragment(ShaderObject* object) { return Attach(object, fragment_shaders); }
 
 int ProgramObject::Attach(ShaderObject* object, std::vector<ShaderObject*>& list) {
   if (!object) return 0;

@@ -18,7 +18,7 @@ class ProgramObject {
 
   static List program_list;  // every program object
 
-  unsigned id = 0;  // GL program name, never 0 for a live object
+  unsigned id = 0;                              // GL program name, never 0 for a live object
   std::vector<ShaderObject*> vertex_shaders;    // in attach order
   std::vector<ShaderObject*> fragment_shaders;  // in attach order
   std::string name;

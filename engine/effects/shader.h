@@ -28,10 +28,19 @@ struct SamplerSlot {
 
 struct ShaderParam {
   enum Kind : int {
-    kFloat1 = 0, kFloat2, kFloat3, kFloat4,
-    kInt1 = 4, kInt2, kInt3, kInt4,
+    kFloat1 = 0,
+    kFloat2,
+    kFloat3,
+    kFloat4,
+    kInt1 = 4,
+    kInt2,
+    kInt3,
+    kInt4,
     kSurface = 9,
-    kObjectMatrix = 10, kViewMatrix, kProjMatrix, kModelViewMatrix,
+    kObjectMatrix = 10,
+    kViewMatrix,
+    kProjMatrix,
+    kModelViewMatrix,
   };
   std::string name;
   int kind = 0;
@@ -46,14 +55,19 @@ class Shader {
   static constexpr int kSamplerSlots = 255;
   // Streams of a surface or vertex array that UseSurface can feed to an attribute.
   enum Stream : int {
-    kCoords = 1, kTexCoords0, kTexCoords1, kNormals, kColoursRgb, kColoursRgba,
+    kCoords = 1,
+    kTexCoords0,
+    kTexCoords1,
+    kNormals,
+    kColoursRgb,
+    kColoursRgba,
   };
 
   std::array<std::unique_ptr<SamplerSlot>, kSamplerSlots> samplers;
   ProgramObject* program = nullptr;  // owned; null when GL gave no program
   int shader_id = 0;
   std::string name;
-  uint8_t samplers_changed = 0;  // 1 until the next TurnOn has set the sampler uniforms
+  uint8_t samplers_changed = 0;     // 1 until the next TurnOn has set the sampler uniforms
   std::vector<ShaderParam> params;  // in binding order
 
   static int next_shader_id;
@@ -83,8 +97,7 @@ class Shader {
   void UseInteger(const std::string& var, const int* x);
   void UseInteger2(const std::string& var, const int* x, const int* y);
   void UseInteger3(const std::string& var, const int* x, const int* y, const int* z);
-  void UseInteger4(const std::string& var, const int* x, const int* y, const int* z,
-                   const int* w);
+  void UseInteger4(const std::string& var, const int* x, const int* y, const int* z, const int* w);
   // A null surface means the surface (or vertex array) being drawn.
   void UseSurface(const std::string& var, Surface* surface, int stream);
   // 0 object, 1 view, 2 projection, 3 model-view; other types are ignored.
@@ -98,8 +111,7 @@ class Shader {
   // drawn, or null for renderers with an interleaved array of 32 bytes per vertex (position,
   // normal at 12, texture coordinates at 24). Leaves the texture matrix selected when a
   // sampler unit was set up.
-  void TurnOn(const Matrix& mat, Surface* surface = nullptr,
-              const float* vertex_array = nullptr);
+  void TurnOn(const Matrix& mat, Surface* surface = nullptr, const float* vertex_array = nullptr);
   void TurnOff();
 
   // Ends the shader, its program and its shader objects. A shader that is the world's

@@ -44,8 +44,7 @@ void SetIntUniform(GLint at, int count, const int* const* v) {
   }
 }
 
-void SetFloatParam(ProgramObject& prog, const std::string& var, int count,
-                   const float* const* v) {
+void SetFloatParam(ProgramObject& prog, const std::string& var, int count, const float* const* v) {
   switch (count) {
     case 1: prog.SetFloat(var, *v[0]); break;
     case 2: prog.SetFloat2(var, *v[0], *v[1]); break;
@@ -68,11 +67,9 @@ bool PointAtVertexArray(GLuint at, int stream, const float* va) {
     case Shader::kNormals:
       glVertexAttribPointer(at, 3, GL_FLOAT, GL_FALSE, kVertexArrayStride, va + 3);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
-
 
 // The renderer's rule: buffer objects only for surfaces that allow them and have enough
 // triangles (the renderer has uploaded them before turning the shader on).
@@ -82,10 +79,7 @@ bool DrawsFromBuffers(const Surface& s) {
 
 // Set 1 holds u, v per vertex, or u, v, w once UpdateTexCoords has run.
 int TexCoords1Width(const Surface& s) {
-  return s.no_verts > 0 &&
-                 s.vert_tex_coords1.size() >= static_cast<size_t>(s.no_verts) * 3
-             ? 3
-             : 2;
+  return s.no_verts > 0 && s.vert_tex_coords1.size() >= static_cast<size_t>(s.no_verts) * 3 ? 3 : 2;
 }
 
 // Where one per-vertex stream of a surface lives: a buffer object or client memory.
@@ -115,8 +109,7 @@ bool StreamFrom(const Surface& s, const std::vector<float>& array, int buffer_in
 // three-float layout is always read from client memory.
 bool TexCoords1From(const Surface& s, int size, StreamSource& out) {
   const int width = TexCoords1Width(s);
-  return StreamFrom(s, s.vert_tex_coords1, width == 2 ? 2 : -1, width, std::min(size, width),
-                    out);
+  return StreamFrom(s, s.vert_tex_coords1, width == 2 ? 2 : -1, width, std::min(size, width), out);
 }
 
 bool SurfaceStream(const Surface& s, int stream, StreamSource& out) {
@@ -226,14 +219,13 @@ void Shader::ApplyMatrix(ProgramObject& prog, const ShaderParam& param, const Ma
   const GLint at = prog.UniformLocation(param.name);
   Matrix view;
   switch (param.kind) {
-    case ShaderParam::kObjectMatrix:
-      glUniformMatrix4fv(at, 1, GL_FALSE, &mat.grid[0][0]);
-      break;
+    case ShaderParam::kObjectMatrix: glUniformMatrix4fv(at, 1, GL_FALSE, &mat.grid[0][0]); break;
     case ShaderParam::kViewMatrix:
       if (ViewMatrix(view)) glUniformMatrix4fv(at, 1, GL_FALSE, &view.grid[0][0]);
       break;
     case ShaderParam::kProjMatrix:
-      if (Global::camera_in_use) glUniformMatrix4fv(at, 1, GL_FALSE, Global::camera_in_use->proj_mat);
+      if (Global::camera_in_use)
+        glUniformMatrix4fv(at, 1, GL_FALSE, Global::camera_in_use->proj_mat);
       break;
     default:
       if (ViewMatrix(view)) {
@@ -258,8 +250,9 @@ void Shader::BindSamplers(Surface& surface) const {
     if (fixed) glClientActiveTexture(GL_TEXTURE0 + k);
     const bool cube = !slot.is_material && (t.flags & 128) != 0;
     const bool sphere = (t.flags & 64) != 0;
-    const GLenum target = slot.is_material ? GL_TEXTURE_3D : cube ? GL_TEXTURE_CUBE_MAP
-                                                                  : GL_TEXTURE_2D;
+    const GLenum target = slot.is_material ? GL_TEXTURE_3D
+                          : cube           ? GL_TEXTURE_CUBE_MAP
+                                           : GL_TEXTURE_2D;
     if (fixed && !cube) glEnable(target);
     glBindTexture(target, static_cast<GLuint>(t.texture));
     if (slot.is_material) {
@@ -297,7 +290,9 @@ void Shader::BindSamplers(Surface& surface) const {
       glEnable(GL_TEXTURE_GEN_S);
       glEnable(GL_TEXTURE_GEN_T);
       glEnable(GL_TEXTURE_GEN_R);
-      const GLint mode = t.cube_mode == 1 ? GL_REFLECTION_MAP : t.cube_mode == 2 ? GL_NORMAL_MAP : 0;
+      const GLint mode = t.cube_mode == 1   ? GL_REFLECTION_MAP
+                         : t.cube_mode == 2 ? GL_NORMAL_MAP
+                                            : 0;
       if (mode != 0) {
         glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, mode);
         glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, mode);
@@ -313,8 +308,9 @@ void Shader::BindSamplers(Surface& surface) const {
     SetTextureEnvironment(t.blend, GL_DOT3_RGB);
     StreamSource coords;
     const bool have = slot.is_material ? TexCoords1From(surface, 3, coords)
-                      : t.coords != 0  ? TexCoords1From(surface, 2, coords)
-                                       : StreamFrom(surface, surface.vert_tex_coords0, 1, 2, 2, coords);
+                      : t.coords != 0
+                          ? TexCoords1From(surface, 2, coords)
+                          : StreamFrom(surface, surface.vert_tex_coords0, 1, 2, 2, coords);
     if (have) PointTexCoords(coords);
     LoadTextureMatrix(t);
   }

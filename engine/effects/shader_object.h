@@ -19,10 +19,10 @@ class ShaderObject {
 
   static List shader_object_list;  // every successfully compiled shader object
 
-  unsigned id = 0;  // GL shader name
-  int kind = 0;     // kVertex or kFragment
+  unsigned id = 0;                       // GL shader name
+  int kind = 0;                          // kVertex or kFragment
   std::vector<ProgramObject*> programs;  // programs it is attached to
-  std::string name;  // source file name; empty when compiled from text
+  std::string name;                      // source file name; empty when compiled from text
 
   // Object or null; a missing file prints the file layer's line.
   static ShaderObject* LoadVertex(const std::string& file);

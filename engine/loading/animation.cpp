@@ -43,8 +43,7 @@ void PoseBone(Bone& bone, const BonePose& p) {
 
 // The keys around frame f within first..last: the previous one (wrapping to the highest in
 // the range) and the next one (wrapping to the lowest). False when the range holds none.
-bool KeysAround(const std::vector<int>& frames, int first, int last, int f, int& prev,
-                int& next) {
+bool KeysAround(const std::vector<int>& frames, int first, int last, int f, int& prev, int& next) {
   const auto lo = std::lower_bound(frames.begin(), frames.end(), first);
   const auto hi = std::upper_bound(lo, frames.end(), last);
   if (lo == hi) return false;
@@ -82,8 +81,8 @@ void KeyedRotation(const Bone& bone, float t, int first, int last, int f, BonePo
     out.qw = k.qw[a], out.qx = k.qx[a], out.qy = k.qy[a], out.qz = k.qz[a];
     return;
   }
-  Quaternion::Slerp(k.qw[a], k.qx[a], k.qy[a], k.qz[a], k.qw[b], k.qx[b], k.qy[b], k.qz[b],
-                    out.qw, out.qx, out.qy, out.qz, (t - static_cast<float>(a)) / d);
+  Quaternion::Slerp(k.qw[a], k.qx[a], k.qy[a], k.qz[a], k.qw[b], k.qx[b], k.qy[b], k.qz[b], out.qw,
+                    out.qx, out.qy, out.qz, (t - static_cast<float>(a)) / d);
 }
 
 // Bones that can be posed: listed, alive (freed bones leave a null) and keyed.
@@ -130,7 +129,9 @@ size_t PartnerVerts(const Surface& s, const Surface& p) {
   return n;
 }
 
-size_t StoredFrames(const Surface& s, size_t n) { return n == 0 ? 0 : s.vert_coords.size() / (3 * n); }
+size_t StoredFrames(const Surface& s, size_t n) {
+  return n == 0 ? 0 : s.vert_coords.size() / (3 * n);
+}
 
 void BlendFrames(const Surface& s, Surface& p, size_t n, size_t a, size_t b, float u) {
   const float* fa = s.vert_coords.data() + a * 3 * n;
@@ -263,8 +264,8 @@ void RotationToKey(const Matrix& r, Bone& bone) {
 // mesh are passed over. False when no slot names one.
 bool SkinVertex(const std::vector<Bone*>& bones, const Surface& p, size_t i, const float* r,
                 float* out) {
-  const std::vector<int32_t>* numbers[4] = {&p.vert_bone1_no, &p.vert_bone2_no,
-                                            &p.vert_bone3_no, &p.vert_bone4_no};
+  const std::vector<int32_t>* numbers[4] = {&p.vert_bone1_no, &p.vert_bone2_no, &p.vert_bone3_no,
+                                            &p.vert_bone4_no};
   const std::vector<float>* weights[4] = {&p.vert_weight1, &p.vert_weight2, &p.vert_weight3,
                                           &p.vert_weight4};
   float x = 0, y = 0, z = 0;

@@ -51,14 +51,14 @@ Bone::Bone() { class_name = "Bone"; }
 
 void Bone::JoinMesh(Mesh* mesh) { mesh_ = EntityRef(mesh); }
 
-Bone* Bone::CopyEntity(Entity* parent) {
+Bone* Bone::CopyEntity(Entity* new_parent) {
   Bone* copy = new Bone();
   // Children first, while the copy's mat is still the identity.
   for (Entity* child : child_list) child->CopyEntity(copy);
-  copy->AddParent(parent);
+  copy->AddParent(new_parent);
   copy->JoinEntityList();
   copy->mat = mat;
-  if (parent) copy->mat.Multiply2(parent->mat);
+  if (new_parent) copy->mat.Multiply2(new_parent->mat);
   copy->rotmat = rotmat;
   copy->px = px, copy->py = py, copy->pz = pz;
   copy->sx = sx, copy->sy = sy, copy->sz = sz;

@@ -32,7 +32,8 @@ constexpr size_t kMaxKeyFrames = size_t{1} << 24;
 
 class ByteCursor {
  public:
-  explicit ByteCursor(const std::vector<uint8_t>& bytes) : data_(bytes.data()), size_(bytes.size()) {}
+  explicit ByteCursor(const std::vector<uint8_t>& bytes)
+      : data_(bytes.data()), size_(bytes.size()) {}
 
   size_t Pos() const { return pos_; }
   size_t Size() const { return size_; }
@@ -168,8 +169,8 @@ class ChunkModelReader {
 
   Entity* root_ = nullptr;
   Entity* last_made_ = nullptr;
-  Mesh* mesh_ = nullptr;         // made by the last MESH chunk
-  Bone* bone_ = nullptr;         // made by the BONE chunk of the current node
+  Mesh* mesh_ = nullptr;          // made by the last MESH chunk
+  Bone* bone_ = nullptr;          // made by the BONE chunk of the current node
   Bone* unregistered_ = nullptr;  // waiting for the end of its KEYS run
   int bone_count_ = 0;
   size_t key_frames_ = 0;
@@ -613,8 +614,10 @@ void ChunkModelReader::FinishSurface() {
     s->vert_coords.assign(v.vert_coords.begin() + 3 * lo, v.vert_coords.begin() + 3 * hi);
     s->vert_norm.assign(v.vert_norm.begin() + 3 * lo, v.vert_norm.begin() + 3 * hi);
     s->vert_col.assign(v.vert_col.begin() + 4 * lo, v.vert_col.begin() + 4 * hi);
-    s->vert_tex_coords0.assign(v.vert_tex_coords0.begin() + 2 * lo, v.vert_tex_coords0.begin() + 2 * hi);
-    s->vert_tex_coords1.assign(v.vert_tex_coords1.begin() + 2 * lo, v.vert_tex_coords1.begin() + 2 * hi);
+    s->vert_tex_coords0.assign(v.vert_tex_coords0.begin() + 2 * lo,
+                               v.vert_tex_coords0.begin() + 2 * hi);
+    s->vert_tex_coords1.assign(v.vert_tex_coords1.begin() + 2 * lo,
+                               v.vert_tex_coords1.begin() + 2 * hi);
     s->no_verts = static_cast<int>(hi - lo);
     const std::vector<int>& c = pending_.corners;
     for (size_t i = 0; i + 2 < c.size(); i += 3) {

@@ -151,8 +151,8 @@ int DataFile::ReadShort() {
 int32_t DataFile::ReadInt() {
   uint8_t b[4] = {0, 0, 0, 0};
   if (!Take(4, b)) return 0;
-  const uint32_t bits = uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) |
-                        (uint32_t{b[3]} << 24);
+  const uint32_t bits =
+      uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
   int32_t value = 0;
   std::memcpy(&value, &bits, sizeof value);
   return value;

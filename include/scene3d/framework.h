@@ -1,4 +1,5 @@
-// The application framework's services: window, keys, 2D text, pixmaps, files, strings, lists, maps.
+// The application framework's services: window, keys, 2D text, pixmaps, files, strings, lists,
+// maps.
 #pragma once
 
 #include "framework/graphics.h"

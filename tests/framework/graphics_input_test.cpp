@@ -22,7 +22,8 @@ bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") ==
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    graphics_ = framework::OpenGraphics(160, 120, 0, 60, framework::kBackBuffer | framework::kDepthBuffer);
+    graphics_ =
+        framework::OpenGraphics(160, 120, 0, 60, framework::kBackBuffer | framework::kDepthBuffer);
     ASSERT_NE(graphics_, nullptr) << "no window: is DISPLAY set to a running X server?";
     framework::Flip(0);
   }
@@ -71,7 +72,8 @@ TEST_F(WindowTest, OpensCurrentWindowWithItsSize) {
   EXPECT_EQ(framework::GraphicsHeight(), 120);
   EXPECT_EQ(framework::GraphicsWidth(), 160);
   EXPECT_EQ(glfwGetCurrentContext(), graphics_->Window());
-  EXPECT_NE(glfwGetWindowAttrib(graphics_->Window(), GLFW_OPENGL_PROFILE), GLFW_OPENGL_CORE_PROFILE);
+  EXPECT_NE(glfwGetWindowAttrib(graphics_->Window(), GLFW_OPENGL_PROFILE),
+            GLFW_OPENGL_CORE_PROFILE);
   glMatrixMode(GL_MODELVIEW);  // fixed-function calls work in a compatibility context
   glLoadIdentity();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -85,7 +87,8 @@ TEST_F(WindowTest, AKeyStrokeIsAHitThatReadingClears) {
   int hits = 0;
   ASSERT_TRUE(SendUntil("key Escape", [&] { return (hits += framework::KeyHit(27)) > 0; }));
   EXPECT_EQ(framework::KeyHit(27), 0) << "hits are cleared by reading them";
-  EXPECT_TRUE(Eventually([] { return framework::KeyDown(27) == 0; })) << "released after the stroke";
+  EXPECT_TRUE(Eventually([] { return framework::KeyDown(27) == 0; }))
+      << "released after the stroke";
 }
 
 TEST_F(WindowTest, TheKeysTheProgramsUseReachTheirCodes) {
@@ -94,12 +97,27 @@ TEST_F(WindowTest, TheKeysTheProgramsUseReachTheirCodes) {
     const char* keysym;
     int vk;
   } cases[] = {
-      {"Left", 37}, {"Up", 38}, {"Right", 39}, {"Down", 40}, {"a", 65}, {"z", 90}, {"Shift_L", 160},
-      {"KP_Insert", 96}, {"KP_End", 97}, {"KP_Begin", 101}, {"KP_Multiply", 106}, {"KP_Add", 107},
-      {"KP_Subtract", 109}, {"KP_Divide", 111}, {"equal", 187}, {"minus", 189},
+      {"Left", 37},
+      {"Up", 38},
+      {"Right", 39},
+      {"Down", 40},
+      {"a", 65},
+      {"z", 90},
+      {"Shift_L", 160},
+      {"KP_Insert", 96},
+      {"KP_End", 97},
+      {"KP_Begin", 101},
+      {"KP_Multiply", 106},
+      {"KP_Add", 107},
+      {"KP_Subtract", 109},
+      {"KP_Divide", 111},
+      {"equal", 187},
+      {"minus", 189},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(SendUntil(std::string("key ") + c.keysym, [&] { return framework::KeyHit(c.vk) > 0; })) << c.keysym;
+    EXPECT_TRUE(SendUntil(std::string("key ") + c.keysym, [&] {
+      return framework::KeyHit(c.vk) > 0;
+    })) << c.keysym;
   }
   EXPECT_EQ(framework::KeyHit(161), 0) << "the right Shift key was not pressed";
 }
@@ -142,7 +160,8 @@ TEST_F(WindowTest, CloseRequestIsReportedOnceAndKeepsTheWindow) {
 TEST_F(WindowTest, PacedFlipsKeepTheRate) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 120; ++i) framework::Flip(-1);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GT(seconds, 1.7);
   EXPECT_LT(seconds, 4.0);
 }
@@ -150,7 +169,8 @@ TEST_F(WindowTest, PacedFlipsKeepTheRate) {
 TEST_F(WindowTest, UnpacedFlipsDoNotWait) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 30; ++i) framework::Flip(0);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 0.45) << "30 frames at 60 Hz would take half a second";
 }
 
@@ -175,14 +195,21 @@ TEST(Graphics, BufferFlagsChooseThePixelFormat) {
     glGetIntegerv(GL_STENCIL_BITS, &stencil);
     glGetIntegerv(GL_DOUBLEBUFFER, &doubled);
     EXPECT_EQ(doubled, 1) << c.flags;
-    if (c.depth) { EXPECT_GT(depth, 0) << c.flags; }
-    if (c.stencil) { EXPECT_GT(stencil, 0) << c.flags; }
-    if (c.alpha) { EXPECT_GT(alpha, 0) << c.flags; }
+    if (c.depth) {
+      EXPECT_GT(depth, 0) << c.flags;
+    }
+    if (c.stencil) {
+      EXPECT_GT(stencil, 0) << c.flags;
+    }
+    if (c.alpha) {
+      EXPECT_GT(alpha, 0) << c.flags;
+    }
   }
 }
 
 TEST(Graphics, DriverDefaultFlagsApplyToFlagsMinusOne) {
-  framework::SetGraphicsDriver(framework::OpenGlDriver(), framework::kBackBuffer | framework::kStencilBuffer);
+  framework::SetGraphicsDriver(framework::OpenGlDriver(),
+                               framework::kBackBuffer | framework::kStencilBuffer);
   auto graphics = framework::OpenGraphics(64, 64);
   ASSERT_NE(graphics, nullptr);
   EXPECT_EQ(graphics->Flags(), 18);
@@ -205,7 +232,8 @@ namespace {
 TEST(Graphics, NonZeroDepthOpensTheFullScreen) {
   framework::DesktopMode desktop = framework::GetDesktopMode();
   ASSERT_GT(desktop.width, 0);
-  auto graphics = framework::OpenGraphics(desktop.width, desktop.height, 32, 60, framework::kBackBuffer);
+  auto graphics =
+      framework::OpenGraphics(desktop.width, desktop.height, 32, 60, framework::kBackBuffer);
   ASSERT_NE(graphics, nullptr);
   EXPECT_NE(glfwGetWindowMonitor(graphics->Window()), nullptr);
   EXPECT_EQ(graphics->Depth(), 32);

@@ -18,11 +18,13 @@
 namespace {
 
 using framework::LoadPixmap;
-using framework::Pixmap;
 using framework::PixelFormat;
+using framework::Pixmap;
 
 std::string Model(const char* name) { return std::string(SCENE3D_MODELS_DIR) + "/" + name; }
-std::string Output(const std::string& name) { return std::string(SCENE3D_TEST_OUTPUT_DIR) + "/" + name; }
+std::string Output(const std::string& name) {
+  return std::string(SCENE3D_TEST_OUTPUT_DIR) + "/" + name;
+}
 
 std::vector<uint8_t> Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -68,8 +70,9 @@ TEST(Pixmap, TruncatedCopiesGiveTheNullObject) {
     const std::vector<uint8_t> bytes = Bytes(Model(image.name));
     ASSERT_GT(bytes.size(), 100u) << image.name;
     for (size_t keep : {bytes.size() / 2, bytes.size() - 50, size_t{20}, size_t{1}}) {
-      std::string path = Output(std::string("truncated_") + std::to_string(keep) + "_" +
-                                std::string(image.name).substr(std::string(image.name).find('/') + 1));
+      std::string path =
+          Output(std::string("truncated_") + std::to_string(keep) + "_" +
+                 std::string(image.name).substr(std::string(image.name).find('/') + 1));
       WriteBytes(path, bytes, keep);
       EXPECT_EQ(LoadPixmap(path), nullptr) << image.name << " cut to " << keep << " bytes";
     }
@@ -87,7 +90,8 @@ TEST(Pixmap, JpegPixelsMatchAnotherDecoder) {
   ASSERT_EQ(pixmap->Width(), w);
   ASSERT_EQ(pixmap->Height(), h);
   double difference = 0;
-  for (int i = 0; i < w * h * 3; ++i) difference += std::abs(int{pixmap->PixelPtr(0, 0)[i]} - int{reference[i]});
+  for (int i = 0; i < w * h * 3; ++i)
+    difference += std::abs(int{pixmap->PixelPtr(0, 0)[i]} - int{reference[i]});
   stbi_image_free(reference);
   EXPECT_LT(difference / (w * h * 3), 3.0) << "mean difference per channel";
 }
@@ -99,7 +103,8 @@ TEST(Pixmap, PngPixelsMatchTheFile) {
   ASSERT_TRUE(testsupport::ReadPng(path, reference, w, h));
   auto pixmap = LoadPixmap(path);
   ASSERT_NE(pixmap, nullptr);
-  ASSERT_EQ(std::vector<uint8_t>(pixmap->PixelPtr(0, 0), pixmap->PixelPtr(0, 0) + w * h * 4), reference);
+  ASSERT_EQ(std::vector<uint8_t>(pixmap->PixelPtr(0, 0), pixmap->PixelPtr(0, 0) + w * h * 4),
+            reference);
 }
 
 // The 8-bit bitmap read by hand: rows bottom up, palette entries blue, green, red, unused.
@@ -113,7 +118,8 @@ TEST(Pixmap, PalettedBitmapPixelsMatchTheFile) {
     for (int x : {0, 7, 110, 219}) {
       const uint8_t index = file[offset + static_cast<size_t>(h - 1 - y) * stride + x];
       const uint8_t* entry = &file[54 + 4 * index];
-      const uint32_t want = 0xFF000000u | uint32_t{entry[2]} << 16 | uint32_t{entry[1]} << 8 | entry[0];
+      const uint32_t want =
+          0xFF000000u | uint32_t{entry[2]} << 16 | uint32_t{entry[1]} << 8 | entry[0];
       EXPECT_EQ(pixmap->ReadPixel(x, y), want) << x << "," << y;
     }
   }
@@ -121,7 +127,8 @@ TEST(Pixmap, PalettedBitmapPixelsMatchTheFile) {
 
 // A small bitmap: 14-byte file header, 40-byte info header, then rows.
 std::vector<uint8_t> MakeBmp(int width, int height, int bits, uint32_t compression,
-                             const std::vector<uint8_t>& extra, const std::vector<uint8_t>& pixels) {
+                             const std::vector<uint8_t>& extra,
+                             const std::vector<uint8_t>& pixels) {
   std::vector<uint8_t> b(54);
   auto put16 = [&](size_t at, uint32_t v) { b[at] = v & 0xFF, b[at + 1] = (v >> 8) & 0xFF; };
   auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF), put16(at + 2, v >> 16); };
@@ -195,7 +202,8 @@ TEST(Pixmap, MalformedBitmapsGiveTheNullObject) {
       {"pixel offset past the end", huge_offset},
       {"header past the end", bad_header},
   };
-  for (const Case& c : cases) EXPECT_EQ(framework::DecodePixmap(c.bytes.data(), c.bytes.size()), nullptr) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(framework::DecodePixmap(c.bytes.data(), c.bytes.size()), nullptr) << c.what;
   EXPECT_EQ(framework::DecodePixmap(nullptr, 0), nullptr);
 }
 
@@ -207,7 +215,8 @@ TEST(Pixmap, PixelsReadAndWriteAsArgb) {
   EXPECT_EQ(rgba->ReadPixel(1, 2), 0x80112233u);
   const uint8_t* p = rgba->PixelPtr(1, 2);
   EXPECT_EQ(p - rgba->PixelPtr(0, 0), 2 * 16 + 4);
-  EXPECT_EQ((std::vector<uint8_t>{p[0], p[1], p[2], p[3]}), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x80}));
+  EXPECT_EQ((std::vector<uint8_t>{p[0], p[1], p[2], p[3]}),
+            (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x80}));
   // Outside the pixmap: nothing is read, written or addressed.
   rgba->WritePixel(4, 0, 0xFFFFFFFFu);
   rgba->WritePixel(-1, 0, 0xFFFFFFFFu);

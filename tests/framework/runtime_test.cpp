@@ -75,7 +75,8 @@ TEST(Pins, KeepAnObjectAliveUntilEveryPinIsUndone) {
   EXPECT_TRUE(watch.expired());
   EXPECT_FALSE(framework::Unpin(address)) << "unpinning more often than pinned is refused";
   EXPECT_EQ(framework::Pinned<Derived>(address), nullptr);
-  EXPECT_EQ(framework::Pin(std::shared_ptr<Derived>()), nullptr) << "the null object is never pinned";
+  EXPECT_EQ(framework::Pin(std::shared_ptr<Derived>()), nullptr)
+      << "the null object is never pinned";
 }
 
 TEST(Pins, CountRightFromManyThreads) {
@@ -115,7 +116,8 @@ TEST(ProgramDeathTest, AnErrorOutsideRunProgramStillPrintsItsMessage) {
         // Nothing catches an error raised on a thread of its own.
         std::thread([] { throw framework::NullObjectError(); }).join();
       },
-      testing::ExitedWithCode(1), "Runtime error: Attempt to access field or method of Null object");
+      testing::ExitedWithCode(1),
+      "Runtime error: Attempt to access field or method of Null object");
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 namespace {
 
-std::string OutputPath(const char* name) { return std::string(SCENE3D_TEST_OUTPUT_DIR) + "/" + name; }
+std::string OutputPath(const char* name) {
+  return std::string(SCENE3D_TEST_OUTPUT_DIR) + "/" + name;
+}
 
 TEST(Stream, WrittenLinesEndInLfAndReadBackWhole) {
   const std::string path = OutputPath("stream_lines.txt");

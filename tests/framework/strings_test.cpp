@@ -16,7 +16,10 @@ TEST(Strings, IntegersAsDecimalText) {
     int64_t value;
     const char* text;
   } cases[] = {
-      {0, "0"}, {7, "7"}, {-42, "-42"}, {4096, "4096"},
+      {0, "0"},
+      {7, "7"},
+      {-42, "-42"},
+      {4096, "4096"},
       {std::numeric_limits<int32_t>::min(), "-2147483648"},
       {std::numeric_limits<int64_t>::max(), "9223372036854775807"},
       {std::numeric_limits<int64_t>::min(), "-9223372036854775808"},
@@ -77,8 +80,13 @@ TEST(Strings, ExtensionOfTheLastPathPart) {
     const char* path;
     const char* ext;
   } cases[] = {
-      {"wall.JPG", "JPG"}, {"dir/a.b/c", ""}, {"dir\\a.b\\c.tga", "tga"},
-      {"archive.tar.gz", "gz"}, {"noext", ""}, {"trailing.", ""}, {"", ""},
+      {"wall.JPG", "JPG"},
+      {"dir/a.b/c", ""},
+      {"dir\\a.b\\c.tga", "tga"},
+      {"archive.tar.gz", "gz"},
+      {"noext", ""},
+      {"trailing.", ""},
+      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ExtractExt(c.path), c.ext) << c.path;
 }

@@ -28,7 +28,8 @@ class TextTest : public testsupport::GlTest {
           const int px = x + static_cast<int>(i) * framework::kGlyphWidth + c;
           if (px < 0 || px >= kWidth) continue;
           const bool lit = rows[r] & (0x80 >> c);
-          ASSERT_TRUE(testsupport::ColourNear(testsupport::PixelAt(px, y + r), lit ? ink : paper, 2))
+          ASSERT_TRUE(
+              testsupport::ColourNear(testsupport::PixelAt(px, y + r), lit ? ink : paper, 2))
               << "'" << text[i] << "' row " << r << " column " << c;
         }
       }

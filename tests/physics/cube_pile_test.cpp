@@ -104,10 +104,22 @@ class CubePileTest : public kittest::KitTest {
     const double cy = std::cos(a[1]), sy = std::sin(a[1]);
     const double cr = std::cos(a[2]), sr = std::sin(a[2]);
     // Rx(pitch) Ry(yaw) Rz(roll), row vectors.
-    return {float(cy * cr), float(cy * sr), float(-sy), 0,
-            float(-cp * sr + sp * sy * cr), float(cp * cr + sp * sy * sr), float(sp * cy), 0,
-            float(sp * sr + cp * sy * cr), float(-sp * cr + cp * sy * sr), float(cp * cy), 0,
-            0, 0, 0, 1};
+    return {float(cy * cr),
+            float(cy * sr),
+            float(-sy),
+            0,
+            float(-cp * sr + sp * sy * cr),
+            float(cp * cr + sp * sy * sr),
+            float(sp * cy),
+            0,
+            float(sp * sr + cp * sy * cr),
+            float(-sp * cr + cp * sy * sr),
+            float(cp * cy),
+            0,
+            0,
+            0,
+            0,
+            1};
   }
 
   std::vector<Cube> cubes;

@@ -23,9 +23,12 @@ Rotation Multiply(const Rotation& a, const Rotation& b) {
 
 // Row-vector rotations: rows are the images of the axes.
 Rotation FromAngles(double pitch, double yaw, double roll) {
-  const Rotation rx = {{{1, 0, 0}, {0, std::cos(pitch), std::sin(pitch)}, {0, -std::sin(pitch), std::cos(pitch)}}};
-  const Rotation ry = {{{std::cos(yaw), 0, -std::sin(yaw)}, {0, 1, 0}, {std::sin(yaw), 0, std::cos(yaw)}}};
-  const Rotation rz = {{{std::cos(roll), std::sin(roll), 0}, {-std::sin(roll), std::cos(roll), 0}, {0, 0, 1}}};
+  const Rotation rx = {
+      {{1, 0, 0}, {0, std::cos(pitch), std::sin(pitch)}, {0, -std::sin(pitch), std::cos(pitch)}}};
+  const Rotation ry = {
+      {{std::cos(yaw), 0, -std::sin(yaw)}, {0, 1, 0}, {std::sin(yaw), 0, std::cos(yaw)}}};
+  const Rotation rz = {
+      {{std::cos(roll), std::sin(roll), 0}, {-std::sin(roll), std::cos(roll), 0}, {0, 0, 1}}};
   return Multiply(Multiply(rx, ry), rz);
 }
 
@@ -74,8 +77,10 @@ TEST_P(EulerAngleTest, BothSolutionsRebuildTheMatrix) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, EulerAngleTest,
-                         ::testing::Values(AnglesCase{0, 0, 0, true}, AnglesCase{0.3, 0.5, -0.7, true},
-                                           AnglesCase{-2.5, -1.2, 3.0, true}, AnglesCase{1.0, 2.2, 0.4, false},
+                         ::testing::Values(AnglesCase{0, 0, 0, true},
+                                           AnglesCase{0.3, 0.5, -0.7, true},
+                                           AnglesCase{-2.5, -1.2, 3.0, true},
+                                           AnglesCase{1.0, 2.2, 0.4, false},
                                            AnglesCase{0.2, M_PI / 2, 0.0, true},
                                            AnglesCase{0.6, -M_PI / 2, 0.3, false}));
 

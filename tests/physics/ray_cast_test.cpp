@@ -28,7 +28,9 @@ struct RayProbe {
   std::vector<float> returned;
 };
 
-int TagOf(const void* userData) { return userData == nullptr ? 0 : *static_cast<const int*>(userData); }
+int TagOf(const void* userData) {
+  return userData == nullptr ? 0 : *static_cast<const int*>(userData);
+}
 
 unsigned Prefilter(NewtonBody* body, const NewtonCollision*, void* userData) {
   auto* probe = static_cast<RayProbe*>(userData);
@@ -37,8 +39,8 @@ unsigned Prefilter(NewtonBody* body, const NewtonCollision*, void* userData) {
   return tag == probe->skipped_tag ? 0 : 1;
 }
 
-float Filter(NewtonBody* body, const NewtonCollision* collision, const float* contact, const float* normal,
-             void* userData, float param) {
+float Filter(NewtonBody* body, const NewtonCollision* collision, const float* contact,
+             const float* normal, void* userData, float param) {
   auto* probe = static_cast<RayProbe*>(userData);
   probe->hits.push_back({TagOf(NewtonBodyGetUserData(body)), param, contact[0], normal[0],
                          TagOf(NewtonCollisionGetUserData(collision))});
@@ -59,7 +61,8 @@ class RayCastTest : public kittest::KitTest {
     NewtonCollision* box = NewtonCreateBox(world, 1, 1, 1, 0, nullptr);
     NewtonCollisionSetUserData(box, &shape_tag_);
     for (int i = 0; i < 3; ++i) {
-      NewtonBody* body = NewtonCreateDynamicBody(world, box, Translation(2.0f * float(i + 1), 0, 0).data());
+      NewtonBody* body =
+          NewtonCreateDynamicBody(world, box, Translation(2.0f * float(i + 1), 0, 0).data());
       NewtonBodySetUserData(body, &tags_[i]);
     }
     NewtonDestroyCollision(box);

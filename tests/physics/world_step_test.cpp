@@ -58,11 +58,11 @@ TEST_P(StepClampTest, StepIsClampedToAThousandthUpToAThirtiethOfASecond) {
   EXPECT_NEAR(-kittest::Velocity(body)[1], GetParam().expected_step, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, StepClampTest,
-                         ::testing::Values(StepCase{1.0f, 1.0f / 30}, StepCase{1.0f / 30, 1.0f / 30},
-                                           StepCase{0.01f, 0.01f}, StepCase{0.0f, 0.001f},
-                                           StepCase{-2.0f, 0.001f},
-                                           StepCase{std::numeric_limits<float>::quiet_NaN(), 0.001f}));
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StepClampTest,
+    ::testing::Values(StepCase{1.0f, 1.0f / 30}, StepCase{1.0f / 30, 1.0f / 30},
+                      StepCase{0.01f, 0.01f}, StepCase{0.0f, 0.001f}, StepCase{-2.0f, 0.001f},
+                      StepCase{std::numeric_limits<float>::quiet_NaN(), 0.001f}));
 
 std::atomic<int> g_force_calls{0};
 
@@ -87,15 +87,18 @@ TEST_P(FrameRateTest, MinimumFrameRateIsKeptWithinThirtyToAThousand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, FrameRateTest,
-                         ::testing::Values(RateCase{5, 1}, RateCase{30, 1}, RateCase{60, 2}, RateCase{100, 4},
-                                           RateCase{1000, 34}, RateCase{5000, 34},
+                         ::testing::Values(RateCase{5, 1}, RateCase{30, 1}, RateCase{60, 2},
+                                           RateCase{100, 4}, RateCase{1000, 34}, RateCase{5000, 34},
                                            RateCase{std::numeric_limits<float>::quiet_NaN(), 1}));
 
 TEST_F(WorldStepTest, ContactMergeToleranceIsAtLeastAThousandth) {
   const struct {
     float given;
     float kept;
-  } cases[] = {{0.05f, 0.05f}, {0.001f, 0.001f}, {0.0f, 0.001f}, {-3.0f, 0.001f},
+  } cases[] = {{0.05f, 0.05f},
+               {0.001f, 0.001f},
+               {0.0f, 0.001f},
+               {-3.0f, 0.001f},
                {std::numeric_limits<float>::quiet_NaN(), 0.001f}};
   for (const auto& c : cases) {
     NewtonSetContactMergeTolerance(world, c.given);
@@ -125,7 +128,8 @@ void RecordTransform(NewtonBody* body, const float*, int) {
   CallRecord& record = g_calls[NewtonBodyGetUserData(body)];
   record.transform_thread = std::this_thread::get_id();
   record.transform_order = g_call_order++;
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a slow callback must still be waited for
+  std::this_thread::sleep_for(
+      std::chrono::milliseconds(5));  // a slow callback must still be waited for
   record.transform_returned = true;
 }
 
@@ -191,7 +195,8 @@ TEST(WorldLifetimeTest, DestroyRunsEveryDestructorCallbackOnTheCallingThread) {
   ++g_pins[&sphereTag];
   NewtonCollision* shapes[3] = {box, box, sphere};
   for (int i = 0; i < 3; ++i) {
-    NewtonBody* body = NewtonCreateDynamicBody(world, shapes[i], Translation(float(i) * 2, 0, 0).data());
+    NewtonBody* body =
+        NewtonCreateDynamicBody(world, shapes[i], Translation(float(i) * 2, 0, 0).data());
     NewtonBodySetUserData(body, &bodyTags[i]);
     ++g_pins[&bodyTags[i]];
     NewtonBodySetDestructorCallback(body, UnpinBody);

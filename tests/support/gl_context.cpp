@@ -121,7 +121,8 @@ bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, in
   if (near(got.r, want.r) && near(got.g, want.g) && near(got.b, want.b) && near(got.a, want.a)) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << "got " << got << ", want " << want << " within " << tolerance;
+  return ::testing::AssertionFailure()
+         << "got " << got << ", want " << want << " within " << tolerance;
 }
 
 void GlTest::SetUp() {

@@ -1,7 +1,6 @@
 // The GL harness itself: a hidden window under the X server, fixed-function drawing and read-back.
 #include "support/gl_context.h"
 
-
 namespace testsupport {
 namespace {
 

@@ -88,9 +88,7 @@ TEST_F(BrushOpsTest, BrushTextureFillsSlotsAndChoosesFrames) {
 
   Texture* ten = Texture::LoadAnimTexture(WriteStrip("ten.png", 10), 1, 8, 8, 0, 10);
   ASSERT_EQ(ten->no_frames, 10);
-  const struct {
-    int frame, want;
-  } frames[] = {{12, 9}, {-1, 0}, {4, 4}, {9, 9}, {0, 0}};
+  const struct { int frame, want; } frames[] = {{12, 9}, {-1, 0}, {4, 4}, {9, 9}, {0, 0}};
   for (const auto& f : frames) {
     b->BrushTexture(ten, f.frame, 0);
     EXPECT_EQ(b->cache_frame[0], ten->frames[f.want]) << "frame " << f.frame;

@@ -33,10 +33,14 @@ TEST(BrushRecord, BlendCodesGiveTheirGlFactors) {
     bool sets;
     int src, dst;
   } cases[] = {
-      {0, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, {1, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
-      {2, true, GL_DST_COLOR, GL_ZERO},                {3, true, GL_SRC_ALPHA, GL_ONE},
-      {6, true, GL_ONE, GL_ONE},                       {4, false, -1, -1},
-      {5, false, -1, -1},                              {-1, false, -1, -1},
+      {0, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+      {1, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+      {2, true, GL_DST_COLOR, GL_ZERO},
+      {3, true, GL_SRC_ALPHA, GL_ONE},
+      {6, true, GL_ONE, GL_ONE},
+      {4, false, -1, -1},
+      {5, false, -1, -1},
+      {-1, false, -1, -1},
   };
   for (const Case& c : cases) {
     int src = -1, dst = -1;

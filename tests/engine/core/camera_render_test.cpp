@@ -38,7 +38,7 @@ TEST_F(CameraRenderTest, DrawOrderOfOpaqueBlendedAndOrderedMeshes) {
   minus_two->EntityOrder(-2);
   for (Mesh* m : {two, opaque_a, minus_one, five, opaque_b, minus_two}) m->PositionEntity(0, 0, 8);
   Frame();
-  const std::vector<Mesh*> want = {five,      two,      opaque_b,  opaque_a,
+  const std::vector<Mesh*> want = {five,      two,        opaque_b,  opaque_a,
                                    far_blend, near_blend, minus_one, minus_two};
   EXPECT_EQ(drawn, want);
   EXPECT_EQ(Camera::render_list.Meshes(), want) << "the list stays until the next pass";
@@ -94,9 +94,9 @@ TEST_F(CameraRenderTest, WalkRecordsPlacesAndSkipsWhatIsNotDrawn) {
   EXPECT_EQ(drawn, std::vector<Mesh*>{shown});
   EXPECT_EQ(Camera::render_list.size(), 1);
   // Visited entities keep their place for the collisions, drawn or not.
-  for (Entity* e : {static_cast<Entity*>(hidden_parent), static_cast<Entity*>(hidden),
-                    static_cast<Entity*>(clear), static_cast<Entity*>(empty),
-                    static_cast<Entity*>(behind)}) {
+  for (Entity* e :
+       {static_cast<Entity*>(hidden_parent), static_cast<Entity*>(hidden),
+        static_cast<Entity*>(clear), static_cast<Entity*>(empty), static_cast<Entity*>(behind)}) {
     EXPECT_EQ(e->old_x, e->EntityX(1));
     EXPECT_EQ(e->old_y, e->EntityY(1));
     EXPECT_EQ(e->old_z, e->EntityZ(1));

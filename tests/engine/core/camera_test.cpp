@@ -203,9 +203,10 @@ TEST_F(CameraGlTest, ClearModes) {
     glClearDepth(1.0);
     cam->CameraClsMode(c.color, c.zbuffer);
     cam->Update();
-    const testsupport::Rgba want = c.colour_cleared ? testsupport::Rgba{255, 0, 0, 255}
-                                                    : testsupport::Rgba{0, 0, 255, 255};
-    EXPECT_TRUE(testsupport::ColourNear(testsupport::PixelAt(5, 5), want, 2)) << c.color << c.zbuffer;
+    const testsupport::Rgba want =
+        c.colour_cleared ? testsupport::Rgba{255, 0, 0, 255} : testsupport::Rgba{0, 0, 255, 255};
+    EXPECT_TRUE(testsupport::ColourNear(testsupport::PixelAt(5, 5), want, 2))
+        << c.color << c.zbuffer;
     GLfloat d = 0;
     glReadPixels(5, 5, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &d);
     EXPECT_NEAR(d, c.depth_cleared ? 1.0f : 0.25f, 1e-3f) << c.color << c.zbuffer;

@@ -133,8 +133,16 @@ TEST(AnimControlTest, SetAnimTimeWrapsIntoTheSequence) {
     float time;
     float frame;
   } cases[] = {
-      {25, 5}, {-3, 7}, {20, 10}, {10, 10}, {0, 0}, {4.5f, 4.5f}, {-10, 0}, {-20.5f, 9.5f},
-      {std::numeric_limits<float>::infinity(), 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
+      {25, 5},
+      {-3, 7},
+      {20, 10},
+      {10, 10},
+      {0, 0},
+      {4.5f, 4.5f},
+      {-10, 0},
+      {-20.5f, 9.5f},
+      {std::numeric_limits<float>::infinity(), 0},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
   };
   Pivot* e = Pivot::CreatePivot();
   e->anim_seqs_last[0] = 10;

@@ -19,7 +19,8 @@ bool InList(const Entity::List& list, const Entity* e) {
 
 int ListsHolding(const Entity* e) {
   int n = 0;
-  for (const Entity::List& list : Entity::collision_type_lists) n += list.contains(const_cast<Entity*>(e));
+  for (const Entity::List& list : Entity::collision_type_lists)
+    n += list.contains(const_cast<Entity*>(e));
   return n;
 }
 

@@ -86,15 +86,24 @@ TEST_F(Transforms, EachOperationTestsTheGlobalFlagItsOwnWay) {
     FlagTest test;
     Op op;
   } cases[] = {
-      {"EntityX", FlagTest::kNonZero, [](Scene& s, int f) { return std::vector<float>{s.child->EntityX(f)}; }},
-      {"EntityY", FlagTest::kNonZero, [](Scene& s, int f) { return std::vector<float>{s.child->EntityY(f)}; }},
-      {"EntityZ", FlagTest::kNonZero, [](Scene& s, int f) { return std::vector<float>{s.child->EntityZ(f)}; }},
-      {"EntityPitch", FlagTest::kEqualToOne, [](Scene& s, int f) { return std::vector<float>{s.child->EntityPitch(f)}; }},
-      {"EntityYaw", FlagTest::kEqualToOne, [](Scene& s, int f) { return std::vector<float>{s.child->EntityYaw(f)}; }},
-      {"EntityRoll", FlagTest::kEqualToOne, [](Scene& s, int f) { return std::vector<float>{s.child->EntityRoll(f)}; }},
-      {"EntityScaleX", FlagTest::kEqualToOne, [](Scene& s, int f) { return std::vector<float>{s.child->EntityScaleX(f)}; }},
-      {"EntityScaleY", FlagTest::kEqualToOne, [](Scene& s, int f) { return std::vector<float>{s.child->EntityScaleY(f)}; }},
-      {"EntityScaleZ", FlagTest::kEqualToOne, [](Scene& s, int f) { return std::vector<float>{s.child->EntityScaleZ(f)}; }},
+      {"EntityX", FlagTest::kNonZero,
+       [](Scene& s, int f) { return std::vector<float>{s.child->EntityX(f)}; }},
+      {"EntityY", FlagTest::kNonZero,
+       [](Scene& s, int f) { return std::vector<float>{s.child->EntityY(f)}; }},
+      {"EntityZ", FlagTest::kNonZero,
+       [](Scene& s, int f) { return std::vector<float>{s.child->EntityZ(f)}; }},
+      {"EntityPitch", FlagTest::kEqualToOne,
+       [](Scene& s, int f) { return std::vector<float>{s.child->EntityPitch(f)}; }},
+      {"EntityYaw", FlagTest::kEqualToOne,
+       [](Scene& s, int f) { return std::vector<float>{s.child->EntityYaw(f)}; }},
+      {"EntityRoll", FlagTest::kEqualToOne,
+       [](Scene& s, int f) { return std::vector<float>{s.child->EntityRoll(f)}; }},
+      {"EntityScaleX", FlagTest::kEqualToOne,
+       [](Scene& s, int f) { return std::vector<float>{s.child->EntityScaleX(f)}; }},
+      {"EntityScaleY", FlagTest::kEqualToOne,
+       [](Scene& s, int f) { return std::vector<float>{s.child->EntityScaleY(f)}; }},
+      {"EntityScaleZ", FlagTest::kEqualToOne,
+       [](Scene& s, int f) { return std::vector<float>{s.child->EntityScaleZ(f)}; }},
       {"PositionEntity", FlagTest::kEqualToOne,
        [](Scene& s, int f) {
          s.child->PositionEntity(1, 2, 3, f);
@@ -180,8 +189,8 @@ TEST_F(Transforms, PointEntityAimsTheZAxisAtTheTargetWithTheDocumentedAngles) {
     V3 target;
     float pitch, yaw;
   } cases[] = {
-      {{0, 0, 5}, 0, 0},    {{5, 0, 0}, 0, -90},  {{-5, 0, 0}, 0, 90},
-      {{0, 5, 5}, 45, 0},   {{0, -5, 5}, -45, 0}, {{0, 0, -5}, 0, 180},
+      {{0, 0, 5}, 0, 0},  {{5, 0, 0}, 0, -90},  {{-5, 0, 0}, 0, 90},
+      {{0, 5, 5}, 45, 0}, {{0, -5, 5}, -45, 0}, {{0, 0, -5}, 0, 180},
   };
   for (const Case& c : cases) {
     FreeAll();
@@ -192,7 +201,8 @@ TEST_F(Transforms, PointEntityAimsTheZAxisAtTheTargetWithTheDocumentedAngles) {
     eye->PointEntity(target, 0);
     EXPECT_NEAR(eye->EntityPitch(1), c.pitch, 1e-3);
     EXPECT_NEAR(std::remainder(eye->EntityYaw(1) - c.yaw, 360.0f), 0, 1e-3);  // 180 == -180
-    const float len = std::sqrt(c.target.x * c.target.x + c.target.y * c.target.y + c.target.z * c.target.z);
+    const float len =
+        std::sqrt(c.target.x * c.target.x + c.target.y * c.target.y + c.target.z * c.target.z);
     ExpectNear(Forward(eye), {c.target.x / len, c.target.y / len, c.target.z / len});
     EXPECT_NEAR(eye->DeltaYaw(target), 0, 1e-3);
     EXPECT_NEAR(eye->DeltaPitch(target), 0, 1e-3);
@@ -234,7 +244,7 @@ TEST_F(Transforms, TurnEntityUsesOwnAxesOrParentAxes) {
   Pivot* parent_axes = Pivot::CreatePivot();
   parent_axes->RotateEntity(90, 0, 0);
   parent_axes->TurnEntity(0, 90, 0, 1);
-  ExpectNear(Forward(local), {-1, 0, 0});     // about its own (tilted) y axis
+  ExpectNear(Forward(local), {-1, 0, 0});       // about its own (tilted) y axis
   ExpectNear(Forward(parent_axes), {0, 1, 0});  // about the parent's y: still pointing up
 }
 

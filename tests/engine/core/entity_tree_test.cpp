@@ -21,9 +21,9 @@ class Plain : public Entity {
     e->MQ_Update();
     return e;
   }
-  Plain* CopyEntity(Entity* parent) override {
+  Plain* CopyEntity(Entity* new_parent) override {
     auto* copy = new Plain();
-    copy->CopyEntityBase(*this, parent);
+    copy->CopyEntityBase(*this, new_parent);
     return copy;
   }
   void FreeEntity() override {
@@ -292,8 +292,8 @@ TEST_F(Reparenting, RefusesCyclesAndChangesNothing) {
   Pivot* b = Named("B", a);
   Pivot* c = Named("C", b);
   a->PositionEntity(1, 2, 3);
-  for (Entity* target : {static_cast<Entity*>(a), static_cast<Entity*>(b),
-                         static_cast<Entity*>(c)}) {
+  for (Entity* target :
+       {static_cast<Entity*>(a), static_cast<Entity*>(b), static_cast<Entity*>(c)}) {
     for (int global : {0, 1}) {
       a->EntityParent(target, global);
       EXPECT_EQ(a->parent, Root());

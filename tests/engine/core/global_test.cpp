@@ -55,9 +55,14 @@ TEST(GlobalTest, ParseGlVersion) {
     const char* text;
     double value;
   } cases[] = {
-      {"1.4.2 Mesa", 1.4}, {"1.5", 1.5}, {"2.1 Mesa 22.3.6", 2.1},
-      {"4.5 (Compatibility Profile) Mesa 22.3.6", 4.5}, {"3", 3.0}, {"", 0.0},
-      {"OpenGL ES 3.2", 0.0}, {nullptr, 0.0},
+      {"1.4.2 Mesa", 1.4},
+      {"1.5", 1.5},
+      {"2.1 Mesa 22.3.6", 2.1},
+      {"4.5 (Compatibility Profile) Mesa 22.3.6", 4.5},
+      {"3", 3.0},
+      {"", 0.0},
+      {"OpenGL ES 3.2", 0.0},
+      {nullptr, 0.0},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(Global::ParseGlVersion(c.text), c.value, 1e-12) << (c.text ? c.text : "null");

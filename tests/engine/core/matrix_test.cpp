@@ -49,9 +49,9 @@ TEST(DegreeTrig, TakesAndGivesDegreesWithYFirstInATan2) {
   struct Case {
     double got, want;
   } cases[] = {
-      {DegCos(60), 0.5},      {DegSin(30), 0.5},        {DegCos(180), -1},
-      {DegACos(0), 90},       {DegACos(-1), 180},       {DegATan2(1, 0), 90},
-      {DegATan2(0, -1), 180}, {DegATan2(-1, 1), -45},   {DegSin(-90), -1},
+      {DegCos(60), 0.5},      {DegSin(30), 0.5},      {DegCos(180), -1},
+      {DegACos(0), 90},       {DegACos(-1), 180},     {DegATan2(1, 0), 90},
+      {DegATan2(0, -1), 180}, {DegATan2(-1, 1), -45}, {DegSin(-90), -1},
   };
   for (const Case& c : cases) EXPECT_NEAR(c.got, c.want, 1e-12);
 }
@@ -164,12 +164,12 @@ void ExpectSameRotation(Quat a, Quat b) {
 TEST(Quaternions, FromQuaternionThenToQuatRoundTripsThroughEveryBranch) {
   const float h = std::sqrt(0.5f);
   const Quat cases[] = {
-      {0, 0, 0, 1},           // trace branch
-      {h, 0, 0, h},           // trace branch, 90 about x
-      {1, 0, 0, 0},           // 180 about x
-      {0, 1, 0, 0},           // 180 about y
-      {0, 0, 1, 0},           // 180 about z
-      {0.6f, 0.8f, 0, 0},     // 180 about a tilted axis
+      {0, 0, 0, 1},        // trace branch
+      {h, 0, 0, h},        // trace branch, 90 about x
+      {1, 0, 0, 0},        // 180 about x
+      {0, 1, 0, 0},        // 180 about y
+      {0, 0, 1, 0},        // 180 about z
+      {0.6f, 0.8f, 0, 0},  // 180 about a tilted axis
       {0.5f, 0.5f, 0.5f, 0.5f},
   };
   for (const Quat& q : cases) {
@@ -251,8 +251,8 @@ TEST(Quaternions, MultiplyIsTheHamiltonProductQ1Q2) {
 
   Quat turn{};
   AxisAngleToQuaternion(90, 0, 0, 1, turn.x, turn.y, turn.z, turn.w);
-  MultiplyQuaternions(turn.x, turn.y, turn.z, turn.w, turn.x, turn.y, turn.z, turn.w, r.x, r.y,
-                      r.z, r.w);
+  MultiplyQuaternions(turn.x, turn.y, turn.z, turn.w, turn.x, turn.y, turn.z, turn.w, r.x, r.y, r.z,
+                      r.w);
   ExpectSameRotation(r, {0, 0, 1, 0});
 
   // q1 q2 turns by q2 first, then q1: as grids (row vectors) G(q2) * G(q1).
@@ -293,8 +293,8 @@ TEST(Quaternions, SlerpBranches) {
   ExpectQuatNear(Slerp(id, yaw90, 0), id);
   ExpectQuatNear(Slerp(id, yaw90, 1), yaw90);
   // Halfway along the arc: 45 degrees.
-  ExpectQuatNear(Slerp(id, yaw90, 0.5f), {static_cast<float>(DegCos(22.5)), 0,
-                                          static_cast<float>(DegSin(22.5)), 0});
+  ExpectQuatNear(Slerp(id, yaw90, 0.5f),
+                 {static_cast<float>(DegCos(22.5)), 0, static_cast<float>(DegSin(22.5)), 0});
   // The negated end stands for the same turn: the short arc is taken.
   ExpectQuatNear(Slerp(id, {-h, 0, -h, 0}, 0.5f),
                  {static_cast<float>(DegCos(22.5)), 0, static_cast<float>(DegSin(22.5)), 0});
@@ -324,8 +324,8 @@ TEST(MatrixOps, TransformVecNegatesZAndAppliesTranslationOnlyToPoints) {
 TEST(MatrixOps, FromToRotationTakesAOntoB) {
   const float h = std::sqrt(0.5f);
   const Vec3 cases[][2] = {
-      {{1, 0, 0}, {1, 0, 0}},  {{0, 0, 1}, {0, 0, -1}}, {{0, 1, 0}, {0, -1, 0}},
-      {{1, 0, 0}, {0, 1, 0}},  {{h, h, 0}, {0, 0, 1}},  {{0, 0.6f, 0.8f}, {0.8f, 0, -0.6f}},
+      {{1, 0, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, 0, -1}}, {{0, 1, 0}, {0, -1, 0}},
+      {{1, 0, 0}, {0, 1, 0}}, {{h, h, 0}, {0, 0, 1}},  {{0, 0.6f, 0.8f}, {0.8f, 0, -0.6f}},
   };
   for (const auto& c : cases) {
     Matrix m;

@@ -14,7 +14,8 @@ using meshtest::BoxMesh;
 
 std::vector<float> Positions(Mesh* m) {
   std::vector<float> out;
-  for (Surface* s : m->surf_list) out.insert(out.end(), s->vert_coords.begin(), s->vert_coords.end());
+  for (Surface* s : m->surf_list)
+    out.insert(out.end(), s->vert_coords.begin(), s->vert_coords.end());
   return out;
 }
 

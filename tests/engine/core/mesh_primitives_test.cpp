@@ -104,7 +104,7 @@ TEST(MeshPrimitives, SphereOrderAndWeldedNormals) {
   EXPECT_FLOAT_EQ(s->VertexY(0), 1);
   EXPECT_FLOAT_EQ(s->VertexY(1), -1);
   EXPECT_NEAR(s->VertexU(0, 0), 1 - 1.0f / 12, 1e-6);
-  EXPECT_FLOAT_EQ(s->VertexU(0, 1), 0);  // cap vertices keep set 1 at (0, 0)
+  EXPECT_FLOAT_EQ(s->VertexU(0, 1), 0);    // cap vertices keep set 1 at (0, 0)
   EXPECT_NEAR(s->VertexY(2), 0.5f, 1e-6);  // cos 60
   EXPECT_NEAR(s->VertexX(2), 0, 1e-6);     // phi 90
   EXPECT_NEAR(s->VertexZ(2), std::sin(M_PI / 3), 1e-6);
@@ -156,7 +156,7 @@ TEST(MeshPrimitives, CylinderAndConeOrder) {
   Surface* body = cyl->GetSurface(1);
   Surface* caps = cyl->GetSurface(2);
   EXPECT_FLOAT_EQ(body->VertexY(0), 1);
-  EXPECT_FLOAT_EQ(body->VertexY(9), -1);  // bottom ring starts at S + 1
+  EXPECT_FLOAT_EQ(body->VertexY(9), -1);    // bottom ring starts at S + 1
   EXPECT_FLOAT_EQ(body->VertexU(8, 0), 0);  // the seam vertex
   EXPECT_NEAR(body->VertexX(8), body->VertexX(0), 1e-6);
   EXPECT_NEAR(body->VertexZ(0), 1, 1e-6);  // alpha 90: (0, y, 1)

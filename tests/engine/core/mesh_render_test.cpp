@@ -29,16 +29,13 @@ TEST_F(MeshRenderTest, FullBrightRedCubeIsExactlyRed) {
 
 TEST_F(MeshRenderTest, AmbientLightScalesAnUnlitCube) {
   Mesh::CreateCube()->PositionEntity(0, 0, 5);
-  const struct {
-    float r, g, b;
-  } cases[] = {{255, 255, 255}, {64, 128, 255}, {0, 0, 0}};
+  const struct { float r, g, b; } cases[] = {{255, 255, 255}, {64, 128, 255}, {0, 0, 0}};
   for (const auto& c : cases) {
     Global::AmbientLight(c.r, c.g, c.b);
     Frame();
-    EXPECT_TRUE(ColourNear(PixelAt(64, 64),
-                           {static_cast<int>(c.r), static_cast<int>(c.g), static_cast<int>(c.b),
-                            255},
-                           1))
+    EXPECT_TRUE(
+        ColourNear(PixelAt(64, 64),
+                   {static_cast<int>(c.r), static_cast<int>(c.g), static_cast<int>(c.b), 255}, 1))
         << c.r << " " << c.g << " " << c.b;
   }
 }
@@ -59,7 +56,7 @@ TEST_F(MeshRenderTest, QuadSeenFromBehindShowsOnlyWithoutCulling) {
 }
 
 TEST_F(MeshRenderTest, OrderedMeshDrawsOverANearerOneAndDepthWritesComeBack) {
-  FlatCube(0, 0, 4, 255, 0, 0);              // near, order 0
+  FlatCube(0, 0, 4, 255, 0, 0);                  // near, order 0
   FlatCube(0, 0, 8, 0, 0, 255)->EntityOrder(1);  // far, drawn first without depth
   Frame();
   EXPECT_TRUE(ColourNear(PixelAt(64, 64), {255, 0, 0, 255}, 0)) << "order 1 draws before";

@@ -14,7 +14,7 @@ struct CutCase {
 TEST(StringHelpers, LeftAndRightCutAtTheEdges) {
   const CutCase cases[] = {
       {"model.3ds", 4, "mode", ".3ds"},
-      {"m", 4, "m", ""},          // Right asks for more than there is
+      {"m", 4, "m", ""},  // Right asks for more than there is
       {"abc", 10, "abc", ""},
       {"abc", 3, "abc", "abc"},
       {"abc", 0, "", ""},
@@ -44,8 +44,8 @@ TEST(StringHelpers, InstrCountsFromOneAndStartsFromZero) {
       {"leaf.png", "png", 6, 0},
       {"leaf.png", "png", -1, 0},
       {"leaf.png", "", -1, 0},
-      {"leaf.png", "", 8, 9},   // empty text at the very end
-      {"leaf.png", "", 9, 0},   // past the end
+      {"leaf.png", "", 8, 9},  // empty text at the very end
+      {"leaf.png", "", 9, 0},  // past the end
       {"shelf.png", "lf", 0, 4},
       {"leaf.png", "lf", 0, 0},
       {"abab", "ab", 1, 3},
@@ -60,12 +60,8 @@ TEST(StringHelpers, InstrCountsFromOneAndStartsFromZero) {
 
 TEST(StringHelpers, TrimStripsOnlySpacesAndTabsAndTrimsItsArgument) {
   const std::pair<const char*, const char*> cases[] = {
-      {" \t a b \t", "a b"},
-      {"\t\t", ""},
-      {"", ""},
-      {"line\r", "line\r"},
-      {" \r ", "\r"},
-      {"x", "x"},
+      {" \t a b \t", "a b"}, {"\t\t", ""},   {"", ""},
+      {"line\r", "line\r"},  {" \r ", "\r"}, {"x", "x"},
   };
   for (const auto& [in, want] : cases) {
     SCOPED_TRACE(in);

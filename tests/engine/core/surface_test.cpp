@@ -272,10 +272,8 @@ TEST(Surface, EditsThroughTheSurfaceMarkItsMeshStale) {
   Mesh* mesh = Mesh::CreateCube();
   Surface* s = mesh->GetSurface(1);
   const std::function<void()> edits[] = {
-      [&] { s->AddVertex(5, 0, 0); },
-      [&] { s->VertexCoords(0, -7, 0, 0); },
-      [&] { s->AddTriangle(0, 1, 2); },
-      [&] { s->RemoveTri(0); },
+      [&] { s->AddVertex(5, 0, 0); },   [&] { s->VertexCoords(0, -7, 0, 0); },
+      [&] { s->AddTriangle(0, 1, 2); }, [&] { s->RemoveTri(0); },
       [&] { s->ClearSurface(0, 1); },
   };
   for (const auto& edit : edits) {

@@ -53,9 +53,9 @@ class SurfaceBuffers : public testsupport::GlTest {
 
   // Each buffer holds exactly its array.
   static void ExpectBuffersMatchArrays(const Surface& s) {
-    const size_t bytes[6] = {
-        s.vert_coords.size() * 4, s.vert_tex_coords0.size() * 4, s.vert_tex_coords1.size() * 4,
-        s.vert_norm.size() * 4,   s.vert_col.size() * 4,         s.tris.size() * 2};
+    const size_t bytes[6] = {s.vert_coords.size() * 4,      s.vert_tex_coords0.size() * 4,
+                             s.vert_tex_coords1.size() * 4, s.vert_norm.size() * 4,
+                             s.vert_col.size() * 4,         s.tris.size() * 2};
     for (int b = 0; b < 6; ++b) {
       EXPECT_EQ(BufferSize(s, b), static_cast<GLint>(bytes[b])) << "buffer " << b;
     }

@@ -71,9 +71,8 @@ class TextureTest : public testsupport::GlTest {
     for (size_t i = 0; i < pixels.size(); i += 4) {
       for (int c = 0; c < 4; ++c) {
         if (pixels[i + c] != want[c]) {
-          return ::testing::AssertionFailure()
-                 << "pixel " << i / 4 << " channel " << c << " is " << int(pixels[i + c])
-                 << ", want " << int(want[c]);
+          return ::testing::AssertionFailure() << "pixel " << i / 4 << " channel " << c << " is "
+                                               << int(pixels[i + c]) << ", want " << int(want[c]);
         }
       }
     }
@@ -108,11 +107,8 @@ TEST_F(TextureTest, LoadsRealImagesOfEveryFormat) {
     int width, height;
   };
   const Case cases[] = {
-      {"3ds/IMAGE1.jpg", 400, 300},
-      {"3ds/test.png", 512, 512},
-      {"chunked/character.png", 64, 32},
-      {"md2/sydney.bmp", 308, 193},
-      {"x/top.tga", 256, 256},
+      {"3ds/IMAGE1.jpg", 400, 300}, {"3ds/test.png", 512, 512}, {"chunked/character.png", 64, 32},
+      {"md2/sydney.bmp", 308, 193}, {"x/top.tga", 256, 256},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -209,10 +205,8 @@ TEST_F(TextureTest, FramesThatDoNotFitTheImageAreNotMade) {
   };
   const Case cases[] = {
       {"past_bottom.png", 32, 32, 11, 8},  // only two rows of four fit
-      {"too_wide.png", 256, 32, 4, 0},
-      {"too_tall.png", 32, 128, 4, 0},
-      {"zero_width.png", 0, 32, 4, 0},
-      {"negative.png", -32, -32, 4, 0},
+      {"too_wide.png", 256, 32, 4, 0},    {"too_tall.png", 32, 128, 4, 0},
+      {"zero_width.png", 0, 32, 4, 0},    {"negative.png", -32, -32, 4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,12 +253,12 @@ TEST_F(TextureTest, CubeMapStripFillsTheFacesInStripOrder) {
   std::vector<uint8_t> white(n * n * 4, 255);
   t->cube_face = 4;
   t->BufferToTex(white.data());
-  EXPECT_TRUE(AllPixels(
-      ReadLevel(GL_TEXTURE_CUBE_MAP, t->texture, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, 0),
-      Colour{255, 255, 255, 255}));
-  EXPECT_TRUE(AllPixels(
-      ReadLevel(GL_TEXTURE_CUBE_MAP, t->texture, GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 0),
-      BlockColour(4)));
+  EXPECT_TRUE(
+      AllPixels(ReadLevel(GL_TEXTURE_CUBE_MAP, t->texture, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, 0),
+                Colour{255, 255, 255, 255}));
+  EXPECT_TRUE(
+      AllPixels(ReadLevel(GL_TEXTURE_CUBE_MAP, t->texture, GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 0),
+                BlockColour(4)));
   std::vector<uint8_t> back(n * n * 4, 0);
   t->TexToBuffer(back.data());
   EXPECT_EQ(back, white);

@@ -79,9 +79,9 @@ TEST_F(ProgramObjectTest, FailedLinkReturnsZeroAndKeepsTheMap) {
 
 TEST_F(ProgramObjectTest, ProgramWithoutActiveVariablesHasAnEmptyMap) {
   ProgramObject* program = ProgramObject::Create("empty");
-  ASSERT_EQ(program->AttachVertex(
-                ShaderObject::CompileVertex("void main(){ gl_Position = vec4(0.0); }")),
-            1);
+  ASSERT_EQ(
+      program->AttachVertex(ShaderObject::CompileVertex("void main(){ gl_Position = vec4(0.0); }")),
+      1);
   EXPECT_TRUE(program->variables.empty());
 }
 

@@ -56,8 +56,8 @@ class BindingTest : public ShaderTest {
   }
   GLint AttribState(GLenum what) const {
     GLint value = -1;
-    glGetVertexAttribiv(static_cast<GLuint>(shader_->program->AttributeLocation("a_stream")),
-                        what, &value);
+    glGetVertexAttribiv(static_cast<GLuint>(shader_->program->AttributeLocation("a_stream")), what,
+                        &value);
     return value;
   }
   const void* AttribPointer() const {
@@ -140,9 +140,9 @@ TEST_F(BindingTest, SurfaceStreamsFeedTheAttributeFromBuffersOrClientArrays) {
   const StreamCase cases[] = {
       {1, 3, 12, 0}, {2, 2, 8, 1}, {3, 2, 8, 2}, {4, 3, 12, 3}, {5, 3, 16, 4}, {6, 4, 16, 4},
   };
-  const std::vector<float>* arrays[] = {&surface_->vert_coords, &surface_->vert_tex_coords0,
+  const std::vector<float>* arrays[] = {&surface_->vert_coords,      &surface_->vert_tex_coords0,
                                         &surface_->vert_tex_coords1, &surface_->vert_norm,
-                                        &surface_->vert_col, &surface_->vert_col};
+                                        &surface_->vert_col,         &surface_->vert_col};
   for (const int min_tris : {0, 50}) {
     Global::vbo_min_tris = min_tris;
     for (const StreamCase& c : cases) {

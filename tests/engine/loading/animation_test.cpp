@@ -184,7 +184,8 @@ TEST(AnimationTest, BonesAtTheirRestPoseReproduceTheRestVertices) {
   Animation::AnimateMesh(rig.mesh, 0, 0, 0);
   ExpectMatrixNear(child.tform_mat, Matrix());
   const Surface& p = rig.Partner();
-  for (int i = 0; i < 6; ++i) EXPECT_NEAR(p.vert_coords[i], rig.mesh->GetSurface(1)->vert_coords[i], 1e-5);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_NEAR(p.vert_coords[i], rig.mesh->GetSurface(1)->vert_coords[i], 1e-5);
 }
 
 // A mesh with vertex animation: one vertex stored at three frame times.

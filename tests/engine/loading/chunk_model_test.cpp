@@ -68,7 +68,8 @@ TEST(ChunkModelTest, NodeRotationIsKeptSoThatATransformUpdateRebuildsTheMatrix) 
   Matrix expected;
   Quaternion::QuatToMat(-h, 0, h, 0, expected);
   for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) EXPECT_NEAR(mesh->mat.grid[i][j], expected.grid[i][j], 1e-6) << i << j;
+    for (int j = 0; j < 3; ++j)
+      EXPECT_NEAR(mesh->mat.grid[i][j], expected.grid[i][j], 1e-6) << i << j;
   }
   EXPECT_FLOAT_EQ(mesh->qw, h);
   EXPECT_FLOAT_EQ(mesh->qy, h);
@@ -76,7 +77,8 @@ TEST(ChunkModelTest, NodeRotationIsKeptSoThatATransformUpdateRebuildsTheMatrix) 
   const Matrix loaded = mesh->mat;
   mesh->MQ_Update();
   for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) EXPECT_NEAR(mesh->mat.grid[i][j], loaded.grid[i][j], 1e-6) << i << j;
+    for (int j = 0; j < 4; ++j)
+      EXPECT_NEAR(mesh->mat.grid[i][j], loaded.grid[i][j], 1e-6) << i << j;
   }
   mesh->FreeEntity();
 }
@@ -149,9 +151,9 @@ TEST(ChunkModelTest, NodesNestByPositionAndASiblingStartsAtItsEldersEnd) {
   w.Node("top").Begin("BONE").End();
   w.Node("child").Begin("BONE").End();
   w.Node("grandchild").Begin("BONE").End().End();
-  w.End();                                       // child
+  w.End();                                      // child
   w.Node("sibling").Begin("BONE").End().End();  // starts exactly where "child" ends
-  w.End().End();                                 // top, root
+  w.End().End();                                // top, root
   Mesh* mesh = Load(w, "nesting.cmf");
   ASSERT_NE(mesh, nullptr);
   ASSERT_EQ(mesh->CountChildren(), 1);
@@ -225,42 +227,55 @@ ChunkWriter Cube() {
 
 const Malformed kMalformed[] = {
     {"header only", [] { return ChunkWriter(); }, false},
-    {"garbage", [] {
+    {"garbage",
+     [] {
        ChunkWriter w;
        for (int i = 0; i < 200; ++i) w.Int(i * 7919);
        return w;
-     }, false},
-    {"first node longer than the file", [] {
+     },
+     false},
+    {"first node longer than the file",
+     [] {
        ChunkWriter w = Cube();
        w.End();
        w.PatchInt(16, 100000);
        return w;
-     }, false},
-    {"first node with a negative length", [] {
+     },
+     false},
+    {"first node with a negative length",
+     [] {
        ChunkWriter w = Cube();
        w.End();
        w.PatchInt(16, -5);
        return w;
-     }, false},
-    {"first node is a bone", [] {
+     },
+     false},
+    {"first node is a bone",
+     [] {
        ChunkWriter w;
        w.Node("b").Begin("BONE").Int(0).Float(1).End().End();
        return w;
-     }, false},
-    {"mesh outside any node", [] {
+     },
+     false},
+    {"mesh outside any node",
+     [] {
        ChunkWriter w;
        w.Begin("MESH").Int(-1).Vertices({0, 0, 0}).Triangles(-1, {0, 0, 0}).End();
        return w;
-     }, false},
-    {"child node running past its parent", [] {
+     },
+     false},
+    {"child node running past its parent",
+     [] {
        ChunkWriter w = Cube();
        w.Node("child");
        const size_t at = w.LastOpen();
        w.Begin("MESH").Int(-1).End().End().End();
        w.PatchInt(at, 1 << 20);
        return w;
-     }, true},
-    {"tris and vrts before any mesh, bone and keys without one", [] {
+     },
+     true},
+    {"tris and vrts before any mesh, bone and keys without one",
+     [] {
        ChunkWriter w;
        w.Vertices({0, 0, 0}).Triangles(-1, {0, 0, 0});
        w.Begin("BONE").Int(0).Float(1).End().Begin("KEYS").Int(0).Int(0).End();
@@ -268,8 +283,10 @@ const Malformed kMalformed[] = {
        w.Begin("BONE").Int(0).Float(1).End().Begin("KEYS").Int(1).Int(0).Floats({1, 1, 1}).End();
        w.End();
        return w;
-     }, true},
-    {"brush and texture ids outside their tables", [] {
+     },
+     true},
+    {"brush and texture ids outside their tables",
+     [] {
        ChunkWriter w;
        w.Begin("BRUS").Int(12).Str("b").Floats({1, 1, 1, 1, 0}).Ints({0, 0});
        for (int i = 0; i < 12; ++i) w.Int(i * 1000 - 3);
@@ -277,37 +294,48 @@ const Malformed kMalformed[] = {
        w.Node("m").Begin("MESH").Int(77);
        w.Vertices({0, 0, 0, 1, 0, 0, 0, 1, 0}).Triangles(-9, {0, 1, 2}).End().End();
        return w;
-     }, true},
-    {"negative and huge frame counts", [] {
+     },
+     true},
+    {"negative and huge frame counts",
+     [] {
        ChunkWriter w = Cube();
        w.Anim(-4).Anim(2000000000);
        w.Node("b").Begin("BONE").Int(0).Float(1).End().End().End();
        return w;
-     }, true},
-    {"counts in vrts beyond the file", [] {
+     },
+     true},
+    {"counts in vrts beyond the file",
+     [] {
        ChunkWriter w;
        w.Node("m").Begin("MESH").Int(-1).Begin("VRTS").Ints({3, 1 << 30, 1 << 30});
        w.Floats({0, 0, 0, 0, 0, 0}).End().End().End();
        return w;
-     }, true},
-    {"second top-level node", [] {
+     },
+     true},
+    {"second top-level node",
+     [] {
        ChunkWriter w = Cube();
        w.End();
        w.Node("second").Begin("MESH").Int(-1).End().End();
        return w;
-     }, true},
-    {"nesting deeper than the level stack", [] {
+     },
+     true},
+    {"nesting deeper than the level stack",
+     [] {
        ChunkWriter w;
        w.Node("n0").Begin("MESH").Int(-1).End();
        for (int i = 1; i < 120; ++i) w.Node("n" + std::to_string(i)).Anim(0);
        for (int i = 0; i < 120; ++i) w.End();
        return w;
-     }, true},
-    {"strings and entries cut by the end", [] {
+     },
+     true},
+    {"strings and entries cut by the end",
+     [] {
        ChunkWriter w;
        w.Begin("TEXS").Tag("abcd");
        return w;
-     }, false},
+     },
+     false},
 };
 
 TEST(ChunkModelTest, MalformedFilesGiveNullOrAPartialModelAndLeaveNothingBehind) {

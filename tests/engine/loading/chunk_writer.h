@@ -77,11 +77,13 @@ class ChunkWriter {
 
   // Writes the file under the test output directory and returns its path.
   std::string Save(const std::string& name) const {
-    const std::filesystem::path dir = std::filesystem::path(SCENE3D_TEST_OUTPUT_DIR) / "chunk_model";
+    const std::filesystem::path dir =
+        std::filesystem::path(SCENE3D_TEST_OUTPUT_DIR) / "chunk_model";
     std::filesystem::create_directories(dir);
     const std::filesystem::path path = dir / name;
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+    out.write(reinterpret_cast<const char*>(bytes_.data()),
+              static_cast<std::streamsize>(bytes_.size()));
     return path.string();
   }
 
