@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/anim/animation.h"
+#include "engine/core/anim/bone.h"
 #include "engine/core/mesh.h"
-#include "engine/loading/animation.h"
-#include "engine/loading/bone.h"
 #include "engine/loading/chunk_model.h"
 
 namespace {

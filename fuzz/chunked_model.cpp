@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/anim/animation.h"
 #include "engine/core/mesh.h"
 #include "engine/core/texture.h"
-#include "engine/loading/animation.h"
 #include "engine/loading/chunk_model.h"
 
 namespace {

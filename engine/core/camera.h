@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/entity.h"
-#include "engine/core/render_list.h"
+#include "engine/core/render/render_list.h"
 
 class Mesh;
 class Surface;

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/anim/animation.h"
+#include "engine/core/anim/bone.h"
 #include "engine/core/anim_time.h"
 #include "engine/core/mesh.h"
-#include "engine/loading/animation.h"
-#include "engine/loading/bone.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "engine/core/colour.h"
 #include "engine/core/entity.h"
 #include "engine/core/pivot.h"
+#include "engine/core/subsystems.h"
 #include "engine/core/texture.h"
-#include "engine/core/world_hooks.h"
 
 std::vector<CollisionRule*> CollisionRule::collision_list;
 
@@ -139,9 +139,10 @@ void Global::RenderWorld() {
     camera_in_use = cam;
     if (cam->Hidden() != 1) cam->Render();
   }
-  if (Shadows_enabled != 1) return;
+  const auto shadows = Subsystems::Table().update_shadows;
+  if (Shadows_enabled != 1 || !shadows) return;
   for (Camera* cam : Camera::cam_list) {
     camera_in_use = cam;
-    if (cam->Hidden() != 1) UpdateShadows(cam);
+    if (cam->Hidden() != 1) shadows(cam);
   }
 }

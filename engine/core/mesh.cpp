@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/anim/bone.h"
 #include "engine/core/global.h"
+#include "engine/core/subsystems.h"
 #include "engine/core/surface_copy.h"
 #include "engine/core/texture.h"
-#include "engine/loading/bone.h"
 
 namespace {
 
@@ -123,7 +124,8 @@ void Mesh::TreeCheck() {
   } else if (col_tree) {
     return;
   }
-  col_tree = BuildColTree();
+  const auto build = Subsystems::Table().build_col_tree;
+  if (build) col_tree = build(*this);
 }
 
 Mesh* Mesh::CopyEntity(Entity* new_parent) {

@@ -115,7 +115,5 @@ class Mesh : public Entity {
   void CopyMeshFrom(const Mesh& src, Entity* parent);
 
  private:
-  // Builds the collision tree from the surfaces; provided by the collision code.
-  std::shared_ptr<CollisionTree> BuildColTree();
   void MarkGeometryChanged();
 };

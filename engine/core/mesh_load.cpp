@@ -1,30 +1,35 @@
 // Loading models by file name: the ending of the name picks the reader.
 #include "engine/core/mesh.h"
 #include "engine/core/string_helpers.h"
-#include "engine/loading/chunk_model.h"
+#include "engine/core/subsystems.h"
 
 namespace {
 
-// The model readers plug in here; a reader not built yet reads nothing.
-Entity* Read3ds(const std::string& /*file*/, Entity* /*parent*/) { return nullptr; }
-Entity* ReadMd2(const std::string& /*file*/, Entity* /*parent*/) { return nullptr; }
-Entity* ReadDirectX(const std::string& /*file*/, Entity* /*parent*/) { return nullptr; }
-Entity* ReadChunkModel(const std::string& file, Entity* parent) {
-  return LoadChunkModel(file, parent);
+// The ending is compared exactly; a name shorter than it has no ending.
+bool EndsWith(const std::string& file, const std::string& suffix) {
+  return Right(file, static_cast<int>(suffix.size())) == suffix;
+}
+
+using ReadFn = Entity* (*)(const std::string&, Entity*);
+
+// The reader that claims the file for the given kind of load, or null.
+ReadFn ReaderFor(const std::string& file, bool animated) {
+  for (const ModelReader& r : Subsystems::Table().model_readers) {
+    if ((animated ? r.reads_animated : r.reads_static) && EndsWith(file, r.suffix)) return r.read;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 Entity* Mesh::LoadAnimMesh(const std::string& file, Entity* parent) {
-  const std::string ending = Right(file, 4);
-  if (ending == ".3ds") return Read3ds(file, parent);
-  if (ending == ".md2") return ReadMd2(file, parent);
-  return ReadChunkModel(file, parent);
+  ReadFn read = ReaderFor(file, true);
+  if (!read) read = Subsystems::Table().fallback_reader;
+  return read ? read(file, parent) : nullptr;
 }
 
 Entity* Mesh::LoadMesh(const std::string& file, Entity* parent) {
-  if (Right(file, 4) == ".3ds") return Read3ds(file, parent);
-  if (Right(file, 2) == ".x") return ReadDirectX(file, parent);
+  if (ReadFn read = ReaderFor(file, false)) return read(file, parent);
   // Anything else is read as an animated model and collapsed into one static mesh.
   Entity* model = LoadAnimMesh(file, nullptr);
   if (!model) return nullptr;

@@ -1,7 +1,7 @@
 // Repeats: meshes that draw another mesh's geometry without copying it.
+#include "engine/core/anim/animation.h"
 #include "engine/core/mesh.h"
 #include "engine/core/surface_copy.h"
-#include "engine/loading/animation.h"
 
 Mesh* Mesh::RepeatMesh(Entity* new_parent) {
   Mesh* repeat = CreateMesh(new_parent);

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/rgba_image.h"
+#include "engine/core/io/data_file.h"
+#include "engine/core/io/rgba_image.h"
 #include "engine/core/string_helpers.h"
-#include "engine/loading/data_file.h"
 
 std::list<std::shared_ptr<Texture>> Texture::tex_list;
 std::list<TextureFilterRule> Texture::filter_list;

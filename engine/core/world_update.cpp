@@ -1,9 +1,9 @@
 // The world update and the per-mesh animation step it runs.
+#include "engine/core/anim/animation.h"
 #include "engine/core/anim_time.h"
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
-#include "engine/core/world_hooks.h"
-#include "engine/loading/animation.h"
+#include "engine/core/subsystems.h"
 
 namespace {
 
@@ -81,14 +81,15 @@ void AdvanceTime(Mesh* mesh, int first, int last) {
 
 void Global::UpdateWorld(float speed) {
   anim_speed = speed;
-  UpdateEmitters();
-  UpdateActions();
+  const Subsystems& sub = Subsystems::Table();
+  if (sub.update_emitters) sub.update_emitters();
+  if (sub.update_actions) sub.update_actions();
   for (Entity* e : Entity::animate_list) {
     if (auto* mesh = dynamic_cast<Mesh*>(e)) UpdateEntityAnim(mesh);
   }
-  UpdateConstraints();
-  UpdateRigidBodies();
-  UpdateCollisions();
+  if (sub.update_constraints) sub.update_constraints();
+  if (sub.update_rigid_bodies) sub.update_rigid_bodies();
+  if (sub.update_collisions) sub.update_collisions();
 }
 
 void Global::UpdateEntityAnim(Mesh* mesh) {

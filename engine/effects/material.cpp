@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/rgba_image.h"
-#include "engine/loading/data_file.h"
+#include "engine/core/io/data_file.h"
+#include "engine/core/io/rgba_image.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "engine/core/camera.h"
 #include "engine/core/global.h"
 #include "engine/core/matrix.h"
+#include "engine/core/render/texture_unit.h"
 #include "engine/core/surface.h"
 #include "engine/core/texture.h"
-#include "engine/core/texture_unit.h"
 #include "engine/effects/program_object.h"
 #include "engine/effects/shader.h"
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/core/io/data_file.h"
 #include "engine/effects/program_object.h"
-#include "engine/loading/data_file.h"
 
 ShaderObject::List ShaderObject::shader_object_list;
 

@@ -12,11 +12,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/anim/bone.h"
 #include "engine/core/brush.h"
+#include "engine/core/io/byte_reader.h"
+#include "engine/core/io/data_file.h"
 #include "engine/core/mesh.h"
 #include "engine/core/texture.h"
-#include "engine/loading/bone.h"
-#include "engine/loading/data_file.h"
 
 namespace {
 
@@ -29,59 +30,6 @@ constexpr int kMaxTextureSlots = 8;
 // Key frames kept for all the bones of one load together, so that a small file cannot ask
 // for an unbounded amount of memory.
 constexpr size_t kMaxKeyFrames = size_t{1} << 24;
-
-class ByteCursor {
- public:
-  explicit ByteCursor(const std::vector<uint8_t>& bytes)
-      : data_(bytes.data()), size_(bytes.size()) {}
-
-  size_t Pos() const { return pos_; }
-  size_t Size() const { return size_; }
-  bool AtEnd() const { return pos_ >= size_; }
-  void SeekTo(size_t p) { pos_ = std::min(p, size_); }
-  void Skip(size_t n) { SeekTo(pos_ + std::min(n, size_ - pos_)); }
-
-  int32_t ReadInt() {
-    uint32_t v = 0;
-    if (!Take(4, &v)) return 0;
-    return static_cast<int32_t>(v);
-  }
-  float ReadFloat() {
-    float f = 0;
-    if (!Take(4, &f)) return 0;
-    return f;
-  }
-  // Bytes up to a 0 byte, or up to the end of the file.
-  std::string ReadString() {
-    const uint8_t* start = data_ + pos_;
-    const void* zero = std::memchr(start, 0, size_ - pos_);
-    const size_t n = zero ? static_cast<const uint8_t*>(zero) - start : size_ - pos_;
-    std::string s(reinterpret_cast<const char*>(start), n);
-    SeekTo(pos_ + n + (zero ? 1 : 0));
-    return s;
-  }
-  // The next four bytes, position kept; empty when fewer remain.
-  std::string_view PeekTag() const {
-    if (size_ - pos_ < 4) return {};
-    return std::string_view(reinterpret_cast<const char*>(data_ + pos_), 4);
-  }
-
- private:
-  // Little-endian host (x86): the bytes are the value.
-  bool Take(size_t n, void* out) {
-    if (size_ - pos_ < n) {
-      pos_ = size_;
-      return false;
-    }
-    std::memcpy(out, data_ + pos_, n);
-    pos_ += n;
-    return true;
-  }
-
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
 
 struct NodeRecord {
   std::string name;
@@ -114,14 +62,14 @@ int ModelChunkId(std::string_view tag) {
 class ChunkModelReader {
  public:
   ChunkModelReader(const std::vector<uint8_t>& bytes, Entity* parent)
-      : in_(bytes), parent_(parent) {}
+      : in_(bytes.data(), bytes.size()), parent_(parent) {}
 
   Mesh* Read();
 
  private:
   // Main loop.
-  bool NextIsTag(std::string_view tag) const { return in_.PeekTag() == tag; }
-  bool EntriesLeft() const { return !in_.AtEnd() && !ModelIsChunkTag(in_.PeekTag()); }
+  bool NextIsTag(std::string_view tag) const { return in_.Peek(4) == tag; }
+  bool EntriesLeft() const { return !in_.AtEnd() && !ModelIsChunkTag(in_.Peek(4)); }
   bool EnterNode(int32_t length);
   void SkipNodeTo(size_t end);
   void SetLevelParent(int z);
@@ -155,7 +103,7 @@ class ChunkModelReader {
   void FinishSurface();
   void AddTriangle(int a, int b, int c);
 
-  ByteCursor in_;
+  ByteReader in_;
   Entity* parent_;
   bool broken_ = false;
   int tag_ = kOther, prev_tag_ = kOther;
@@ -188,7 +136,7 @@ class ChunkModelReader {
 Mesh* ChunkModelReader::Read() {
   in_.Skip(12);  // tag, length and version: not checked
   while (!in_.AtEnd() && !broken_) {
-    const std::string_view peek = in_.PeekTag();
+    const std::string_view peek = in_.Peek(4);
     if (ModelIsChunkTag(peek)) {
       prev_tag_ = tag_;
       tag_ = ModelChunkId(peek);
@@ -247,7 +195,7 @@ bool ChunkModelReader::EnterNode(int32_t length) {
 }
 
 void ChunkModelReader::SkipNodeTo(size_t end) {
-  if (end > in_.Pos()) in_.SeekTo(end);
+  if (end > in_.Pos()) in_.Seek(std::min(end, in_.Size()));
 }
 
 void ChunkModelReader::SetLevelParent(int z) {

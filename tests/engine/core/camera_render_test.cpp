@@ -7,7 +7,7 @@
 
 #include "engine/core/light.h"
 #include "engine/core/pivot.h"
-#include "engine/core/sprite_batch.h"
+#include "engine/core/render/sprite_batch.h"
 #include "render_fixture.h"
 
 namespace rendertest {

@@ -4,10 +4,10 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/anim/bone.h"
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
 #include "engine/core/pivot.h"
-#include "engine/loading/bone.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/anim/bone.h"
 #include "engine/core/global.h"
 #include "engine/core/pivot.h"
 #include "engine/core/texture.h"
-#include "engine/loading/bone.h"
 #include "mesh_test_support.h"
 
 namespace {

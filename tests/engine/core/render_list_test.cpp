@@ -1,5 +1,5 @@
 // The render list against a literal model of the one-list insertion it stands for.
-#include "engine/core/render_list.h"
+#include "engine/core/render/render_list.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/mesh.h"
-#include "engine/core/sprite_batch.h"
+#include "engine/core/render/sprite_batch.h"
 #include "engine/core/surface.h"
 #include "render_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/loading/data_file.h"
+#include "engine/core/io/data_file.h"
 #include "support/gl_context.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/anim/animation.h"
 #include "engine/core/mesh.h"
 #include "engine/core/texture.h"
-#include "engine/loading/animation.h"
 #include "engine/loading/chunk_model.h"
 #include "engine/loading/chunk_writer.h"
 #include "support/gl_context.h"

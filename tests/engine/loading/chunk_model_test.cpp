@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/anim/animation.h"
+#include "engine/core/anim/bone.h"
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
 #include "engine/core/pivot.h"
-#include "engine/loading/animation.h"
-#include "engine/loading/bone.h"
 #include "engine/loading/chunk_writer.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/anim/animation.h"
+#include "engine/core/anim/bone.h"
 #include "engine/core/mesh.h"
-#include "engine/loading/animation.h"
-#include "engine/loading/bone.h"
 #include "engine/loading/chunk_model.h"
 
 namespace {

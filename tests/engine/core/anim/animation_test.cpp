@@ -1,4 +1,4 @@
-#include "engine/loading/animation.h"
+#include "engine/core/anim/animation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/anim/bone.h"
 #include "engine/core/mesh.h"
-#include "engine/loading/bone.h"
 
 namespace {
 

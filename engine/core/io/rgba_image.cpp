@@ -1,4 +1,4 @@
-#include "engine/core/rgba_image.h"
+#include "engine/core/io/rgba_image.h"
 
 #include <stb/stb_image.h>
 

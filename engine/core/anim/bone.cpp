@@ -1,4 +1,4 @@
-#include "engine/loading/bone.h"
+#include "engine/core/anim/bone.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/loading/data_file.h"
+#include "engine/core/io/data_file.h"
 
 #include <gtest/gtest.h>
 

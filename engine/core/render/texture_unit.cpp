@@ -1,4 +1,4 @@
-#include "engine/core/texture_unit.h"
+#include "engine/core/render/texture_unit.h"
 
 #include <GL/glew.h>
 

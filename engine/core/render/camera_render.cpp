@@ -6,10 +6,10 @@
 #include "engine/core/light.h"
 #include "engine/core/mesh.h"
 #include "engine/core/pivot.h"
-#include "engine/core/sprite_batch.h"
+#include "engine/core/render/sprite_batch.h"
 #include "engine/core/sprite_fields.h"
+#include "engine/core/subsystems.h"
 #include "engine/core/texture.h"
-#include "engine/core/world_hooks.h"
 
 RenderList Camera::render_list;
 
@@ -24,7 +24,8 @@ void SetBlendedDistance(Mesh* mesh, Camera* camera) {
 }
 
 void AddParticlePoint(Mesh* sprite) {
-  Mesh* batch = ParticleBatchFor(sprite);
+  const auto batch_for = Subsystems::Table().particle_batch_for;
+  Mesh* batch = batch_for ? batch_for(sprite) : nullptr;
   Surface* points = batch ? batch->GetSurface(1) : nullptr;
   if (!points) return;
   // The point goes in as the matrix holds it (GL axes); AddVertex negates z.
@@ -56,7 +57,7 @@ void Camera::UpdateEntityRender(Entity* entity, Camera* camera) {
   if (auto* mesh = dynamic_cast<Mesh*>(entity)) {
     camera->AddMeshToPass(mesh);
   } else if (entity->Hidden() != 1 && entity->brush.alpha != 0) {
-    RenderTerrain(entity, camera);
+    if (const auto terrain = Subsystems::Table().render_terrain) terrain(entity, camera);
   }
 }
 
@@ -190,5 +191,6 @@ void RenderCameraToTexture(Camera* camera) {
   if (!camera) return;
   Global::camera_in_use = camera;
   camera->Render();
-  if (Global::Shadows_enabled == 1) UpdateShadows(camera);
+  const auto shadows = Subsystems::Table().update_shadows;
+  if (Global::Shadows_enabled == 1 && shadows) shadows(camera);
 }

@@ -1,4 +1,4 @@
-#include "engine/core/sprite_batch.h"
+#include "engine/core/render/sprite_batch.h"
 
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"

@@ -1,4 +1,4 @@
-#include "engine/core/render_list.h"
+#include "engine/core/render/render_list.h"
 
 #include <algorithm>
 #include <cmath>

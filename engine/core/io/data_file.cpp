@@ -1,4 +1,4 @@
-#include "engine/loading/data_file.h"
+#include "engine/core/io/data_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -127,61 +127,32 @@ std::string DataFile::FindResourcePath(std::string& name) {
 
 void DataFile::CloseFile() { delete this; }
 
-bool DataFile::Take(size_t n, uint8_t* out) {
-  if (pos_ >= bytes_.size() || bytes_.size() - pos_ < n) {
-    pos_ = std::max(pos_, bytes_.size());
-    return false;
-  }
-  std::memcpy(out, bytes_.data() + pos_, n);
-  pos_ += n;
-  return true;
-}
+int DataFile::ReadByte() { return in_.ReadU8(); }
 
-int DataFile::ReadByte() {
-  uint8_t b = 0;
-  return Take(1, &b) ? b : 0;
-}
+int DataFile::ReadShort() { return in_.ReadU16(); }
 
-int DataFile::ReadShort() {
-  uint8_t b[2] = {0, 0};
-  if (!Take(2, b)) return 0;
-  return b[0] | (b[1] << 8);
-}
+int32_t DataFile::ReadInt() { return in_.ReadInt(); }
 
-int32_t DataFile::ReadInt() {
-  uint8_t b[4] = {0, 0, 0, 0};
-  if (!Take(4, b)) return 0;
-  const uint32_t bits =
-      uint32_t{b[0]} | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
-  int32_t value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-float DataFile::ReadFloat() {
-  const int32_t bits = ReadInt();
-  float value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+float DataFile::ReadFloat() { return in_.ReadFloat(); }
 
 void DataFile::SeekFile(int32_t pos) {
-  if (pos >= 0) pos_ = static_cast<size_t>(pos);
+  if (pos >= 0) in_.Seek(static_cast<size_t>(pos));
 }
 
-int32_t DataFile::FilePos() const { return static_cast<int32_t>(pos_); }
+int32_t DataFile::FilePos() const { return static_cast<int32_t>(in_.Pos()); }
 
-int DataFile::Eof() const { return pos_ >= bytes_.size() ? 1 : 0; }
+int DataFile::Eof() const { return in_.AtEnd() ? 1 : 0; }
 
 int32_t DataFile::FileSize() const { return static_cast<int32_t>(bytes_.size()); }
 
 std::string DataFile::ReadLine() {
   std::string line;
-  while (pos_ < bytes_.size()) {
-    const uint8_t c = bytes_[pos_++];
+  while (!in_.AtEnd()) {
+    const uint8_t c = in_.ReadU8();
     if (c == 13 || c == 10) {
       // One more CR or LF belongs to the same line end (CR LF, LF CR, CR CR, LF LF).
-      if (pos_ < bytes_.size() && (bytes_[pos_] == 13 || bytes_[pos_] == 10)) ++pos_;
+      const std::string_view next = in_.Peek(1);
+      if (!next.empty() && (next[0] == 13 || next[0] == 10)) in_.Skip(1);
       return line;
     }
     if (c != 0) line.push_back(static_cast<char>(c));

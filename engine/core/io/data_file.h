@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/io/byte_reader.h"
+
 class DataFile {
  public:
   // Directory of the last name given to OpenResource that contained a '/'.
@@ -37,14 +39,12 @@ class DataFile {
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
  private:
-  explicit DataFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit DataFile(std::vector<uint8_t> bytes)
+      : bytes_(std::move(bytes)), in_(bytes_.data(), bytes_.size()) {}
   ~DataFile() = default;
 
-  // Takes n bytes at the position; false (position left at the end) when fewer remain.
-  bool Take(size_t n, uint8_t* out);
-
   std::vector<uint8_t> bytes_;
-  size_t pos_ = 0;
+  ByteReader in_;
 };
 
 // Closes a DataFile when it goes out of scope, for readers with many exit paths.

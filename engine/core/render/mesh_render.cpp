@@ -7,9 +7,9 @@
 
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
+#include "engine/core/render/texture_unit.h"
+#include "engine/core/subsystems.h"
 #include "engine/core/texture.h"
-#include "engine/core/texture_unit.h"
-#include "engine/effects/shader.h"
 
 namespace {
 
@@ -362,10 +362,11 @@ void RenderSurface(const Mesh& mesh, Surface& surf, Surface* partner) {
   SetArrays(d);
   SetMaterial(b, ambient);
 
-  Shader* shader = Shader::IsLive(surf.ShaderMat) ? surf.ShaderMat : nullptr;
+  const SurfaceShaderCalls& calls = Subsystems::Table().shaders;
+  Shader* shader = calls.is_live && calls.is_live(surf.ShaderMat) ? surf.ShaderMat : nullptr;
   BoundUnits bound;
   if (shader) {
-    shader->TurnOn(mesh.mat, &surf);
+    calls.turn_on(shader, mesh.mat, &surf);
   } else {
     bound = BindTextures(d);
   }
@@ -374,7 +375,7 @@ void RenderSurface(const Mesh& mesh, Surface& surf, Surface* partner) {
 
   if (depth_writes_off && !ordered) glDepthMask(GL_TRUE);
   if (fog_off) glEnable(GL_FOG);
-  if (shader) shader->TurnOff();
+  if (shader) calls.turn_off(shader);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "engine/loading/animation.h"
+#include "engine/core/anim/animation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "engine/core/anim/bone.h"
 #include "engine/core/mesh.h"
-#include "engine/loading/bone.h"
 
 namespace {
 

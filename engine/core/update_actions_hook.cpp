@@ -1,4 +1,0 @@
-#include "engine/core/world_hooks.h"
-
-// Actions replace this.
-void UpdateActions() {}

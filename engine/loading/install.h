@@ -1,0 +1,6 @@
+// The loading folder's entries in the core's subsystem table.
+#pragma once
+
+struct Subsystems;
+
+void InstallLoading(Subsystems& table);
