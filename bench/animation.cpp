@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "engine/core/anim/animation.h"
@@ -17,11 +16,7 @@ constexpr int kVertices = 10000;
 constexpr int kBones = 8;
 constexpr int kFrames = 200;
 
-std::string Model(const char* name) {
-  // bench/ sits in the repository, which sits beside the shared model files.
-  const auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-  return (root / "shared" / "models" / "chunked" / name).string();
-}
+std::string Model(const char* name) { return std::string(SCENE3D_MODELS_DIR) + "/chunked/" + name; }
 
 void LoadModel(benchmark::State& state, const char* name) {
   const std::string path = Model(name);

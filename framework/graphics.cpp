@@ -12,10 +12,14 @@ namespace framework {
 namespace {
 
 // GLFW stays initialised for the rest of the process once a window or the desktop was asked
-// for: other code in the process may share it, so it is never torn down from here.
+// for: other code in the process may share it, so it is never torn down from here. A busy X
+// server now and then refuses a connection, so a failed start is tried again a few times.
 bool EnsureGlfw() {
   static bool ready = false;
-  if (!ready) ready = glfwInit() == GLFW_TRUE;
+  for (int attempt = 0; !ready && attempt < 4; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100 << attempt));
+    ready = glfwInit() == GLFW_TRUE;
+  }
   return ready;
 }
 

@@ -4,25 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/codes.h"
+
 class Texture;
-
-// FX bits of a brush (an entity's bits are ORed with its surface's).
-enum BrushFx : int {
-  FX_FULL_BRIGHT = 1,     // no normal array, full ambient light
-  FX_VERTEX_COLOURS = 2,  // colour array and colour-material on
-  FX_FLAT_SHADING = 4,
-  FX_NO_FOG = 8,
-  FX_NO_CULLING = 16,  // no back-face culling
-  FX_BLENDED = 32,     // drawn blended, as if alpha were below 1
-};
-
-// Blend codes of a brush.
-enum BrushBlend : int {
-  BLEND_ALPHA = 1,  // 0 means the same
-  BLEND_MULTIPLY = 2,
-  BLEND_ADD = 3,
-  BLEND_FACTORS = 6,  // the brush's own blend_src, blend_dst pair
-};
 
 class Brush {
  public:

@@ -192,13 +192,13 @@ void Camera::Update() {
 }
 
 void Camera::UpdateProjMatrix() {
-  if (proj_mode != 1 && proj_mode != 2) return;
+  if (proj_mode != PROJ_PERSPECTIVE && proj_mode != PROJ_ORTHOGRAPHIC) return;
   const double aspect = Aspect();
   const double h = std::atan(1.0 / (static_cast<double>(zoom) * aspect));
   const double n = range_near, f = range_far;
   const double ymax = n * std::sin(h) / std::cos(h);
   std::fill(proj_mat, proj_mat + 16, 0.0f);
-  if (proj_mode == 1) {
+  if (proj_mode == PROJ_PERSPECTIVE) {
     proj_mat[0] = static_cast<float>(n / (aspect * ymax));
     proj_mat[5] = static_cast<float>(n / ymax);
     proj_mat[10] = static_cast<float>((n + f) / (n - f));
@@ -222,9 +222,9 @@ void Camera::accFrustum(double left, double right, double bottom, double top, do
                         double far_range) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  if (proj_mode == 1) {
+  if (proj_mode == PROJ_PERSPECTIVE) {
     glFrustum(left, right, bottom, top, near_range, far_range);
-  } else if (proj_mode == 2) {
+  } else if (proj_mode == PROJ_ORTHOGRAPHIC) {
     glOrtho(left, right, bottom, top, near_range, far_range);
   }
   glMatrixMode(GL_MODELVIEW);

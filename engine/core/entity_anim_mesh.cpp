@@ -81,11 +81,11 @@ int Entity::AddAnimSeq(int n) {
     anim_seqs_last[no_seqs] = total + n;
     anim_seqs_last[0] = total + n;
     if (!mesh) return no_seqs;
-    if (anim == 1) {
+    if (anim == ANIM_BONES) {
       for (Bone* bone : mesh->bones) {
         if (bone && bone->keys) SizeKeys(*bone->keys, total + n);
       }
-    } else if (anim == 2) {
+    } else if (anim == ANIM_VERTEX) {
       for (Surface* partner : mesh->anim_surf_list) {
         if (!partner->vert_weight4.empty())
           partner->vert_weight4.back() = static_cast<float>(total + n);
@@ -155,13 +155,13 @@ void Entity::SetAnimKey(float frame, int pos_key, int rot_key, int scale_key) {
   auto* mesh = dynamic_cast<Mesh*>(this);
   if (!mesh) return;
   const int k = static_cast<int>(frame);
-  if (anim == 1) {
+  if (anim == ANIM_BONES) {
     for (Bone* bone : mesh->bones) {
       if (bone && bone->keys) SetBoneKey(*bone, k, pos_key, rot_key, scale_key);
     }
     return;
   }
-  if (anim != 2) return;
+  if (anim != ANIM_VERTEX) return;
   const int count = std::min(mesh->surf_list.size(), mesh->anim_surf_list.size());
   for (int s = 0; s < count; ++s) {
     Surface* surf = mesh->surf_list.at(s);

@@ -85,7 +85,7 @@ void Light::SetUnitParameters(int unit) const {
     glLightf(id, GL_CONSTANT_ATTENUATION, 1.0f);
     glLightf(id, GL_LINEAR_ATTENUATION, 0.0f);
   }
-  if (light_type == 3) {
+  if (light_type == LIGHT_SPOT) {
     static constexpr GLfloat kDown[3] = {0, 0, -1};
     glLightfv(id, GL_SPOT_DIRECTION, kDown);
     glLightf(id, GL_SPOT_EXPONENT, 10.0f);

@@ -102,7 +102,7 @@ namespace {
 
 bool NeedsBlending(const Brush& b) {
   if (b.alpha < 1 || Brush::BlendForcesBlending(b.blend) || (b.fx & FX_BLENDED)) return true;
-  return b.tex[0] && (b.tex[0]->flags & 2);
+  return b.tex[0] && (b.tex[0]->flags & TEX_ALPHA);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ Mesh* Mesh::RepeatMesh(Entity* new_parent) {
   repeat->no_surfs = -1;
   repeat->surf_list.ShareFrom(surf_list);
 
-  if (anim != 0 && anim != 64) {
+  if (anim != ANIM_NONE && anim != ANIM_SURFACE_SWAP) {
     // Bake every frame of the first sequence: one group of partner surfaces per frame,
     // after a leading group that is drawn and receives the frame shown, so that every
     // stored frame stays intact.

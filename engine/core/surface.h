@@ -20,6 +20,17 @@ class Surface {
  public:
   static constexpr int kMaxVertices = 65536;
 
+  // The buffer objects of vbo_id, one per array.
+  enum BufferSlot : int {
+    VBO_COORDS = 0,
+    VBO_TEX_COORDS0 = 1,
+    VBO_TEX_COORDS1 = 2,
+    VBO_NORMALS = 3,
+    VBO_COLOURS = 4,
+    VBO_TRIS = 5,
+    VBO_COUNT = 6,
+  };
+
   // reset_vbo bits: the arrays changed since the last upload.
   enum ResetBits : int {
     RESET_COORDS = 1,
@@ -42,7 +53,7 @@ class Surface {
   std::vector<float> vert_weight1, vert_weight2, vert_weight3, vert_weight4;
   Brush brush;
   Shader* ShaderMat = nullptr;  // not owned
-  int vbo_id[7] = {};           // coords, tex set 0, tex set 1, normals, colours, triangles
+  int vbo_id[7] = {};           // by BufferSlot
   int vert_array_size = 1;
   int tri_array_size = 1;
   int vmin = 1000000;  // model-file vertex numbers held here, for routing bone weights
@@ -122,9 +133,8 @@ class Surface {
 
  private:
   friend class SurfaceList;
-  static constexpr int kBuffers = 6;
   void DeleteBuffers();
 
   SurfaceList::Block* list_ = nullptr;  // the list that owns this surface, if any
-  size_t vbo_bytes_[kBuffers] = {};     // bytes in each buffer as last uploaded
+  size_t vbo_bytes_[VBO_COUNT] = {};    // bytes in each buffer as last uploaded
 };

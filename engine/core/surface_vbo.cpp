@@ -5,8 +5,6 @@
 
 namespace {
 
-enum Buffer { kCoords, kTex0, kTex1, kNormals, kColours, kTris };
-
 template <class T>
 size_t Bytes(const std::vector<T>& v) {
   return v.size() * sizeof(T);
@@ -16,9 +14,9 @@ size_t Bytes(const std::vector<T>& v) {
 
 void Surface::UpdateVBO() {
   if (vbo_id[0] == 0) {
-    GLuint names[kBuffers] = {};
-    glGenBuffers(kBuffers, names);
-    for (int i = 0; i < kBuffers; ++i) vbo_id[i] = static_cast<int>(names[i]);
+    GLuint names[VBO_COUNT] = {};
+    glGenBuffers(VBO_COUNT, names);
+    for (int i = 0; i < VBO_COUNT; ++i) vbo_id[i] = static_cast<int>(names[i]);
     for (size_t& b : vbo_bytes_) b = static_cast<size_t>(-1);  // nothing uploaded yet
   }
   const int marks = reset_vbo == RESET_ALL ? 31 : reset_vbo;
@@ -32,22 +30,22 @@ void Surface::UpdateVBO() {
     glBufferData(target, static_cast<GLsizeiptr>(bytes), bytes ? data : nullptr, GL_STATIC_DRAW);
     vbo_bytes_[buffer] = bytes;
   };
-  upload(kCoords, GL_ARRAY_BUFFER, Bytes(vert_coords), vert_coords.data(), RESET_COORDS);
-  upload(kTex0, GL_ARRAY_BUFFER, Bytes(vert_tex_coords0), vert_tex_coords0.data(),
+  upload(VBO_COORDS, GL_ARRAY_BUFFER, Bytes(vert_coords), vert_coords.data(), RESET_COORDS);
+  upload(VBO_TEX_COORDS0, GL_ARRAY_BUFFER, Bytes(vert_tex_coords0), vert_tex_coords0.data(),
          RESET_TEX_COORDS);
-  upload(kTex1, GL_ARRAY_BUFFER, Bytes(vert_tex_coords1), vert_tex_coords1.data(),
+  upload(VBO_TEX_COORDS1, GL_ARRAY_BUFFER, Bytes(vert_tex_coords1), vert_tex_coords1.data(),
          RESET_TEX_COORDS);
-  upload(kNormals, GL_ARRAY_BUFFER, Bytes(vert_norm), vert_norm.data(), RESET_NORMALS);
-  upload(kColours, GL_ARRAY_BUFFER, Bytes(vert_col), vert_col.data(), RESET_COLOURS);
-  upload(kTris, GL_ELEMENT_ARRAY_BUFFER, Bytes(tris), tris.data(), RESET_TRIS);
+  upload(VBO_NORMALS, GL_ARRAY_BUFFER, Bytes(vert_norm), vert_norm.data(), RESET_NORMALS);
+  upload(VBO_COLOURS, GL_ARRAY_BUFFER, Bytes(vert_col), vert_col.data(), RESET_COLOURS);
+  upload(VBO_TRIS, GL_ELEMENT_ARRAY_BUFFER, Bytes(tris), tris.data(), RESET_TRIS);
   reset_vbo = 0;
 }
 
 void Surface::DeleteBuffers() {
   if (vbo_id[0] == 0) return;
-  GLuint names[kBuffers];
-  for (int i = 0; i < kBuffers; ++i) names[i] = static_cast<GLuint>(vbo_id[i]);
-  glDeleteBuffers(kBuffers, names);
+  GLuint names[VBO_COUNT];
+  for (int i = 0; i < VBO_COUNT; ++i) names[i] = static_cast<GLuint>(vbo_id[i]);
+  glDeleteBuffers(VBO_COUNT, names);
 }
 
 void Surface::FreeVBO() {

@@ -83,7 +83,7 @@ Texture* Texture::CreateTexture(int width, int height, int flags) {
 }
 
 Texture* Texture::LoadTexture(const std::string& file, int flags) {
-  if (!(flags & 128)) return LoadAnimTexture(file, flags, 0, 0, 0, 1);
+  if (!(flags & TEX_CUBE_MAP)) return LoadAnimTexture(file, flags, 0, 0, 0, 1);
   std::string name = file;
   Texture* t = MakeDefault(DataFile::FindResourcePath(name), flags);
   Texture* shared = ShareOrList(t);
@@ -221,7 +221,9 @@ void Texture::TextureEnvParam(int target, int pname, int param) {
   if (stored) ++env_count;
 }
 
-unsigned Texture::GlTarget() const { return (flags & 128) ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D; }
+unsigned Texture::GlTarget() const {
+  return (flags & TEX_CUBE_MAP) ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+}
 
 unsigned Texture::CubeFaceTarget() const {
   if (cube_face < 0 || cube_face > 5) return 0;
@@ -229,7 +231,7 @@ unsigned Texture::CubeFaceTarget() const {
 }
 
 void Texture::BufferToTex(const uint8_t* pixels) {
-  const GLenum target = (flags & 128) ? CubeFaceTarget() : GL_TEXTURE_2D;
+  const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
   if (target == 0 || !pixels || width < 1 || height < 1) return;
   glBindTexture(GlTarget(), static_cast<GLuint>(texture));
   BuildMipmaps(target, width, height, pixels);
@@ -237,7 +239,7 @@ void Texture::BufferToTex(const uint8_t* pixels) {
 
 // Mipmap generation is switched on before the copy, so the first copy has its mipmaps too.
 void Texture::BackBufferToTex() {
-  const GLenum target = (flags & 128) ? CubeFaceTarget() : GL_TEXTURE_2D;
+  const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
   if (target == 0) return;
   glBindTexture(GlTarget(), static_cast<GLuint>(texture));
   glTexParameteri(GlTarget(), GL_GENERATE_MIPMAP, GL_TRUE);
@@ -245,7 +247,7 @@ void Texture::BackBufferToTex() {
 }
 
 void Texture::TexToBuffer(uint8_t* pixels) {
-  const GLenum target = (flags & 128) ? CubeFaceTarget() : GL_TEXTURE_2D;
+  const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
   if (target == 0 || !pixels) return;
   glBindTexture(GlTarget(), static_cast<GLuint>(texture));
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -267,7 +269,7 @@ void Texture::CameraToTex(Camera* camera) {
   const GLenum bind_target = GlTarget();
   glBindTexture(bind_target, static_cast<GLuint>(texture));
   if (EnsureFramebuffer()) {
-    if (flags & 128) {
+    if (flags & TEX_CUBE_MAP) {
       for (GLenum face : kStripFaces) {
         glTexImage2D(face, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
       }
@@ -277,7 +279,7 @@ void Texture::CameraToTex(Camera* camera) {
     }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer[0]));
-  const GLenum attach_target = (flags & 128) ? CubeFaceTarget() : GL_TEXTURE_2D;
+  const GLenum attach_target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
   if (attach_target != 0) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, attach_target,
                            static_cast<GLuint>(texture), 0);

@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/codes.h"
+
 class Camera;
 
 struct TextureFilterRule {

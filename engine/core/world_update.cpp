@@ -51,8 +51,8 @@ void AdvanceTime(Mesh* mesh, int first, int last) {
   const float step = mesh->anim_speed * Global::anim_speed;
   const float lo = static_cast<float>(first), hi = static_cast<float>(last);
   switch (mesh->anim_mode) {
-    case 0: mesh->anim_update = 0; break;
-    case 1: {
+    case ANIM_STOPPED: mesh->anim_update = 0; break;
+    case ANIM_LOOP: {
       // Any step length wraps into the sequence.
       const float t = mesh->anim_time + step;
       if (t > hi) {
@@ -62,12 +62,12 @@ void AdvanceTime(Mesh* mesh, int first, int last) {
       }
       break;
     }
-    case 2: StepPingPong(mesh, step, lo, hi); break;
-    case 3: {
+    case ANIM_PING_PONG: StepPingPong(mesh, step, lo, hi); break;
+    case ANIM_ONE_SHOT: {
       const float t = mesh->anim_time + step;
       if (t > hi) {
         mesh->anim_time = hi;
-        mesh->anim_mode = 0;
+        mesh->anim_mode = ANIM_STOPPED;
       } else {
         mesh->anim_time = t;
       }
@@ -101,7 +101,7 @@ void Global::StepEntityAnim(Mesh* mesh) {
   const int first = mesh->anim_seqs_first[mesh->anim_seq];
   const int last = mesh->anim_seqs_last[mesh->anim_seq];
   if (StepTransition(mesh, first, last)) return;
-  if (mesh->anim_mode == 4) {
+  if (mesh->anim_mode == ANIM_FROM_BONES) {
     Animation::AnimateMesh3(mesh);
     return;
   }

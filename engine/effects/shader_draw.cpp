@@ -248,8 +248,8 @@ void Shader::BindSamplers(Surface& surface) const {
     const bool fixed = k < units.fixed;
     glActiveTexture(GL_TEXTURE0 + k);
     if (fixed) glClientActiveTexture(GL_TEXTURE0 + k);
-    const bool cube = !slot.is_material && (t.flags & 128) != 0;
-    const bool sphere = (t.flags & 64) != 0;
+    const bool cube = !slot.is_material && (t.flags & TEX_CUBE_MAP) != 0;
+    const bool sphere = (t.flags & TEX_SPHERE_MAP) != 0;
     const GLenum target = slot.is_material ? GL_TEXTURE_3D
                           : cube           ? GL_TEXTURE_CUBE_MAP
                                            : GL_TEXTURE_2D;
@@ -258,20 +258,22 @@ void Shader::BindSamplers(Surface& surface) const {
     if (slot.is_material) {
       glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(target, GL_TEXTURE_MIN_FILTER,
-                      (t.flags & 8) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+                      (t.flags & TEX_MIPMAPPED) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     } else if (!cube) {
-      const bool mip = (t.flags & 8) != 0;
+      const bool mip = (t.flags & TEX_MIPMAPPED) != 0;
       glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mip ? GL_LINEAR : GL_NEAREST);
       glTexParameteri(target, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
     }
-    if (t.flags & 4) {
+    if (t.flags & TEX_MASKED) {
       glEnable(GL_ALPHA_TEST);
     } else {
       glDisable(GL_ALPHA_TEST);
     }
     if (!cube) {
-      glTexParameteri(target, GL_TEXTURE_WRAP_S, (t.flags & 16) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-      glTexParameteri(target, GL_TEXTURE_WRAP_T, (t.flags & 32) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+      glTexParameteri(target, GL_TEXTURE_WRAP_S,
+                      (t.flags & TEX_CLAMP_U) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+      glTexParameteri(target, GL_TEXTURE_WRAP_T,
+                      (t.flags & TEX_CLAMP_V) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
     }
     if (!fixed) continue;
     if (sphere) {

@@ -417,9 +417,9 @@ void ChunkModelReader::ReadKeys() {
   while (EntriesLeft()) {
     const int32_t frame = in_.ReadInt();
     float x = 0, y = 0, z = 0, sx = 0, sy = 0, sz = 0, w = 0, qx = 0, qy = 0, qz = 0;
-    if (flags & 1) x = in_.ReadFloat(), y = in_.ReadFloat(), z = in_.ReadFloat();
-    if (flags & 2) sx = in_.ReadFloat(), sy = in_.ReadFloat(), sz = in_.ReadFloat();
-    if (flags & 4) {
+    if (flags & KEY_POSITION) x = in_.ReadFloat(), y = in_.ReadFloat(), z = in_.ReadFloat();
+    if (flags & KEY_SCALE) sx = in_.ReadFloat(), sy = in_.ReadFloat(), sz = in_.ReadFloat();
+    if (flags & KEY_ROTATION) {
       w = in_.ReadFloat(), qx = in_.ReadFloat(), qy = in_.ReadFloat(), qz = in_.ReadFloat();
     }
     // Keys belong to the bone of their own node, within its key lists.
@@ -427,9 +427,9 @@ void ChunkModelReader::ReadKeys() {
     AnimationKeys& k = *bone_->keys;
     const size_t f = static_cast<size_t>(frame);
     k.flags[f] |= flags;
-    if (flags & 1) k.px[f] = x, k.py[f] = y, k.pz[f] = -z;
-    if (flags & 2) k.sx[f] = sx, k.sy[f] = sy, k.sz[f] = sz;
-    if (flags & 4) k.qw[f] = -w, k.qx[f] = qx, k.qy[f] = qy, k.qz[f] = -qz;
+    if (flags & KEY_POSITION) k.px[f] = x, k.py[f] = y, k.pz[f] = -z;
+    if (flags & KEY_SCALE) k.sx[f] = sx, k.sy[f] = sy, k.sz[f] = sz;
+    if (flags & KEY_ROTATION) k.qw[f] = -w, k.qx[f] = qx, k.qy[f] = qy, k.qz[f] = -qz;
     k.Touch();
   }
   if (!NextIsTag("KEYS") && unregistered_) RegisterBone();

@@ -19,7 +19,7 @@ using framework::Graphics;
 
 bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
-class WindowTest : public ::testing::Test {
+class WindowGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     graphics_ =
@@ -67,7 +67,7 @@ class WindowTest : public ::testing::Test {
   }
 };
 
-TEST_F(WindowTest, OpensCurrentWindowWithItsSize) {
+TEST_F(WindowGlTest, OpensCurrentWindowWithItsSize) {
   EXPECT_EQ(framework::CurrentGraphics(), graphics_);
   EXPECT_EQ(framework::GraphicsHeight(), 120);
   EXPECT_EQ(framework::GraphicsWidth(), 160);
@@ -82,7 +82,7 @@ TEST_F(WindowTest, OpensCurrentWindowWithItsSize) {
   EXPECT_EQ(framework::GraphicsHeight(), 0);
 }
 
-TEST_F(WindowTest, AKeyStrokeIsAHitThatReadingClears) {
+TEST_F(WindowGlTest, AKeyStrokeIsAHitThatReadingClears) {
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   int hits = 0;
   ASSERT_TRUE(SendUntil("key Escape", [&] { return (hits += framework::KeyHit(27)) > 0; }));
@@ -91,7 +91,7 @@ TEST_F(WindowTest, AKeyStrokeIsAHitThatReadingClears) {
       << "released after the stroke";
 }
 
-TEST_F(WindowTest, TheKeysTheProgramsUseReachTheirCodes) {
+TEST_F(WindowGlTest, TheKeysTheProgramsUseReachTheirCodes) {
   if (!HaveXdotool()) GTEST_SKIP() << "xdotool is not installed";
   const struct {
     const char* keysym;
@@ -123,7 +123,7 @@ TEST_F(WindowTest, TheKeysTheProgramsUseReachTheirCodes) {
 }
 
 // Held keys and auto-repeat through the window's key callback entry.
-TEST_F(WindowTest, HeldKeysAndAutoRepeat) {
+TEST_F(WindowGlTest, HeldKeysAndAutoRepeat) {
   framework::detail::OnKey(GLFW_KEY_LEFT_SHIFT, GLFW_PRESS);
   EXPECT_EQ(framework::KeyDown(160), 1);
   EXPECT_EQ(framework::KeyDown(16), 1) << "generic Shift covers either side";
@@ -148,7 +148,7 @@ TEST_F(WindowTest, HeldKeysAndAutoRepeat) {
   framework::detail::OnKey(GLFW_KEY_UNKNOWN, GLFW_PRESS);  // ignored
 }
 
-TEST_F(WindowTest, CloseRequestIsReportedOnceAndKeepsTheWindow) {
+TEST_F(WindowGlTest, CloseRequestIsReportedOnceAndKeepsTheWindow) {
   EXPECT_EQ(framework::AppTerminate(), 0);
   glfwSetWindowShouldClose(graphics_->Window(), GLFW_TRUE);  // what the window manager's close does
   framework::Flip(0);
@@ -157,7 +157,7 @@ TEST_F(WindowTest, CloseRequestIsReportedOnceAndKeepsTheWindow) {
   EXPECT_EQ(framework::CurrentGraphics(), graphics_);
 }
 
-TEST_F(WindowTest, PacedFlipsKeepTheRate) {
+TEST_F(WindowGlTest, PacedFlipsKeepTheRate) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 120; ++i) framework::Flip(-1);
   const double seconds =
@@ -166,7 +166,7 @@ TEST_F(WindowTest, PacedFlipsKeepTheRate) {
   EXPECT_LT(seconds, 4.0);
 }
 
-TEST_F(WindowTest, UnpacedFlipsDoNotWait) {
+TEST_F(WindowGlTest, UnpacedFlipsDoNotWait) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 30; ++i) framework::Flip(0);
   const double seconds =
@@ -174,13 +174,13 @@ TEST_F(WindowTest, UnpacedFlipsDoNotWait) {
   EXPECT_LT(seconds, 0.45) << "30 frames at 60 Hz would take half a second";
 }
 
-TEST(Graphics, ImpossibleSizeGivesTheNullObject) {
+TEST(GraphicsGlTest, ImpossibleSizeGivesTheNullObject) {
   EXPECT_EQ(framework::OpenGraphics(0, 100), nullptr);
   EXPECT_EQ(framework::OpenGraphics(100, -5), nullptr);
 }
 
 // Each buffer a flag asks for is there; the driver may add others.
-TEST(Graphics, BufferFlagsChooseThePixelFormat) {
+TEST(GraphicsGlTest, BufferFlagsChooseThePixelFormat) {
   struct Case {
     int flags;
     bool alpha, depth, stencil;
@@ -207,7 +207,7 @@ TEST(Graphics, BufferFlagsChooseThePixelFormat) {
   }
 }
 
-TEST(Graphics, DriverDefaultFlagsApplyToFlagsMinusOne) {
+TEST(GraphicsGlTest, DriverDefaultFlagsApplyToFlagsMinusOne) {
   framework::SetGraphicsDriver(framework::OpenGlDriver(),
                                framework::kBackBuffer | framework::kStencilBuffer);
   auto graphics = framework::OpenGraphics(64, 64);
@@ -218,7 +218,7 @@ TEST(Graphics, DriverDefaultFlagsApplyToFlagsMinusOne) {
   EXPECT_GT(stencil, 0);
 }
 
-TEST(Graphics, DesktopModeIsTheScreen) {
+TEST(GraphicsGlTest, DesktopModeIsTheScreen) {
   framework::DesktopMode mode = framework::GetDesktopMode();
   EXPECT_GT(mode.width, 0);
   EXPECT_GT(mode.height, 0);
@@ -229,7 +229,7 @@ TEST(Graphics, DesktopModeIsTheScreen) {
 
 namespace {
 
-TEST(Graphics, NonZeroDepthOpensTheFullScreen) {
+TEST(GraphicsGlTest, NonZeroDepthOpensTheFullScreen) {
   framework::DesktopMode desktop = framework::GetDesktopMode();
   ASSERT_GT(desktop.width, 0);
   auto graphics =

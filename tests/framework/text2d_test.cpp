@@ -11,7 +11,7 @@ namespace {
 
 using testsupport::Rgba;
 
-class TextTest : public testsupport::GlTest {
+class TextGlTest : public testsupport::GlTest {
  protected:
   void Clear(float grey) {
     glClearColor(grey, grey, grey, 1);
@@ -37,7 +37,7 @@ class TextTest : public testsupport::GlTest {
   }
 };
 
-TEST_F(TextTest, BlackOnWhiteAndWhiteOnBlackMatchTheGlyphs) {
+TEST_F(TextGlTest, BlackOnWhiteAndWhiteOnBlackMatchTheGlyphs) {
   struct Case {
     float paper_grey;
     int ink;
@@ -52,7 +52,7 @@ TEST_F(TextTest, BlackOnWhiteAndWhiteOnBlackMatchTheGlyphs) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TextTest, ColourIsTheSetColourWhateverTheGlState) {
+TEST_F(TextGlTest, ColourIsTheSetColourWhateverTheGlState) {
   Clear(0);
   glColor3f(0, 0, 1);  // the current GL colour does not leak into the text
   glEnable(GL_LIGHTING);
@@ -80,7 +80,7 @@ TEST_F(TextTest, ColourIsTheSetColourWhateverTheGlState) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TextTest, TextCutByTheLeftAndTopEdgesKeepsItsVisiblePart) {
+TEST_F(TextGlTest, TextCutByTheLeftAndTopEdgesKeepsItsVisiblePart) {
   Clear(0);
   framework::SetColor(255, 255, 255);
   framework::DrawText("HI", -5, -3);
@@ -94,7 +94,7 @@ TEST_F(TextTest, TextCutByTheLeftAndTopEdgesKeepsItsVisiblePart) {
   }
 }
 
-TEST_F(TextTest, ColourReadsBackClamped) {
+TEST_F(TextGlTest, ColourReadsBackClamped) {
   framework::SetColor(12, 300, -4);
   int r = 0, g = 0, b = 0;
   framework::GetColor(r, g, b);

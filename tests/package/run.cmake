@@ -5,6 +5,14 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_
 if(rc)
   message(FATAL_ERROR "install failed: ${rc}")
 endif()
+# Only public headers are installed: none of them may bring in the kit's physics engine.
+file(GLOB_RECURSE installed ${WORK_DIR}/prefix/include/*.h)
+foreach(header IN LISTS installed)
+  file(STRINGS ${header} bullet REGEX "#include [<\"](bt|Bullet|LinearMath|BulletCollision|BulletDynamics)")
+  if(bullet)
+    message(FATAL_ERROR "${header} reaches Bullet: ${bullet}")
+  endif()
+endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build
     -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CXX_FLAGS}"
   RESULT_VARIABLE rc)

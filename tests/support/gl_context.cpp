@@ -3,10 +3,12 @@
 #include <GLFW/glfw3.h>
 #include <png.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace testsupport {
 
@@ -14,9 +16,31 @@ std::ostream& operator<<(std::ostream& os, const Rgba& c) {
   return os << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";
 }
 
+namespace {
+
+// With many test programs starting at once, the X server now and then refuses a connection;
+// a second try a moment later gets through.
+std::string& LastGlfwError() {
+  static std::string text;
+  return text;
+}
+
+bool InitGlfwWithRetries() {
+  glfwSetErrorCallback([](int code, const char* what) {
+    LastGlfwError() = "GLFW error " + std::to_string(code) + ": " + (what ? what : "");
+  });
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (glfwInit()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200 << attempt));
+  }
+  return false;
+}
+
+}  // namespace
+
 GlContext::GlContext(int width, int height) : width_(width), height_(height) {
-  if (!glfwInit()) {
-    error_ = "glfwInit failed (is DISPLAY set to a running X server?)";
+  if (!InitGlfwWithRetries()) {
+    error_ = "glfwInit failed (is DISPLAY set to a running X server?) " + LastGlfwError();
     return;
   }
   glfwDefaultWindowHints();

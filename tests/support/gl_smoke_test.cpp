@@ -4,9 +4,9 @@
 namespace testsupport {
 namespace {
 
-using GlSmoke = GlTest;
+using SmokeGlTest = GlTest;
 
-TEST_F(GlSmoke, ClearsAndDrawsAFixedFunctionTriangle) {
+TEST_F(SmokeGlTest, ClearsAndDrawsAFixedFunctionTriangle) {
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   ASSERT_NE(version, nullptr);
 
@@ -33,7 +33,7 @@ TEST_F(GlSmoke, ClearsAndDrawsAFixedFunctionTriangle) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(GlSmoke, ContextIsCompatibilityProfile) {
+TEST_F(SmokeGlTest, ContextIsCompatibilityProfile) {
   // The engine draws through the fixed-function pipeline: a core profile would refuse it.
   GLint mask = 0;
   glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);

@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr int kBoneAnim = 1;
-constexpr int kVertexAnim = 2;
-constexpr int kSurfaceSwap = 64;
-
 // A position (z in matrix convention) and a rotation quaternion (w, x, y, z) in the keys'
 // convention.
 struct BonePose {
@@ -292,9 +288,9 @@ bool SkinVertex(const std::vector<Bone*>& bones, const Surface& p, size_t i, con
 void Animation::AnimateMesh(Mesh* mesh, float time, int first, int last) {
   if (!mesh || mesh->anim <= 0) return;
   mesh->anim_render = 1;
-  if (mesh->anim == kBoneAnim) {
+  if (mesh->anim == ANIM_BONES) {
     AnimateBones(*mesh, time, first, last);
-  } else if (mesh->anim == kSurfaceSwap) {
+  } else if (mesh->anim == ANIM_SURFACE_SWAP) {
     SwapSurfaces(*mesh, time);
   } else {
     AnimateVertices(*mesh, time);
@@ -303,17 +299,17 @@ void Animation::AnimateMesh(Mesh* mesh, float time, int first, int last) {
 
 void Animation::AnimateMesh2(Mesh* mesh, float blend, int first, int /*last*/) {
   if (!mesh) return;
-  if (mesh->anim == kBoneAnim) {
+  if (mesh->anim == ANIM_BONES) {
     mesh->anim_render = 1;
     BlendBones(*mesh, blend, first);
-  } else if (mesh->anim == kVertexAnim) {
+  } else if (mesh->anim == ANIM_VERTEX) {
     mesh->anim_render = 1;
     BlendVertices(*mesh, first);
   }
 }
 
 void Animation::AnimateMesh3(Mesh* mesh) {
-  if (!mesh || mesh->anim != kBoneAnim) return;
+  if (!mesh || mesh->anim != ANIM_BONES) return;
   mesh->anim_render = 1;
   ForEachBone(*mesh, [](Bone& bone) {
     bone.mat2 = bone.rotmat;

@@ -20,8 +20,8 @@ void AnimationKeys::BuildIndex() const {
   const size_t pos_end = std::min({flags.size(), px.size(), py.size(), pz.size()});
   const size_t rot_end = std::min({flags.size(), qw.size(), qx.size(), qy.size(), qz.size()});
   for (size_t f = 0; f < flags.size(); ++f) {
-    if ((flags[f] & 1) && f < pos_end) pos_frames_.push_back(static_cast<int>(f));
-    if ((flags[f] & 4) && f < rot_end) rot_frames_.push_back(static_cast<int>(f));
+    if ((flags[f] & KEY_POSITION) && f < pos_end) pos_frames_.push_back(static_cast<int>(f));
+    if ((flags[f] & KEY_ROTATION) && f < rot_end) rot_frames_.push_back(static_cast<int>(f));
   }
   indexed_flags_ = flags.size();
   index_valid_ = true;

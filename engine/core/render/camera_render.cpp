@@ -67,12 +67,12 @@ void Camera::AddMeshToPass(Mesh* mesh) {
   if (!Visible(EntityInFrustum(mesh))) return;
   if (SpriteFields* sprite = mesh->AsSprite()) {
     switch (sprite->render_mode) {
-      case 2:
+      case SPRITE_BATCHED:
         UpdateSprite(mesh);
         AddToSpriteBatch(mesh);
         return;
-      case 3: AddParticlePoint(mesh); return;
-      case 1: UpdateSprite(mesh); break;
+      case SPRITE_PARTICLE: AddParticlePoint(mesh); return;
+      case SPRITE_ALONE: UpdateSprite(mesh); break;
       default: break;
     }
   }
@@ -120,15 +120,15 @@ void Camera::UpdateSprite(Mesh* sprite) {
   const SpriteFields* f = sprite->AsSprite();
   if (!f) return;
   Matrix& m = sprite->mat;
-  if (f->view_mode == 1) {
+  if (f->view_mode == SPRITE_FACE_CAMERA) {
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 4; ++j) m.grid[i][j] = mat.grid[i][j];
     }
-  } else if (f->view_mode == 3 || f->view_mode == 4) {
+  } else if (f->view_mode == SPRITE_YAW_PITCH || f->view_mode == SPRITE_YAW) {
     const float place[3] = {m.grid[3][0], m.grid[3][1], m.grid[3][2]};
     m.LoadIdentity();
     m.RotateYaw(EntityYaw(1));
-    if (f->view_mode == 3) m.RotatePitch(EntityPitch(1));
+    if (f->view_mode == SPRITE_YAW_PITCH) m.RotatePitch(EntityPitch(1));
     for (int j = 0; j < 3; ++j) m.grid[3][j] = place[j];
   }
   Matrix& sp = sprite->mat_sp;

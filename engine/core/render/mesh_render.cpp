@@ -15,15 +15,6 @@ namespace {
 
 constexpr GLenum kDot3Rgb = 0x8740;  // GL_DOT3_RGB_EXT
 
-enum VboSlot {
-  kVboCoords = 0,
-  kVboTex0 = 1,
-  kVboTex1 = 2,
-  kVboNormals = 3,
-  kVboColours = 4,
-  kVboTris = 5
-};
-
 struct CombinedBrush {
   GLfloat colour[4];
   float shine;
@@ -159,15 +150,15 @@ void SetArrays(const SurfaceDraw& d) {
   const bool normals = !(d.b.fx & FX_FULL_BRIGHT);
   const bool colours = (d.b.fx & FX_VERTEX_COLOURS) != 0;
   if (d.vbo) {
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(d.coords.vbo_id[kVboCoords]));
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(d.coords.vbo_id[Surface::VBO_COORDS]));
     glVertexPointer(3, GL_FLOAT, 0, BufferOffset(0));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(d.surf.vbo_id[kVboTris]));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(d.surf.vbo_id[Surface::VBO_TRIS]));
     if (normals) {
-      glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(d.surf.vbo_id[kVboNormals]));
+      glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(d.surf.vbo_id[Surface::VBO_NORMALS]));
       glNormalPointer(GL_FLOAT, 0, BufferOffset(0));
     }
     if (colours) {
-      glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(d.surf.vbo_id[kVboColours]));
+      glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(d.surf.vbo_id[Surface::VBO_COLOURS]));
       glColorPointer(4, GL_FLOAT, 0, BufferOffset(0));
     }
     return;
@@ -202,12 +193,14 @@ void SetTexGen(GLenum mode, bool r) {
 }
 
 void SetFilterAndWrap(const Texture& t) {
-  const bool mipmapped = (t.flags & 8) != 0;
+  const bool mipmapped = (t.flags & TEX_MIPMAPPED) != 0;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mipmapped ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                   mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (t.flags & 16) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (t.flags & 32) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S,
+                  (t.flags & TEX_CLAMP_U) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T,
+                  (t.flags & TEX_CLAMP_V) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
 }
 
 void SetCubeMap(const Texture& t, GLuint name) {
@@ -221,13 +214,13 @@ void SetCubeMap(const Texture& t, GLuint name) {
   glEnable(GL_TEXTURE_GEN_S);
   glEnable(GL_TEXTURE_GEN_T);
   glEnable(GL_TEXTURE_GEN_R);
-  if (t.cube_mode == 1) SetTexGen(GL_REFLECTION_MAP, true);
-  if (t.cube_mode == 2) SetTexGen(GL_NORMAL_MAP, true);
+  if (t.cube_mode == CUBE_REFLECTION) SetTexGen(GL_REFLECTION_MAP, true);
+  if (t.cube_mode == CUBE_NORMAL) SetTexGen(GL_NORMAL_MAP, true);
 }
 
 void SetCoordinateGeneration(const Texture& t, GLuint name, bool& generated) {
-  const bool sphere = (t.flags & 64) != 0;
-  const bool cube = (t.flags & 128) != 0;
+  const bool sphere = (t.flags & TEX_SPHERE_MAP) != 0;
+  const bool cube = (t.flags & TEX_CUBE_MAP) != 0;
   if (sphere) {
     SetTexGen(GL_SPHERE_MAP, false);
     glEnable(GL_TEXTURE_GEN_S);
@@ -255,13 +248,13 @@ void ApplyEnvironmentList(const Texture& t) {
 }
 
 void SetEnvironment(const Texture& t) {
-  if (t.blend == 6) {
+  if (t.blend == TEXBLEND_OWN_LIST) {
     ApplyEnvironmentList(t);
     return;
   }
   SetTextureEnvironment(t.blend, kDot3Rgb);
   // A modulate x 2 before may have left a scale of 2.
-  if (t.blend == 4) glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 1);
+  if (t.blend == TEXBLEND_DOT3) glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 1);
 }
 
 void SetCoordArray(const SurfaceDraw& d, const Texture& t) {
@@ -274,7 +267,9 @@ void SetCoordArray(const SurfaceDraw& d, const Texture& t) {
   if (uv.size() < verts * 2) return;  // the unit keeps its current coordinate
   const GLsizei stride = three ? 3 * sizeof(float) : 0;
   if (d.vbo) {
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(s.vbo_id[set1 ? kVboTex1 : kVboTex0]));
+    glBindBuffer(
+        GL_ARRAY_BUFFER,
+        static_cast<GLuint>(s.vbo_id[set1 ? Surface::VBO_TEX_COORDS1 : Surface::VBO_TEX_COORDS0]));
     glTexCoordPointer(2, GL_FLOAT, stride, BufferOffset(0));
   } else {
     glTexCoordPointer(2, GL_FLOAT, stride, uv.data());
@@ -286,13 +281,13 @@ void BindTexture(const SurfaceDraw& d, int slot, const Texture& t, GLuint name, 
   const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(slot);
   glActiveTexture(unit);
   glClientActiveTexture(unit);
-  const bool cube = (t.flags & 128) != 0;
+  const bool cube = (t.flags & TEX_CUBE_MAP) != 0;
   // A cube map's name cannot be bound to the 2D target.
   if (!cube) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, name);
   }
-  if (t.flags & 4) {
+  if (t.flags & TEX_MASKED) {
     glEnable(GL_ALPHA_TEST);
   } else {
     glDisable(GL_ALPHA_TEST);

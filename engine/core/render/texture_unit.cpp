@@ -10,8 +10,8 @@ void LoadTextureMatrix(const Texture& t) {
   if (t.u_pos != 0 || t.v_pos != 0) glTranslatef(t.u_pos, t.v_pos, 0);
   if (t.angle != 0) glRotatef(t.angle, 0, 0, 1);
   if (t.u_scale != 1 || t.v_scale != 1) glScalef(t.u_scale, t.v_scale, 1);
-  if (t.flags & 64) glScalef(1, -1, -1);
-  if (t.flags & 128) {
+  if (t.flags & TEX_SPHERE_MAP) glScalef(1, -1, -1);
+  if (t.flags & TEX_CUBE_MAP) {
     glScalef(1, -1, -1);
     // Reflections follow the world, not the camera: undo the view's rotation.
     GLfloat mv[16];
@@ -29,11 +29,11 @@ namespace {
 
 GLint EnvMode(int blend) {
   switch (blend) {
-    case 0: return GL_REPLACE;
-    case 1: return GL_DECAL;
-    case 3: return GL_ADD;
-    case 4:
-    case 5: return GL_COMBINE;
+    case TEXBLEND_REPLACE: return GL_REPLACE;
+    case TEXBLEND_DECAL: return GL_DECAL;
+    case TEXBLEND_ADD: return GL_ADD;
+    case TEXBLEND_DOT3:
+    case TEXBLEND_MODULATE2: return GL_COMBINE;
     default: return GL_MODULATE;
   }
 }
@@ -42,9 +42,9 @@ GLint EnvMode(int blend) {
 
 void SetTextureEnvironment(int blend, unsigned int dot3_combine) {
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, EnvMode(blend));
-  if (blend == 4) {
+  if (blend == TEXBLEND_DOT3) {
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, static_cast<GLint>(dot3_combine));
-  } else if (blend == 5) {
+  } else if (blend == TEXBLEND_MODULATE2) {
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
     glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
   }

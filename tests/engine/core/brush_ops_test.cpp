@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Brushes with textures need a context; helpers write small strips to a scratch dir.
-class BrushOpsTest : public testsupport::GlTest {
+class BrushOpsGlTest : public testsupport::GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
@@ -47,7 +47,7 @@ class BrushOpsTest : public testsupport::GlTest {
   std::vector<Brush*> brushes_;
 };
 
-TEST_F(BrushOpsTest, CreateBrushScalesTheColourAndLeavesTheRestAtDefaults) {
+TEST_F(BrushOpsGlTest, CreateBrushScalesTheColourAndLeavesTheRestAtDefaults) {
   Brush* b = Own(Brush::CreateBrush(255, 128, 0));
   EXPECT_EQ(b->red, 1.0f);
   EXPECT_EQ(b->green, static_cast<float>(128 * 0.00392156862745098));
@@ -75,7 +75,7 @@ TEST_F(BrushOpsTest, CreateBrushScalesTheColourAndLeavesTheRestAtDefaults) {
   Brush::FreeBrush(nullptr);  // ignored
 }
 
-TEST_F(BrushOpsTest, BrushTextureFillsSlotsAndChoosesFrames) {
+TEST_F(BrushOpsGlTest, BrushTextureFillsSlotsAndChoosesFrames) {
   Texture* plain = Texture::CreateTexture(8, 8, 0);
   Brush* b = Own(Brush::CreateBrush());
   b->BrushTexture(plain, 5, 3);
@@ -111,7 +111,7 @@ TEST_F(BrushOpsTest, BrushTextureFillsSlotsAndChoosesFrames) {
   EXPECT_EQ(b->GetBrushTexture(8), nullptr);
 }
 
-TEST_F(BrushOpsTest, LoadBrushPutsTheSharedTextureInSlotZero) {
+TEST_F(BrushOpsGlTest, LoadBrushPutsTheSharedTextureInSlotZero) {
   const std::string file = WriteStrip("wall.png", 1);
   Brush* b = Own(Brush::LoadBrush(file, 1, 2, 4));
   Texture* t = b->GetBrushTexture(0);
@@ -131,7 +131,7 @@ TEST_F(BrushOpsTest, LoadBrushPutsTheSharedTextureInSlotZero) {
   EXPECT_EQ(missing->GetBrushTexture(0)->width, 0);
 }
 
-TEST_F(BrushOpsTest, CopyCarriesTexturesButNotTheFactorPair) {
+TEST_F(BrushOpsGlTest, CopyCarriesTexturesButNotTheFactorPair) {
   Texture* t = Texture::CreateTexture(8, 8, 0);
   Brush* b = Own(Brush::CreateBrush(10, 20, 30));
   b->name = "hull";
@@ -149,7 +149,7 @@ TEST_F(BrushOpsTest, CopyCarriesTexturesButNotTheFactorPair) {
   EXPECT_EQ(Brush::CompareBrushes(b, copy), 1);
 }
 
-TEST_F(BrushOpsTest, CompareBrushesLooksAtLookNotIdentity) {
+TEST_F(BrushOpsGlTest, CompareBrushesLooksAtLookNotIdentity) {
   Texture* t = Texture::CreateTexture(8, 8, 0);
   Texture* same_look = t->Copy();  // another object with the same GL name, blend and coords
   Texture* other = Texture::CreateTexture(8, 8, 0);
@@ -211,7 +211,7 @@ TEST_F(BrushOpsTest, CompareBrushesLooksAtLookNotIdentity) {
   EXPECT_EQ(Brush::CompareBrushes(nullptr, a), 0);
 }
 
-TEST_F(BrushOpsTest, AFreedTextureStaysValidForTheBrushesThatNameIt) {
+TEST_F(BrushOpsGlTest, AFreedTextureStaysValidForTheBrushesThatNameIt) {
   const std::string file = WriteStrip("shared.png", 1);
   Brush* b = Brush::LoadBrush(file, 1);
   Brush* copy = b->Copy();

@@ -15,9 +15,9 @@ namespace {
 
 constexpr GLenum kNoError = GL_NO_ERROR;
 
-using CameraRenderTest = RenderTest;
+using CameraRenderGlTest = RenderGlTest;
 
-TEST_F(CameraRenderTest, DrawOrderOfOpaqueBlendedAndOrderedMeshes) {
+TEST_F(CameraRenderGlTest, DrawOrderOfOpaqueBlendedAndOrderedMeshes) {
   std::vector<Mesh*> drawn;
   // Made (and so visited) in a mixed sequence.
   RecordingMesh* near_blend = RecordingMesh::Cube(&drawn);
@@ -47,7 +47,7 @@ TEST_F(CameraRenderTest, DrawOrderOfOpaqueBlendedAndOrderedMeshes) {
   EXPECT_EQ(TakeGlError(), kNoError);
 }
 
-TEST_F(CameraRenderTest, BlendedMeshOfOrderZeroPassesNearerBlendedOrderedMeshes) {
+TEST_F(CameraRenderGlTest, BlendedMeshOfOrderZeroPassesNearerBlendedOrderedMeshes) {
   // With no opaque mesh of order 0 in the list, the far blended mesh of order 0 goes in
   // front of the nearer blended mesh of order 1.
   std::vector<Mesh*> drawn;
@@ -72,7 +72,7 @@ TEST_F(CameraRenderTest, BlendedMeshOfOrderZeroPassesNearerBlendedOrderedMeshes)
   EXPECT_EQ(drawn, (std::vector<Mesh*>{ordered, opaque, far2}));
 }
 
-TEST_F(CameraRenderTest, WalkRecordsPlacesAndSkipsWhatIsNotDrawn) {
+TEST_F(CameraRenderGlTest, WalkRecordsPlacesAndSkipsWhatIsNotDrawn) {
   std::vector<Mesh*> drawn;
   Pivot* hidden_parent = Pivot::CreatePivot();
   RecordingMesh* below_hidden = RecordingMesh::Cube(&drawn, hidden_parent);
@@ -112,7 +112,7 @@ TEST_F(CameraRenderTest, WalkRecordsPlacesAndSkipsWhatIsNotDrawn) {
   EXPECT_EQ(drawn.back(), below_hidden);
 }
 
-TEST_F(CameraRenderTest, TwoCamerasWithTheirViewportsAndOrder) {
+TEST_F(CameraRenderGlTest, TwoCamerasWithTheirViewportsAndOrder) {
   FlatCube(0, 0, 5, 255, 255, 255);
   camera_->CameraClsColor(255, 0, 0);
   camera_->EntityOrder(1);
@@ -134,7 +134,7 @@ TEST_F(CameraRenderTest, TwoCamerasWithTheirViewportsAndOrder) {
   EXPECT_EQ(TakeGlError(), kNoError);
 }
 
-TEST_F(CameraRenderTest, FrameWithEveryKindOfStateLeavesNoGlError) {
+TEST_F(CameraRenderGlTest, FrameWithEveryKindOfStateLeavesNoGlError) {
   Light::CreateLight(2)->PositionEntity(0, 3, 0);
   Mesh* lit = Mesh::CreateSphere(12);
   lit->PositionEntity(-2, 0, 6);
@@ -152,7 +152,7 @@ TEST_F(CameraRenderTest, FrameWithEveryKindOfStateLeavesNoGlError) {
   EXPECT_EQ(TakeGlError(), kNoError);
 }
 
-TEST_F(CameraRenderTest, SpritesOfOneKeyShareABatchDrawnByOneMesh) {
+TEST_F(CameraRenderGlTest, SpritesOfOneKeyShareABatchDrawnByOneMesh) {
   std::vector<Mesh*> drawn;
   std::vector<int> batch_triangles, batch_fx;
   // Drawn after the batches: notes what the pass's batches hold at that time.
@@ -183,7 +183,7 @@ TEST_F(CameraRenderTest, SpritesOfOneKeyShareABatchDrawnByOneMesh) {
   EXPECT_EQ(TakeGlError(), kNoError);
 }
 
-TEST_F(CameraRenderTest, SpriteTakesTheCameraOrientationAndItsHandle) {
+TEST_F(CameraRenderGlTest, SpriteTakesTheCameraOrientationAndItsHandle) {
   camera_->TurnEntity(0, 30, 0);
   TestSprite* sprite = TestSprite::Create();
   Entity::TFormPoint(0, 0, 6, camera_, nullptr);
@@ -205,7 +205,7 @@ TEST_F(CameraRenderTest, SpriteTakesTheCameraOrientationAndItsHandle) {
   EXPECT_TRUE(ColourNear(PixelAt(76, 64), {0, 0, 0, 255}, 0));
 }
 
-TEST_F(CameraRenderTest, ParticleSpritesAreNotDrawnWhileThereAreNoParticleBatches) {
+TEST_F(CameraRenderGlTest, ParticleSpritesAreNotDrawnWhileThereAreNoParticleBatches) {
   TestSprite* sprite = TestSprite::Create();
   sprite->render_mode = 3;
   sprite->PositionEntity(0, 0, 5);
@@ -214,7 +214,7 @@ TEST_F(CameraRenderTest, ParticleSpritesAreNotDrawnWhileThereAreNoParticleBatche
   EXPECT_TRUE(ColourNear(PixelAt(64, 64), {0, 0, 0, 255}, 0));
 }
 
-TEST_F(CameraRenderTest, CameraRendersIntoATexture) {
+TEST_F(CameraRenderGlTest, CameraRendersIntoATexture) {
   Texture* target = Texture::CreateTexture(64, 64, 1);
   textures_.push_back(target);
   Camera* eye = Camera::CreateCamera();

@@ -211,9 +211,9 @@ TEST_F(CollisionQueryTest, ResetEntityDropsRecordsAndMovesTheSweepStart) {
   EXPECT_EQ(mover_->old_z, 6);
 }
 
-using EntityTextureTest = testsupport::GlTest;
+using EntityTextureGlTest = testsupport::GlTest;
 
-TEST_F(EntityTextureTest, FramesAreClampedAndSlotsChecked) {
+TEST_F(EntityTextureGlTest, FramesAreClampedAndSlotsChecked) {
   Texture* strip = Texture::CreateTexture(4, 4);
   strip->no_frames = 4;
   strip->frames = std::shared_ptr<int[]>(new int[4]{11, 12, 13, 14});

@@ -37,7 +37,7 @@ class Lcg {
   uint32_t state_;
 };
 
-class GoldenTest : public RenderTest {
+class GoldenGlTest : public RenderGlTest {
  protected:
   // Compares the window with the named reference, or rewrites the reference.
   void ExpectMatchesGolden(const std::string& name) {
@@ -69,7 +69,7 @@ class GoldenTest : public RenderTest {
   }
 };
 
-TEST_F(GoldenTest, LitTexturedCube) {
+TEST_F(GoldenGlTest, LitTexturedCube) {
   // A texture of coloured squares: red, yellow, green and blue quarters with white lines.
   Texture* t = Texture::CreateTexture(64, 64, 1 | 8);
   textures_.push_back(t);
@@ -99,7 +99,7 @@ TEST_F(GoldenTest, LitTexturedCube) {
   ExpectMatchesGolden("lit_textured_cube");
 }
 
-TEST_F(GoldenTest, WusonModel) {
+TEST_F(GoldenGlTest, WusonModel) {
   Entity* model = Mesh::LoadMesh(SCENE3D_MODELS_DIR "/chunked/wuson.cmf");
   auto* mesh = dynamic_cast<Mesh*>(model);
   ASSERT_NE(mesh, nullptr);
@@ -114,7 +114,7 @@ TEST_F(GoldenTest, WusonModel) {
   ExpectMatchesGolden("wuson");
 }
 
-TEST_F(GoldenTest, ThousandRandomCubes) {
+TEST_F(GoldenGlTest, ThousandRandomCubes) {
   Lcg rng(20240611);
   camera_->CameraClsColor(10, 10, 20);
   Global::AmbientLight(80, 80, 80);

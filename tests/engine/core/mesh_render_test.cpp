@@ -16,9 +16,9 @@ namespace {
 
 constexpr GLenum kNoError = GL_NO_ERROR;
 
-using MeshRenderTest = RenderTest;
+using MeshRenderGlTest = RenderGlTest;
 
-TEST_F(MeshRenderTest, FullBrightRedCubeIsExactlyRed) {
+TEST_F(MeshRenderGlTest, FullBrightRedCubeIsExactlyRed) {
   FlatCube(0, 0, 5, 255, 0, 0);
   camera_->CameraClsColor(0, 0, 64);
   Frame();
@@ -27,7 +27,7 @@ TEST_F(MeshRenderTest, FullBrightRedCubeIsExactlyRed) {
   EXPECT_EQ(TakeGlError(), kNoError);
 }
 
-TEST_F(MeshRenderTest, AmbientLightScalesAnUnlitCube) {
+TEST_F(MeshRenderGlTest, AmbientLightScalesAnUnlitCube) {
   Mesh::CreateCube()->PositionEntity(0, 0, 5);
   const struct { float r, g, b; } cases[] = {{255, 255, 255}, {64, 128, 255}, {0, 0, 0}};
   for (const auto& c : cases) {
@@ -40,7 +40,7 @@ TEST_F(MeshRenderTest, AmbientLightScalesAnUnlitCube) {
   }
 }
 
-TEST_F(MeshRenderTest, QuadSeenFromBehindShowsOnlyWithoutCulling) {
+TEST_F(MeshRenderGlTest, QuadSeenFromBehindShowsOnlyWithoutCulling) {
   Mesh* quad = Mesh::CreateQuad();
   quad->PositionEntity(0, 0, 3);
   quad->EntityColor(0, 255, 0);
@@ -55,7 +55,7 @@ TEST_F(MeshRenderTest, QuadSeenFromBehindShowsOnlyWithoutCulling) {
   EXPECT_TRUE(ColourNear(PixelAt(64, 64), {0, 255, 0, 255}, 0)) << "back, FX 16";
 }
 
-TEST_F(MeshRenderTest, OrderedMeshDrawsOverANearerOneAndDepthWritesComeBack) {
+TEST_F(MeshRenderGlTest, OrderedMeshDrawsOverANearerOneAndDepthWritesComeBack) {
   FlatCube(0, 0, 4, 255, 0, 0);                  // near, order 0
   FlatCube(0, 0, 8, 0, 0, 255)->EntityOrder(1);  // far, drawn first without depth
   Frame();
@@ -70,7 +70,7 @@ TEST_F(MeshRenderTest, OrderedMeshDrawsOverANearerOneAndDepthWritesComeBack) {
   EXPECT_EQ(TakeGlError(), kNoError);
 }
 
-TEST_F(MeshRenderTest, HalfTransparentQuadBlendsOverTheBackground) {
+TEST_F(MeshRenderGlTest, HalfTransparentQuadBlendsOverTheBackground) {
   camera_->CameraClsColor(0, 0, 255);
   Mesh* quad = Mesh::CreateQuad();
   quad->PositionEntity(0, 0, 3);
@@ -84,7 +84,7 @@ TEST_F(MeshRenderTest, HalfTransparentQuadBlendsOverTheBackground) {
   EXPECT_EQ(writes, GL_TRUE) << "a blended surface gives depth writes back";
 }
 
-TEST_F(MeshRenderTest, BlendCodesCombineEntityAndSurface) {
+TEST_F(MeshRenderGlTest, BlendCodesCombineEntityAndSurface) {
   // The entity's code wins unless it is 0.
   const struct {
     int entity, surface;
@@ -109,7 +109,7 @@ TEST_F(MeshRenderTest, BlendCodesCombineEntityAndSurface) {
   }
 }
 
-TEST_F(MeshRenderTest, ConsecutiveFactorBlendsEachSetTheirOwnFactors) {
+TEST_F(MeshRenderGlTest, ConsecutiveFactorBlendsEachSetTheirOwnFactors) {
   camera_->CameraClsColor(0, 0, 255);
   Mesh* left = FlatCube(-2, 0, 5, 255, 0, 0);
   Mesh* right = FlatCube(2, 0, 5, 255, 0, 0);
@@ -125,7 +125,7 @@ TEST_F(MeshRenderTest, ConsecutiveFactorBlendsEachSetTheirOwnFactors) {
   EXPECT_TRUE(ColourNear(PixelAt(96, 64), {0, 0, 255, 255}, 0));
 }
 
-TEST_F(MeshRenderTest, SpecularFollowsTheCombinedShine) {
+TEST_F(MeshRenderGlTest, SpecularFollowsTheCombinedShine) {
   const struct {
     float entity, surface, want;
   } cases[] = {{0, 0.5f, 0.5f}, {0.5f, 0.5f, 0.25f}, {0.5f, 0, 0.5f}, {0, 0, 0}};
@@ -142,7 +142,7 @@ TEST_F(MeshRenderTest, SpecularFollowsTheCombinedShine) {
   }
 }
 
-TEST_F(MeshRenderTest, CheckerTextureNearestVersusMipmapped) {
+TEST_F(MeshRenderGlTest, CheckerTextureNearestVersusMipmapped) {
   // 64 checker texels squeezed onto about 21 pixels: nearest picks single texels, the
   // mipmapped filter averages them to grey.
   Texture::ClearTextureFilters();
@@ -174,7 +174,7 @@ TEST_F(MeshRenderTest, CheckerTextureNearestVersusMipmapped) {
   }
 }
 
-TEST_F(MeshRenderTest, DirectionalLightBrightensTheSideFacingIt) {
+TEST_F(MeshRenderGlTest, DirectionalLightBrightensTheSideFacingIt) {
   Mesh* sphere = Mesh::CreateSphere(24);
   sphere->PositionEntity(0, 0, 5);
   Global::AmbientLight(0, 0, 0);
@@ -193,7 +193,7 @@ TEST_F(MeshRenderTest, DirectionalLightBrightensTheSideFacingIt) {
   EXPECT_EQ(TakeGlError(), kNoError);
 }
 
-TEST_F(MeshRenderTest, FogDarkensAFarCubeUnlessItsFxSaysNoFog) {
+TEST_F(MeshRenderGlTest, FogDarkensAFarCubeUnlessItsFxSaysNoFog) {
   Mesh* cube = FlatCube(0, 0, 9, 255, 255, 255);
   camera_->CameraFogMode(1);
   camera_->CameraFogRange(1, 10);
@@ -208,7 +208,7 @@ TEST_F(MeshRenderTest, FogDarkensAFarCubeUnlessItsFxSaysNoFog) {
   EXPECT_TRUE(glIsEnabled(GL_FOG)) << "fog comes back after the surface";
 }
 
-TEST_F(MeshRenderTest, VboMinTrisSwitchesBetweenClientArraysAndBuffers) {
+TEST_F(MeshRenderGlTest, VboMinTrisSwitchesBetweenClientArraysAndBuffers) {
   Mesh* cube = FlatCube(0, 0, 5, 255, 0, 0);
   Surface* s = cube->GetSurface(1);
   ASSERT_EQ(s->no_tris, 12);
@@ -230,7 +230,7 @@ TEST_F(MeshRenderTest, VboMinTrisSwitchesBetweenClientArraysAndBuffers) {
   EXPECT_EQ(TakeGlError(), kNoError);
 }
 
-TEST_F(MeshRenderTest, VertexColoursAndFlatShading) {
+TEST_F(MeshRenderGlTest, VertexColoursAndFlatShading) {
   Mesh* quad = Mesh::CreateQuad();
   quad->PositionEntity(0, 0, 3);
   Surface* s = quad->GetSurface(1);
@@ -248,7 +248,7 @@ TEST_F(MeshRenderTest, VertexColoursAndFlatShading) {
   EXPECT_EQ(shade, GL_FLAT);
 }
 
-TEST_F(MeshRenderTest, EveryTextureUnitUsedIsCleanedUp) {
+TEST_F(MeshRenderGlTest, EveryTextureUnitUsedIsCleanedUp) {
   Mesh* quad = Mesh::CreateQuad();
   quad->PositionEntity(0, 0, 3);
   quad->EntityFX(FX_FULL_BRIGHT);
@@ -275,7 +275,7 @@ TEST_F(MeshRenderTest, EveryTextureUnitUsedIsCleanedUp) {
   EXPECT_EQ(matrix_mode, GL_MODELVIEW);
 }
 
-TEST_F(MeshRenderTest, TextureMatrixAndEnvironmentFollowTheTexture) {
+TEST_F(MeshRenderGlTest, TextureMatrixAndEnvironmentFollowTheTexture) {
   Texture::ClearTextureFilters();
   Mesh* quad = Mesh::CreateQuad();
   quad->PositionEntity(0, 0, 1.5f);  // covers x 22..106
@@ -301,7 +301,7 @@ TEST_F(MeshRenderTest, TextureMatrixAndEnvironmentFollowTheTexture) {
   EXPECT_EQ(TakeGlError(), kNoError);
 }
 
-TEST_F(MeshRenderTest, CubeMappedTextureDrawsWithoutGlErrors) {
+TEST_F(MeshRenderGlTest, CubeMappedTextureDrawsWithoutGlErrors) {
   Texture* cube_map = Texture::CreateTexture(4, 4, 1 | 128);
   textures_.push_back(cube_map);
   std::vector<uint8_t> red(4 * 4 * 4);
@@ -320,7 +320,7 @@ TEST_F(MeshRenderTest, CubeMappedTextureDrawsWithoutGlErrors) {
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP));
 }
 
-TEST_F(MeshRenderTest, ShadedSurfaceBindsNoTextures) {
+TEST_F(MeshRenderGlTest, ShadedSurfaceBindsNoTextures) {
   Shader* green = Shader::CreateShader("green");
   green->AddShaderStrings("void main(){ gl_Position = ftransform(); }\n",
                           "void main(){ gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n");
@@ -346,7 +346,7 @@ TEST_F(MeshRenderTest, ShadedSurfaceBindsNoTextures) {
   EXPECT_EQ(TakeGlError(), kNoError);
 }
 
-TEST_F(MeshRenderTest, AnimatedMeshDrawsThePosedPartner) {
+TEST_F(MeshRenderGlTest, AnimatedMeshDrawsThePosedPartner) {
   Mesh* quad = Mesh::CreateQuad();
   quad->PositionEntity(0, 0, 3);
   quad->EntityColor(255, 0, 0);
@@ -367,7 +367,7 @@ TEST_F(MeshRenderTest, AnimatedMeshDrawsThePosedPartner) {
   EXPECT_TRUE(ColourNear(PixelAt(64, 64), {255, 0, 0, 255}, 0));
 }
 
-TEST_F(MeshRenderTest, SurfaceWithTooShortArraysIsSkipped) {
+TEST_F(MeshRenderGlTest, SurfaceWithTooShortArraysIsSkipped) {
   Mesh* mesh = Mesh::CreateMesh();
   mesh->PositionEntity(0, 0, 3);
   Surface* s = mesh->CreateSurface();

@@ -73,7 +73,7 @@ class TestSprite : public Mesh, public SpriteFields {
   ~TestSprite() override = default;
 };
 
-class RenderTest : public testsupport::GlTest {
+class RenderGlTest : public testsupport::GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();

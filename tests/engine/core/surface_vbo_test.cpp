@@ -11,7 +11,7 @@ using testsupport::ColourNear;
 using testsupport::PixelAt;
 using testsupport::Rgba;
 
-class SurfaceBuffers : public testsupport::GlTest {
+class SurfaceBuffersGlTest : public testsupport::GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
@@ -71,7 +71,7 @@ class SurfaceBuffers : public testsupport::GlTest {
   }
 };
 
-TEST_F(SurfaceBuffers, VerticesAddedAfterTheFirstUploadAreUploadedAndDrawn) {
+TEST_F(SurfaceBuffersGlTest, VerticesAddedAfterTheFirstUploadAreUploadedAndDrawn) {
   Surface s;
   AddHalf(s, -1, 255, 0, 0);
   s.UpdateVBO();
@@ -91,7 +91,7 @@ TEST_F(SurfaceBuffers, VerticesAddedAfterTheFirstUploadAreUploadedAndDrawn) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(SurfaceBuffers, SurfaceColorAfterUploadShowsOnTheNextDraw) {
+TEST_F(SurfaceBuffersGlTest, SurfaceColorAfterUploadShowsOnTheNextDraw) {
   Surface s;
   AddHalf(s, -1, 255, 0, 0);
   s.UpdateVBO();
@@ -102,7 +102,7 @@ TEST_F(SurfaceBuffers, SurfaceColorAfterUploadShowsOnTheNextDraw) {
   EXPECT_TRUE(ColourNear(PixelAt(32, 100), Rgba{255, 255, 0, 255}, 2));
 }
 
-TEST_F(SurfaceBuffers, FreeVboForgetsTheNamesAndTheNextUploadFillsFreshOnes) {
+TEST_F(SurfaceBuffersGlTest, FreeVboForgetsTheNamesAndTheNextUploadFillsFreshOnes) {
   Surface s;
   AddHalf(s, 1, 0, 255, 0);
   s.UpdateVBO();
@@ -116,7 +116,7 @@ TEST_F(SurfaceBuffers, FreeVboForgetsTheNamesAndTheNextUploadFillsFreshOnes) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(SurfaceBuffers, PartnerSurfaceWithOnlyCoordinatesUploadsWithoutReadingPastIt) {
+TEST_F(SurfaceBuffersGlTest, PartnerSurfaceWithOnlyCoordinatesUploadsWithoutReadingPastIt) {
   Surface partner;
   partner.no_verts = 3;
   partner.vert_coords = {0, 0, 0, 1, 0, 0, 0, 1, 0};
@@ -126,7 +126,7 @@ TEST_F(SurfaceBuffers, PartnerSurfaceWithOnlyCoordinatesUploadsWithoutReadingPas
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(SurfaceBuffers, UpdateShadowDrawsBareTrianglesFromClientArrays) {
+TEST_F(SurfaceBuffersGlTest, UpdateShadowDrawsBareTrianglesFromClientArrays) {
   Mesh* quad = Mesh::CreateQuad();
   quad->ScaleMesh(0.5f, 0.5f, 1);
   quad->MeshColor(255, 0, 255);
@@ -142,7 +142,7 @@ TEST_F(SurfaceBuffers, UpdateShadowDrawsBareTrianglesFromClientArrays) {
   quad->FreeEntity();
 }
 
-TEST_F(SurfaceBuffers, CopyStillDrawsAfterItsSourceIsFreed) {
+TEST_F(SurfaceBuffersGlTest, CopyStillDrawsAfterItsSourceIsFreed) {
   Mesh* src = Mesh::CreateQuad();
   src->MeshColor(0, 255, 255);
   src->GetSurface(1)->UpdateVBO();

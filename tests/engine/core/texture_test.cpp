@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using Colour = std::array<uint8_t, 4>;
 
 // Textures need a context; each test also gets a scratch directory of its own.
-class TextureTest : public testsupport::GlTest {
+class TextureGlTest : public testsupport::GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
@@ -82,7 +82,7 @@ class TextureTest : public testsupport::GlTest {
   fs::path dir_;
 };
 
-TEST_F(TextureTest, LoadingSharesByFileAndFlags) {
+TEST_F(TextureGlTest, LoadingSharesByFileAndFlags) {
   const std::string a = WriteBlocks("a.png", 1, 1, 8, 8);
   const std::string upper = WriteBlocks("A.png", 1, 1, 4, 4);
   Texture* first = Texture::LoadTexture(a, 1);
@@ -101,7 +101,7 @@ TEST_F(TextureTest, LoadingSharesByFileAndFlags) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TextureTest, LoadsRealImagesOfEveryFormat) {
+TEST_F(TextureGlTest, LoadsRealImagesOfEveryFormat) {
   struct Case {
     const char* file;
     int width, height;
@@ -130,7 +130,7 @@ TEST_F(TextureTest, LoadsRealImagesOfEveryFormat) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TextureTest, AMissingFileStillGivesAnEmptyListedTexture) {
+TEST_F(TextureGlTest, AMissingFileStillGivesAnEmptyListedTexture) {
   ::testing::internal::CaptureStdout();
   Texture* t = Texture::LoadTexture(Path("none.png"), 1);
   const std::string printed = ::testing::internal::GetCapturedStdout();
@@ -144,7 +144,7 @@ TEST_F(TextureTest, AMissingFileStillGivesAnEmptyListedTexture) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TextureTest, FiltersAddFlagsByFileName) {
+TEST_F(TextureGlTest, FiltersAddFlagsByFileName) {
   Texture::AddTextureFilter("", 9);
   Texture* made = Texture::CreateTexture(64, 64, 0);
   EXPECT_EQ(made->flags, 9);
@@ -166,7 +166,7 @@ TEST_F(TextureTest, FiltersAddFlagsByFileName) {
   EXPECT_EQ(Texture::CreateTexture(8, 8, 16)->flags, 16);
 }
 
-TEST_F(TextureTest, AnimatedStripMakesOneTextureForEachBlock) {
+TEST_F(TextureGlTest, AnimatedStripMakesOneTextureForEachBlock) {
   const std::string strip = WriteBlocks("strip.png", 4, 2, 32, 32);  // 128 x 64
   Texture* t = Texture::LoadAnimTexture(strip, 1, 32, 32, 0, 8);
   ASSERT_EQ(t->no_frames, 8);
@@ -185,7 +185,7 @@ TEST_F(TextureTest, AnimatedStripMakesOneTextureForEachBlock) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TextureTest, FewerThanThreeFramesLoadTheWholeImage) {
+TEST_F(TextureGlTest, FewerThanThreeFramesLoadTheWholeImage) {
   const std::string strip = WriteBlocks("two.png", 4, 2, 32, 32);
   Texture* t = Texture::LoadAnimTexture(strip, 1, 32, 32, 0, 2);
   EXPECT_EQ(t->no_frames, 1);
@@ -197,7 +197,7 @@ TEST_F(TextureTest, FewerThanThreeFramesLoadTheWholeImage) {
   EXPECT_EQ(w, 128);
 }
 
-TEST_F(TextureTest, FramesThatDoNotFitTheImageAreNotMade) {
+TEST_F(TextureGlTest, FramesThatDoNotFitTheImageAreNotMade) {
   struct Case {
     const char* name;
     int frame_w, frame_h, count;
@@ -231,7 +231,7 @@ TEST_F(TextureTest, FramesThatDoNotFitTheImageAreNotMade) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TextureTest, CubeMapStripFillsTheFacesInStripOrder) {
+TEST_F(TextureGlTest, CubeMapStripFillsTheFacesInStripOrder) {
   const int n = 16;
   const std::string strip = WriteBlocks("cube.png", 6, 1, n, n);
   Texture* t = Texture::LoadTexture(strip, 1 | 128);
@@ -273,7 +273,7 @@ TEST_F(TextureTest, CubeMapStripFillsTheFacesInStripOrder) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TextureTest, BufferRoundTripsThroughTheTexture) {
+TEST_F(TextureGlTest, BufferRoundTripsThroughTheTexture) {
   Texture* t = Texture::CreateTexture(8, 4, 0);
   std::vector<uint8_t> in(8 * 4 * 4);
   for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<uint8_t>(i * 7);
@@ -284,7 +284,7 @@ TEST_F(TextureTest, BufferRoundTripsThroughTheTexture) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TextureTest, BackBufferAndDepthCopiesHaveMipmapsFromTheFirstCopy) {
+TEST_F(TextureGlTest, BackBufferAndDepthCopiesHaveMipmapsFromTheFirstCopy) {
   glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
   glClearDepth(0.5);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -307,7 +307,7 @@ TEST_F(TextureTest, BackBufferAndDepthCopiesHaveMipmapsFromTheFirstCopy) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TextureTest, RenderToTextureMakesItsFramebufferOnce) {
+TEST_F(TextureGlTest, RenderToTextureMakesItsFramebufferOnce) {
   Texture* t = Texture::CreateTexture(64, 32, 9);
   t->CameraToTex(nullptr);
   ASSERT_TRUE(t->framebuffer);
@@ -333,7 +333,7 @@ TEST_F(TextureTest, RenderToTextureMakesItsFramebufferOnce) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TextureTest, MatrixFieldsAndEnvironmentList) {
+TEST_F(TextureGlTest, MatrixFieldsAndEnvironmentList) {
   Texture* t = Texture::CreateTexture(4, 4, 0);
   EXPECT_EQ(t->blend, 2);
   EXPECT_EQ(t->cube_mode, 1);
@@ -366,7 +366,7 @@ TEST_F(TextureTest, MatrixFieldsAndEnvironmentList) {
   EXPECT_TRUE(Texture::tex_list.empty());
 }
 
-TEST_F(TextureTest, CopySharesFramesAndOutlivesItsOriginal) {
+TEST_F(TextureGlTest, CopySharesFramesAndOutlivesItsOriginal) {
   const std::string strip = WriteBlocks("frames.png", 4, 1, 8, 8);
   Texture* t = Texture::LoadAnimTexture(strip, 1, 8, 8, 0, 4);
   Texture* copy = t->Copy();
@@ -379,7 +379,7 @@ TEST_F(TextureTest, CopySharesFramesAndOutlivesItsOriginal) {
   copy->FreeTexture();
 }
 
-TEST_F(TextureTest, FreeTextureRemovesEveryListNodeAndKeepsHeldRecords) {
+TEST_F(TextureGlTest, FreeTextureRemovesEveryListNodeAndKeepsHeldRecords) {
   const std::string file = WriteBlocks("twice.png", 1, 1, 4, 4);
   Texture* t = Texture::LoadTexture(file, 1);
   Texture::tex_list.push_back(t->shared_from_this());

@@ -15,17 +15,17 @@ namespace {
 namespace fs = std::filesystem;
 using Colour = std::array<uint8_t, 4>;
 using shadertest::kPassVertex;
-using shadertest::ShaderTest;
+using shadertest::ShaderGlTest;
 
 Colour BlockColour(int k) {
   return Colour{static_cast<uint8_t>(20 * (k + 1)), static_cast<uint8_t>(250 - 25 * k),
                 static_cast<uint8_t>((k * 53) % 256), 255};
 }
 
-class MaterialTest : public ShaderTest {
+class MaterialGlTest : public ShaderGlTest {
  protected:
   void SetUp() override {
-    ShaderTest::SetUp();
+    ShaderGlTest::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::path(SCENE3D_TEST_OUTPUT_DIR) / "material" / info->name();
     fs::remove_all(dir_);
@@ -63,7 +63,7 @@ class MaterialTest : public ShaderTest {
 };
 
 // 256 pixels of 64-pixel frames hold 4 per row: frame 5 is the second of the second row.
-TEST_F(MaterialTest, StripIsCutIntoSlicesFrameAfterFrame) {
+TEST_F(MaterialGlTest, StripIsCutIntoSlicesFrameAfterFrame) {
   Texture::AddTextureFilter("strip", 4);
   Material* m = Material::LoadMaterial(WriteStrip(4, 2), 16, 64, 64, 3, 6);
   ASSERT_NE(m, nullptr);
@@ -97,7 +97,7 @@ struct ShortStripCase {
   int made;
 };
 
-TEST_F(MaterialTest, FramesThatDoNotFitAreNotMade) {
+TEST_F(MaterialGlTest, FramesThatDoNotFitAreNotMade) {
   const std::string strip = WriteStrip(4, 2);  // 256 x 128
   const ShortStripCase cases[] = {
       {"frames wider than the image", 300, 64, 4, 0},
@@ -120,7 +120,7 @@ TEST_F(MaterialTest, FramesThatDoNotFitAreNotMade) {
   }
 }
 
-TEST_F(MaterialTest, MissingImageGivesAnEmptyMaterial) {
+TEST_F(MaterialGlTest, MissingImageGivesAnEmptyMaterial) {
   const std::string path = (dir_ / "absent.png").string();
   ::testing::internal::CaptureStdout();
   Material* m = Material::LoadMaterial(path, 0, 64, 64, 0, 4);
@@ -134,7 +134,7 @@ TEST_F(MaterialTest, MissingImageGivesAnEmptyMaterial) {
 
 // Set 1 holds three floats per vertex once UpdateTexCoords has run; the buffer object holds
 // only two, so the coordinates come from client memory with the array's own stride.
-TEST_F(MaterialTest, MaterialCoordinatesUseTheStrideTheArrayHas) {
+TEST_F(MaterialGlTest, MaterialCoordinatesUseTheStrideTheArrayHas) {
   Shader* shader = Make(kPassVertex,
                         "uniform sampler3D m;\n"
                         "void main(){ gl_FragColor = texture3D(m, gl_TexCoord[0].xyz); }\n");
@@ -161,7 +161,7 @@ TEST_F(MaterialTest, MaterialCoordinatesUseTheStrideTheArrayHas) {
   }
 }
 
-TEST_F(MaterialTest, ProgramSamplesTheSliceItAsksFor) {
+TEST_F(MaterialGlTest, ProgramSamplesTheSliceItAsksFor) {
   Shader* shader = Make(kPassVertex,
                         "uniform sampler3D m;\n"
                         "void main(){ gl_FragColor = texture3D(m, vec3(0.5, 0.5, 5.5 / 6.0)); }\n");

@@ -29,7 +29,7 @@ constexpr const char* kFragment =
     "varying vec4 v_col;\n"
     "void main(){ gl_FragColor = v_col * u_tint; }\n";
 
-class ProgramObjectTest : public testsupport::GlTest {
+class ProgramObjectGlTest : public testsupport::GlTest {
  protected:
   void TearDown() override {
     while (!ProgramObject::program_list.empty()) ProgramObject::program_list.front()->FreeProgram();
@@ -40,7 +40,7 @@ class ProgramObjectTest : public testsupport::GlTest {
   }
 };
 
-TEST_F(ProgramObjectTest, EveryAttachRelinksAndRefreshesTheVariables) {
+TEST_F(ProgramObjectGlTest, EveryAttachRelinksAndRefreshesTheVariables) {
   ProgramObject* program = ProgramObject::Create("prog");
   ASSERT_NE(program, nullptr);
   EXPECT_EQ(program->name, "prog");
@@ -61,7 +61,7 @@ TEST_F(ProgramObjectTest, EveryAttachRelinksAndRefreshesTheVariables) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(ProgramObjectTest, FailedLinkReturnsZeroAndKeepsTheMap) {
+TEST_F(ProgramObjectGlTest, FailedLinkReturnsZeroAndKeepsTheMap) {
   ProgramObject* program = ProgramObject::Create("prog");
   ASSERT_EQ(program->AttachVertex(ShaderObject::CompileVertex(kVertex)), 1);
   const VariableMap before = program->variables;
@@ -77,7 +77,7 @@ TEST_F(ProgramObjectTest, FailedLinkReturnsZeroAndKeepsTheMap) {
   EXPECT_EQ(program->AttachVertex(nullptr), 0);
 }
 
-TEST_F(ProgramObjectTest, ProgramWithoutActiveVariablesHasAnEmptyMap) {
+TEST_F(ProgramObjectGlTest, ProgramWithoutActiveVariablesHasAnEmptyMap) {
   ProgramObject* program = ProgramObject::Create("empty");
   ASSERT_EQ(
       program->AttachVertex(ShaderObject::CompileVertex("void main(){ gl_Position = vec4(0.0); }")),
@@ -86,7 +86,7 @@ TEST_F(ProgramObjectTest, ProgramWithoutActiveVariablesHasAnEmptyMap) {
 }
 
 // Uniforms and attributes are set through the map; a name the linker dropped is ignored.
-TEST_F(ProgramObjectTest, SetFloatWritesUniformsAndAttributesByTheirKind) {
+TEST_F(ProgramObjectGlTest, SetFloatWritesUniformsAndAttributesByTheirKind) {
   ProgramObject* program = ProgramObject::Create("prog");
   program->AttachVertex(ShaderObject::CompileVertex(kVertex));
   program->AttachFragment(ShaderObject::CompileFragment(kFragment));
@@ -120,7 +120,7 @@ TEST_F(ProgramObjectTest, SetFloatWritesUniformsAndAttributesByTheirKind) {
   glUseProgram(0);
 }
 
-TEST_F(ProgramObjectTest, FreeingDeletesItsShaderObjects) {
+TEST_F(ProgramObjectGlTest, FreeingDeletesItsShaderObjects) {
   ProgramObject* program = ProgramObject::Create("prog");
   program->AttachVertex(ShaderObject::CompileVertex(kVertex));
   program->AttachFragment(ShaderObject::CompileFragment(kFragment));

@@ -10,9 +10,9 @@
 namespace {
 
 using shadertest::kPassVertex;
-using shadertest::ShaderTest;
+using shadertest::ShaderGlTest;
 
-class SamplerTest : public ShaderTest {
+class SamplerGlTest : public ShaderGlTest {
  protected:
   // A 1 x 1 texture of one colour, nearest filtering (no mipmaps needed).
   static Texture* Solid(uint8_t r, uint8_t g, uint8_t b) {
@@ -50,7 +50,7 @@ constexpr const char* kTwoSamplers =
     "uniform sampler2D first; uniform sampler2D third;\n"
     "void main(){ gl_FragColor = texture2D(first, vec2(0.5)) + texture2D(third, vec2(0.5)); }\n";
 
-TEST_F(SamplerTest, WalkStopsAtTheFirstEmptySlot) {
+TEST_F(SamplerGlTest, WalkStopsAtTheFirstEmptySlot) {
   Shader* shader = Make(kPassVertex, kTwoSamplers);
   Texture* red = Solid(255, 0, 0);
   Texture* green = Solid(0, 255, 0);
@@ -76,7 +76,7 @@ TEST_F(SamplerTest, WalkStopsAtTheFirstEmptySlot) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(SamplerTest, TurnOffUndoesTheFixedFunctionTexturing) {
+TEST_F(SamplerGlTest, TurnOffUndoesTheFixedFunctionTexturing) {
   Shader* shader = Make(kPassVertex, kTwoSamplers);
   Texture* t = Solid(255, 0, 0);
   t->flags |= 64;  // sphere map
@@ -108,7 +108,7 @@ TEST_F(SamplerTest, TurnOffUndoesTheFixedFunctionTexturing) {
 
 // Units past the fixed-function ones get no enables, environment or coordinate arrays (GL
 // would refuse them), yet the program still samples their textures.
-TEST_F(SamplerTest, SlotsBeyondTheFixedFunctionUnitsStillWorkThroughTheProgram) {
+TEST_F(SamplerGlTest, SlotsBeyondTheFixedFunctionUnitsStillWorkThroughTheProgram) {
   const int fixed = FixedUnits();
   const int last = fixed + 1;
   GLint sampled = 0;
@@ -128,7 +128,7 @@ TEST_F(SamplerTest, SlotsBeyondTheFixedFunctionUnitsStillWorkThroughTheProgram) 
   EXPECT_TRUE(testsupport::ColourNear(testsupport::PixelAt(64, 64), {0, 0, 255, 255}, 2));
 }
 
-TEST_F(SamplerTest, SamplersWaitForAProgramAndBadSlotsAreIgnored) {
+TEST_F(SamplerGlTest, SamplersWaitForAProgramAndBadSlotsAreIgnored) {
   Shader* shader = Make("", "");
   Texture* t = Solid(255, 0, 0);
   shader->ShaderTexture(t, "first", 0);
@@ -148,7 +148,7 @@ TEST_F(SamplerTest, SamplersWaitForAProgramAndBadSlotsAreIgnored) {
 }
 
 // A texture freed by the application stays valid for the slot that names it.
-TEST_F(SamplerTest, SlotKeepsAFreedTextureAlive) {
+TEST_F(SamplerGlTest, SlotKeepsAFreedTextureAlive) {
   Shader* shader = Make(kPassVertex, kTwoSamplers);
   Texture* red = Solid(255, 0, 0);
   shader->ShaderTexture(red, "first", 0);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using shadertest::ShaderTest;
+using shadertest::ShaderGlTest;
 
 // Every uniform kind a binding can feed, all kept active.
 constexpr const char* kAllKindsVertex =
@@ -30,10 +30,10 @@ constexpr const char* kAllKindsFragment =
     "varying vec4 v;\n"
     "void main(){ gl_FragColor = v; }\n";
 
-class BindingTest : public ShaderTest {
+class BindingGlTest : public ShaderGlTest {
  protected:
   void SetUp() override {
-    ShaderTest::SetUp();
+    ShaderGlTest::SetUp();
     shader_ = Make(kAllKindsVertex, kAllKindsFragment);
     ASSERT_EQ(shader_->program->linked, 1);
     surface_ = QuadSurface();
@@ -71,7 +71,7 @@ class BindingTest : public ShaderTest {
   Surface* surface_ = nullptr;
 };
 
-TEST_F(BindingTest, ValueBindingsReachTheirUniformsWithoutGlErrors) {
+TEST_F(BindingGlTest, ValueBindingsReachTheirUniformsWithoutGlErrors) {
   float x = 1, y = 2, z = 3, w = 4;
   int a = 5, b = 6, c = 7, d = 8;
   shader_->UseFloat("f1", &x);
@@ -98,7 +98,7 @@ TEST_F(BindingTest, ValueBindingsReachTheirUniformsWithoutGlErrors) {
 
 // Camera 5 units back from the origin, object 2 units to the right of it: in eye space the
 // object's origin lies at (2, 0, -5), in front of the camera as OpenGL looks down -z.
-TEST_F(BindingTest, MatrixBindingsCarryObjectViewProjectionAndModelView) {
+TEST_F(BindingGlTest, MatrixBindingsCarryObjectViewProjectionAndModelView) {
   Camera* camera = Camera::CreateCamera();
   camera->PositionEntity(0, 0, -5);
   Global::camera_in_use = camera;
@@ -136,7 +136,7 @@ struct StreamCase {
   int buffer;  // vbo_id index when drawn from buffer objects, -1 for none
 };
 
-TEST_F(BindingTest, SurfaceStreamsFeedTheAttributeFromBuffersOrClientArrays) {
+TEST_F(BindingGlTest, SurfaceStreamsFeedTheAttributeFromBuffersOrClientArrays) {
   const StreamCase cases[] = {
       {1, 3, 12, 0}, {2, 2, 8, 1}, {3, 2, 8, 2}, {4, 3, 12, 3}, {5, 3, 16, 4}, {6, 4, 16, 4},
   };
@@ -174,7 +174,7 @@ TEST_F(BindingTest, SurfaceStreamsFeedTheAttributeFromBuffersOrClientArrays) {
   }
 }
 
-TEST_F(BindingTest, UnknownStreamOrMissingSourceLeavesTheAttributeOff) {
+TEST_F(BindingGlTest, UnknownStreamOrMissingSourceLeavesTheAttributeOff) {
   shader_->UseSurface("a_stream", nullptr, 7);
   DrawSurface(*shader_, *surface_);
   Shader* without = Make(kAllKindsVertex, kAllKindsFragment);
@@ -188,7 +188,7 @@ TEST_F(BindingTest, UnknownStreamOrMissingSourceLeavesTheAttributeOff) {
 }
 
 // Terrains hand over one interleaved array: position, normal at byte 12, coordinates at 24.
-TEST_F(BindingTest, VertexArrayStreamsUseTheInterleavedLayout) {
+TEST_F(BindingGlTest, VertexArrayStreamsUseTheInterleavedLayout) {
   std::vector<float> interleaved(4 * 8, 0.5f);
   const struct {
     int stream;
@@ -212,7 +212,7 @@ TEST_F(BindingTest, VertexArrayStreamsUseTheInterleavedLayout) {
 }
 
 // The stream of a named surface is used even while another surface is drawn.
-TEST_F(BindingTest, StreamOfAStoredSurfaceIsUsedForAnyDraw) {
+TEST_F(BindingGlTest, StreamOfAStoredSurfaceIsUsedForAnyDraw) {
   Surface* stored = QuadSurface();
   Global::vbo_min_tris = 50;
   shader_->UseSurface("a_stream", stored, 6);
@@ -223,7 +223,7 @@ TEST_F(BindingTest, StreamOfAStoredSurfaceIsUsedForAnyDraw) {
   shader_->TurnOff();
 }
 
-TEST_F(BindingTest, AttributeFromTheColourStreamColoursTheQuad) {
+TEST_F(BindingGlTest, AttributeFromTheColourStreamColoursTheQuad) {
   Shader* shader = Make(
       "attribute vec4 a_stream; varying vec4 v;\n"
       "void main(){ v = a_stream; gl_Position = gl_Vertex; }\n",

@@ -19,7 +19,7 @@ namespace shadertest {
 
 constexpr const char* kPassVertex = "void main(){ gl_Position = gl_Vertex; }\n";
 
-class ShaderTest : public testsupport::GlTest {
+class ShaderGlTest : public testsupport::GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kMinimal = "void main(){}";  // 13 characters
 
-class ShaderObjectTest : public testsupport::GlTest {
+class ShaderObjectGlTest : public testsupport::GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
@@ -39,7 +39,7 @@ struct LengthCase {
   bool accepted;
 };
 
-TEST_F(ShaderObjectTest, SourcesOfTwelveBytesOrCharactersAreRefusedThirteenAccepted) {
+TEST_F(ShaderObjectGlTest, SourcesOfTwelveBytesOrCharactersAreRefusedThirteenAccepted) {
   const LengthCase cases[] = {
       {"void main(){", false},  // 12
       {kMinimal, true},         // 13
@@ -69,7 +69,7 @@ TEST_F(ShaderObjectTest, SourcesOfTwelveBytesOrCharactersAreRefusedThirteenAccep
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(ShaderObjectTest, MissingFilePrintsTheFileLayersLineAndGivesNull) {
+TEST_F(ShaderObjectGlTest, MissingFilePrintsTheFileLayersLineAndGivesNull) {
   const std::string path = (dir_ / "absent.frag").string();
   ::testing::internal::CaptureStdout();
   ShaderObject* object = ShaderObject::LoadFragment(path);
@@ -79,7 +79,7 @@ TEST_F(ShaderObjectTest, MissingFilePrintsTheFileLayersLineAndGivesNull) {
   EXPECT_EQ(ShaderObject::shader_object_list.size(), 0);
 }
 
-TEST_F(ShaderObjectTest, SourceThatFailsToCompileGivesNullAndPrintsNothing) {
+TEST_F(ShaderObjectGlTest, SourceThatFailsToCompileGivesNullAndPrintsNothing) {
   ::testing::internal::CaptureStdout();
   ShaderObject* object = ShaderObject::CompileVertex("void main(){ this is not glsl }");
   ShaderObject* loaded = ShaderObject::LoadVertex(Write("bad.vert", "void main(){ nope; }"));
@@ -91,7 +91,7 @@ TEST_F(ShaderObjectTest, SourceThatFailsToCompileGivesNullAndPrintsNothing) {
 }
 
 // A zero byte ends the source as a C string would; the rest of the file is never read.
-TEST_F(ShaderObjectTest, FileIsReadWholeUpToItsSize) {
+TEST_F(ShaderObjectGlTest, FileIsReadWholeUpToItsSize) {
   const std::string text = std::string("void main(){gl_Position=vec4(0.0);}") + '\0' + "junk";
   ShaderObject* object = ShaderObject::LoadVertex(Write("z.vert", text));
   ASSERT_NE(object, nullptr);
@@ -101,7 +101,7 @@ TEST_F(ShaderObjectTest, FileIsReadWholeUpToItsSize) {
   ShaderObject::DeleteVertex(object);
 }
 
-TEST_F(ShaderObjectTest, DeletingDetachesFromEveryProgramHoldingIt) {
+TEST_F(ShaderObjectGlTest, DeletingDetachesFromEveryProgramHoldingIt) {
   ProgramObject* program = ProgramObject::Create("p");
   ASSERT_NE(program, nullptr);
   ShaderObject* vertex = ShaderObject::CompileVertex("void main(){gl_Position=gl_Vertex;}");

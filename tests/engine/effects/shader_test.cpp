@@ -8,13 +8,13 @@
 namespace {
 
 using shadertest::kPassVertex;
-using shadertest::ShaderTest;
+using shadertest::ShaderGlTest;
 
 constexpr const char* kRedFromK =
     "uniform float k;\n"
     "void main(){ gl_FragColor = vec4(k, 0.0, 0.0, 1.0); }\n";
 
-TEST_F(ShaderTest, UnnamedShadersAreNoNameAndProgramsCountOn) {
+TEST_F(ShaderGlTest, UnnamedShadersAreNoNameAndProgramsCountOn) {
   Shader* first = Make("", "", "");
   Shader* second = Make("", "", "");
   Shader* named = Make("", "", "glow");
@@ -28,7 +28,7 @@ TEST_F(ShaderTest, UnnamedShadersAreNoNameAndProgramsCountOn) {
   EXPECT_EQ(Shader::next_shader_id, 3);
 }
 
-TEST_F(ShaderTest, UseFloatIsReadAgainAtEveryDraw) {
+TEST_F(ShaderGlTest, UseFloatIsReadAgainAtEveryDraw) {
   Shader* shader = Make(kPassVertex, kRedFromK);
   float k = 0.25f;
   shader->UseFloat("k", &k);
@@ -40,7 +40,7 @@ TEST_F(ShaderTest, UseFloatIsReadAgainAtEveryDraw) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(ShaderTest, TwoBindingsOfOneNameApplyInOrderTheLaterWinning) {
+TEST_F(ShaderGlTest, TwoBindingsOfOneNameApplyInOrderTheLaterWinning) {
   Shader* shader = Make(kPassVertex, kRedFromK);
   const float first = 0.25f, later = 0.5f;
   shader->UseFloat("k", &first);
@@ -50,7 +50,7 @@ TEST_F(ShaderTest, TwoBindingsOfOneNameApplyInOrderTheLaterWinning) {
   EXPECT_NEAR(Red(), 128, 2);
 }
 
-TEST_F(ShaderTest, SetWritesOnceAndLeavesTheCurrentProgramAsItWas) {
+TEST_F(ShaderGlTest, SetWritesOnceAndLeavesTheCurrentProgramAsItWas) {
   Shader* shader = Make(kPassVertex, kRedFromK);
   shader->SetFloat("k", 0.5f);
   EXPECT_EQ(CurrentProgram(), 0);
@@ -62,7 +62,7 @@ TEST_F(ShaderTest, SetWritesOnceAndLeavesTheCurrentProgramAsItWas) {
   EXPECT_EQ(CurrentProgram(), 0);
 }
 
-TEST_F(ShaderTest, ShaderWithoutExecutableIgnoresSetsAndDrawsFixedFunction) {
+TEST_F(ShaderGlTest, ShaderWithoutExecutableIgnoresSetsAndDrawsFixedFunction) {
   Shader* empty = Make("", "");
   empty->SetFloat("k", 1);
   empty->SetInteger("k", 1);
@@ -76,7 +76,7 @@ TEST_F(ShaderTest, ShaderWithoutExecutableIgnoresSetsAndDrawsFixedFunction) {
 
 // The fragment shader compiles but cannot link: the program keeps no executable, so it is
 // not used, as the ambient shader neither.
-TEST_F(ShaderTest, ProgramWhoseRelinkFailedFallsBackToFixedFunction) {
+TEST_F(ShaderGlTest, ProgramWhoseRelinkFailedFallsBackToFixedFunction) {
   Shader* shader = Make(kPassVertex, kRedFromK);
   Shader::AmbientShader(shader);
   float k = 1;
@@ -94,7 +94,7 @@ TEST_F(ShaderTest, ProgramWhoseRelinkFailedFallsBackToFixedFunction) {
   EXPECT_TRUE(testsupport::ColourNear(testsupport::PixelAt(64, 64), {0, 255, 0, 255}, 2));
 }
 
-TEST_F(ShaderTest, FragmentThatFailsToCompileLeavesTheVertexShaderLinked) {
+TEST_F(ShaderGlTest, FragmentThatFailsToCompileLeavesTheVertexShaderLinked) {
   Shader* shader = Make(kPassVertex, "void main(){ not glsl at all; }");
   ASSERT_NE(shader->program, nullptr);
   EXPECT_EQ(shader->program->vertex_shaders.size(), 1u);
@@ -102,7 +102,7 @@ TEST_F(ShaderTest, FragmentThatFailsToCompileLeavesTheVertexShaderLinked) {
   EXPECT_EQ(shader->program->linked, 1);
 }
 
-TEST_F(ShaderTest, CurrentProgramFollowsOnlyTheAmbientShader) {
+TEST_F(ShaderGlTest, CurrentProgramFollowsOnlyTheAmbientShader) {
   Shader* ambient = Make(kPassVertex, kRedFromK);
   Shader* other = Make(kPassVertex, kRedFromK);
   const GLint a = static_cast<GLint>(ambient->program->id);
@@ -122,7 +122,7 @@ TEST_F(ShaderTest, CurrentProgramFollowsOnlyTheAmbientShader) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(ShaderTest, CurrentProgramReturnsToZeroWhenTheAmbientShaderGoes) {
+TEST_F(ShaderGlTest, CurrentProgramReturnsToZeroWhenTheAmbientShaderGoes) {
   Shader* ambient = Make(kPassVertex, kRedFromK);
   Shader* other = Make(kPassVertex, kRedFromK);
   Shader* replacement = Make(kPassVertex, kRedFromK);
@@ -154,7 +154,7 @@ TEST_F(ShaderTest, CurrentProgramReturnsToZeroWhenTheAmbientShaderGoes) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(ShaderTest, FreeShaderEndsItsProgramAndObjects) {
+TEST_F(ShaderGlTest, FreeShaderEndsItsProgramAndObjects) {
   Shader* shader = Shader::CreateShader("gone");
   shader->AddShaderStrings(kPassVertex, kRedFromK);
   const GLuint id = shader->program->id;

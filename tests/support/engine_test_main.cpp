@@ -1,0 +1,41 @@
+// The main of every test program that links the engine. After each test the whole world is
+// freed, so the next test in the same process starts from nothing; entities that freeing the
+// world cannot reach (lost from the tree but still listed) fail the test.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/core/entity.h"
+#include "engine/core/global.h"
+
+namespace {
+
+class WorldCheck : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo& /*info*/) override {
+    Global::ClearWorld(1, 1, 1);
+    const int left = Entity::entity_list.size();
+    if (left == 0) return;
+    std::ostringstream names;
+    int shown = 0;
+    for (Entity* e : Entity::entity_list) {
+      if (shown++ == 8) {
+        names << " ...";
+        break;
+      }
+      names << " " << e->class_name << (e->name.empty() ? "" : " '" + e->name + "'");
+    }
+    ADD_FAILURE() << "freeing the world left " << left << " entities:" << names.str();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // Before the printer, so that a failure it adds is reported with the test.
+  ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+  ::testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+  listeners.Append(new WorldCheck);
+  listeners.Append(printer);
+  return RUN_ALL_TESTS();
+}
