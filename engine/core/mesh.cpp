@@ -128,6 +128,18 @@ void Mesh::TreeCheck() {
   if (build) col_tree = build(*this);
 }
 
+int Mesh::MeshesIntersect(Mesh* other) {
+  const auto test = Subsystems::Table().meshes_intersect;
+  if (!other || !test) return 0;
+  return test(*this, *other);
+}
+
+Mesh* Mesh::MeshCSG(Mesh* a, Mesh* b, int type) {
+  const auto csg = Subsystems::Table().mesh_csg;
+  if (!a || !b || !csg) return nullptr;
+  return csg(*a, *b, type);
+}
+
 Mesh* Mesh::CopyEntity(Entity* new_parent) {
   Mesh* copy = NewUnlinked();
   copy->CopyMeshFrom(*this, new_parent);

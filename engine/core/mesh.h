@@ -60,6 +60,12 @@ class Mesh : public Entity {
   int Alpha();
   // Rebuilds the collision tree when it is stale or missing.
   void TreeCheck();
+  // 1 when any triangle of this mesh meets any triangle of other in world space (touching
+  // counts); 0 without other or without the spatial subsystem.
+  int MeshesIntersect(Mesh* other);
+  // A new mesh in world space without a parent: type 0 a minus b, 1 a union b, 2 a
+  // intersection b. Neither input changes. Null for a missing mesh or another type.
+  static Mesh* MeshCSG(Mesh* a, Mesh* b, int type);
   // Draws every surface as bare triangles, for the shadow and stencil passes.
   void UpdateShadow();
   // The matrix a mesh is drawn with: mat_sp for a sprite, mat for anything else.

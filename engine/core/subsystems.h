@@ -52,6 +52,10 @@ struct Subsystems {
   // Meshes.
   // The collision tree over a mesh's triangles.
   std::shared_ptr<CollisionTree> (*build_col_tree)(Mesh& mesh) = nullptr;
+  // 1 when a triangle of a meets a triangle of b in world space.
+  int (*meshes_intersect)(Mesh& a, Mesh& b) = nullptr;
+  // The constructive solid geometry of a and b as a new mesh (null for an unknown type).
+  Mesh* (*mesh_csg)(Mesh& a, Mesh& b, int type) = nullptr;
   SurfaceShaderCalls shaders;
   // Tried in order by suffix; a file name no reader claims goes to fallback_reader.
   std::vector<ModelReader> model_readers;

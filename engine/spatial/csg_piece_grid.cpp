@@ -1,0 +1,82 @@
+#include "engine/spatial/csg_piece_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/spatial/csg_triangle.h"
+
+CSGPieceGrid::CSGPieceGrid(const float lo[3], const float hi[3], int count) {
+  double extent = 0;
+  for (int a = 0; a < 3; ++a) {
+    origin_[a] = lo[a];
+    extent = std::max(extent, double(hi[a]) - lo[a]);
+  }
+  // Pieces lie on surfaces: about sqrt(count) cells across keeps a few pieces per cell.
+  const double across =
+      std::clamp(std::sqrt(double(std::max(count, 1))), 1.0, double(kMaxResolution));
+  cell_ = extent > 0 && std::isfinite(extent) ? extent / across : 1.0;
+  for (int a = 0; a < 3; ++a) {
+    const double cells = std::ceil((double(hi[a]) - lo[a]) / cell_);
+    resolution_[a] = static_cast<int>(std::clamp(cells, 1.0, double(kMaxResolution)));
+  }
+}
+
+int64_t CSGPieceGrid::Range::Cells() const {
+  int64_t n = 1;
+  for (int a = 0; a < 3; ++a) n *= hi[a] - lo[a] + 1;
+  return n;
+}
+
+// Clamped to the grid, so that a box reaching past it still finds the border cells; false
+// when the box lies wholly outside or is not a number.
+bool CSGPieceGrid::CellRange(const float lo[3], const float hi[3], Range& r) const {
+  for (int a = 0; a < 3; ++a) {
+    const double l = (lo[a] - origin_[a]) / cell_, h = (hi[a] - origin_[a]) / cell_;
+    if (!(h >= 0 && l < resolution_[a])) return false;
+    const double top = resolution_[a] - 1;
+    r.lo[a] = static_cast<int>(std::clamp(std::floor(l), 0.0, top));
+    r.hi[a] = static_cast<int>(std::clamp(std::floor(h), 0.0, top));
+  }
+  return true;
+}
+
+uint64_t CSGPieceGrid::Key(int x, int y, int z) {
+  return (uint64_t(x) << 40) | (uint64_t(y) << 20) | uint64_t(z);
+}
+
+void CSGPieceGrid::Insert(int index, const CSGTriangle& piece) {
+  all_.push_back(index);
+  Range r;
+  if (!CellRange(piece.lo, piece.hi, r)) return;
+  if (r.Cells() > kMaxCellsPerPiece) {
+    large_.push_back(index);
+    return;
+  }
+  for (int x = r.lo[0]; x <= r.hi[0]; ++x) {
+    for (int y = r.lo[1]; y <= r.hi[1]; ++y) {
+      for (int z = r.lo[2]; z <= r.hi[2]; ++z) cells_[Key(x, y, z)].push_back(index);
+    }
+  }
+}
+
+void CSGPieceGrid::Query(const CSGTriangle& t, std::vector<int>& out) const {
+  out.clear();
+  Range r;
+  if (CellRange(t.lo, t.hi, r)) {
+    if (r.Cells() > int64_t(cells_.size())) {
+      out = all_;  // walking the cells would cost more than walking the pieces
+      return;
+    }
+    for (int x = r.lo[0]; x <= r.hi[0]; ++x) {
+      for (int y = r.lo[1]; y <= r.hi[1]; ++y) {
+        for (int z = r.lo[2]; z <= r.hi[2]; ++z) {
+          const auto it = cells_.find(Key(x, y, z));
+          if (it != cells_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+        }
+      }
+    }
+  }
+  out.insert(out.end(), large_.begin(), large_.end());
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}

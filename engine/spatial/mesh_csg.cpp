@@ -1,0 +1,296 @@
+#include "engine/spatial/mesh_csg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "engine/core/entity.h"
+#include "engine/core/mesh.h"
+#include "engine/spatial/csg_piece_grid.h"
+#include "engine/spatial/csg_triangle.h"
+
+namespace {
+
+// Splitting repeats until the piece count settles; rounding can keep it moving on bad input,
+// so the repeats are bounded.
+constexpr int kMaxSplitRepeats = 16;
+constexpr double kNoHit = 65536;
+constexpr double kTouching = 0.001;
+constexpr double kMinDeterminant = 1e-5;
+
+void Sub(const float a[3], const float b[3], double out[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = double(a[i]) - b[i];
+}
+void Cross(const double a[3], const double b[3], double out[3]) {
+  out[0] = a[1] * b[2] - a[2] * b[1];
+  out[1] = a[2] * b[0] - a[0] * b[2];
+  out[2] = a[0] * b[1] - a[1] * b[0];
+}
+double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Carries a copy's vertices and normals from the source mesh's space into world space.
+void CarryToWorld(Surface& s, const Mesh& source) {
+  const int verts = std::min<int>(s.no_verts, static_cast<int>(s.vert_coords.size() / 3));
+  const bool normals = s.vert_norm.size() >= static_cast<size_t>(verts) * 3;
+  for (int v = 0; v < verts; ++v) {
+    Entity::TFormPoint(s.VertexX(v), s.VertexY(v), s.VertexZ(v), &source, nullptr);
+    s.vert_coords[v * 3] = Entity::TFormedX();
+    s.vert_coords[v * 3 + 1] = Entity::TFormedY();
+    s.vert_coords[v * 3 + 2] = -Entity::TFormedZ();
+    if (!normals) continue;
+    Entity::TFormNormal(s.VertexNX(v), s.VertexNY(v), s.VertexNZ(v), &source, nullptr);
+    s.vert_norm[v * 3] = Entity::TFormedX();
+    s.vert_norm[v * 3 + 1] = Entity::TFormedY();
+    s.vert_norm[v * 3 + 2] = -Entity::TFormedZ();
+  }
+  s.reset_vbo |= Surface::RESET_COORDS | Surface::RESET_NORMALS;
+}
+
+bool CornerOf(const Surface& s, int t, int corner, CSGCorner& out) {
+  const int v = s.TriangleVertex(t, corner);
+  if (v >= s.no_verts || s.vert_coords.size() < static_cast<size_t>(v + 1) * 3) return false;
+  const bool uv = s.vert_tex_coords0.size() >= static_cast<size_t>(v + 1) * 2;
+  out = {s.VertexX(v), s.VertexY(v), s.VertexZ(v), uv ? s.VertexU(v, 0) : 0.0f,
+         uv ? s.VertexV(v, 0) : 0.0f};
+  return true;
+}
+
+// Splits until the piece count stops changing.
+void SplitUntilStable(Mesh* mesh) {
+  if (CSGTriangle::count == 0) return;
+  for (int repeat = 0; repeat < kMaxSplitRepeats; ++repeat) {
+    const int before = CSGTriangle::count;
+    CSGSplitMeshTriangles(mesh);
+    CSGSplitMeshTriangles(mesh);
+    if (CSGTriangle::count == before) return;
+  }
+}
+
+// A grid over mesh's live pieces, which are also put in it.
+CSGPieceGrid GridOfPieces(const Mesh* mesh) {
+  float lo[3], hi[3];
+  std::fill_n(lo, 3, std::numeric_limits<float>::max());
+  std::fill_n(hi, 3, std::numeric_limits<float>::lowest());
+  int pieces = 0;
+  for (const CSGTriangle& t : CSGTriangle::list) {
+    if (!t.alive || t.owner != mesh) continue;
+    for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], t.lo[a]), hi[a] = std::max(hi[a], t.hi[a]);
+    ++pieces;
+  }
+  // Pieces cut from a piece stay within its box give or take the raise to the least size.
+  for (int a = 0; a < 3; ++a) lo[a] -= CSGTriangle::kMinSize, hi[a] += CSGTriangle::kMinSize;
+  CSGPieceGrid grid(lo, hi, pieces);
+  for (size_t i = 0; i < CSGTriangle::list.size(); ++i) {
+    const CSGTriangle& t = CSGTriangle::list[i];
+    if (t.alive && t.owner == mesh) grid.Insert(static_cast<int>(i), t);
+  }
+  return grid;
+}
+
+// Splits every piece of the grid that crosses splitter (number n) both ways.
+void SplitBy(const CSGTriangle& splitter, int n, CSGPieceGrid& grid, std::vector<int>& found) {
+  grid.Query(splitter, found);
+  for (const int i : found) {
+    CSGTriangle& s = CSGTriangle::list[static_cast<size_t>(i)];
+    if (!s.alive || s.generation >= n || !CSGTriangle::BoxesOverlap(s, splitter)) continue;
+    if (!CSGTriangle::Split(s, splitter, 0, 0) || !CSGTriangle::Split(splitter, s, 0, 0)) {
+      continue;
+    }
+    const size_t first = CSGTriangle::list.size();
+    CSGTriangle::Split(s, splitter, 1, n);
+    for (size_t j = first; j < CSGTriangle::list.size(); ++j) {
+      grid.Insert(static_cast<int>(j), CSGTriangle::list[j]);
+    }
+    s.alive = false;
+    --CSGTriangle::count;
+  }
+}
+
+bool KeepPiece(const CSGTriangle& t, const CSGRayTarget& target, int keep_inside,
+               int keep_touching) {
+  const double third = 1.0 / 3.0;
+  const double g[3] = {(double(t.p[0].x) + t.p[1].x + t.p[2].x) * third,
+                       (double(t.p[0].y) + t.p[1].y + t.p[2].y) * third,
+                       (double(t.p[0].z) + t.p[1].z + t.p[2].z) * third};
+  const double dir[3] = {-double(t.normal[0]), -double(t.normal[1]), -double(t.normal[2])};
+  const double u = CSGRayHits(target, g, dir, 1, 1, 0, 1);
+  const double v = CSGRayHits(target, g, dir, 1, 1, 1, 1);
+  const bool near = std::min(u, v) < kTouching && u <= v;
+  if (near) return keep_touching != 0;
+  return keep_inside ? u > v : u <= v;
+}
+
+// Appends the piece to target, which moves on to a further surface painted like s once it
+// cannot address three more vertices.
+void AddPiece(Mesh* mesh, const Surface& s, Surface*& target, const CSGTriangle& t) {
+  if (target->no_verts + 3 > Surface::kMaxVertices) {
+    target = mesh->CreateSurface(&s.brush);
+    target->ShaderMat = s.ShaderMat;
+  }
+  int v[3];
+  for (int c = 0; c < 3; ++c) {
+    const CSGCorner& p = t.p[c];
+    v[c] = target->AddVertex(p.x, p.y, p.z, p.u, p.v);
+    target->VertexNormal(v[c], t.normal[0], t.normal[1], t.normal[2]);
+  }
+  target->AddTriangle(v[0], v[1], v[2]);
+}
+
+}  // namespace
+
+Mesh* CSGWorldCopy(Mesh& mesh) {
+  Mesh* copy = mesh.CopyMesh(nullptr);
+  for (Surface* s : copy->surf_list) CarryToWorld(*s, mesh);
+  copy->reset_bounds = 1;
+  copy->reset_col_tree = 1;
+  return copy;
+}
+
+void MeshToCSGTriangles(Mesh* mesh) {
+  for (Surface* s : mesh->surf_list) {
+    const int tris = std::min<int>(s->no_tris, static_cast<int>(s->tris.size() / 3));
+    for (int t = 0; t < tris; ++t) {
+      CSGCorner corners[3];
+      if (CornerOf(*s, t, 0, corners[0]) && CornerOf(*s, t, 1, corners[1]) &&
+          CornerOf(*s, t, 2, corners[2])) {
+        NewCSGTriangle(mesh, s, corners, 0);
+      }
+    }
+  }
+}
+
+// Each piece of another mesh, numbered from 1 in list order, splits the pieces of mesh that
+// it crosses and that an earlier splitter of this pass did not make.
+void CSGSplitMeshTriangles(Mesh* mesh) {
+  for (CSGTriangle& t : CSGTriangle::list) t.generation = 0;
+  std::vector<int> splitters;
+  for (size_t i = 0; i < CSGTriangle::list.size(); ++i) {
+    const CSGTriangle& t = CSGTriangle::list[i];
+    if (t.alive && t.owner != mesh) splitters.push_back(static_cast<int>(i));
+  }
+  if (!splitters.empty()) {
+    CSGPieceGrid grid = GridOfPieces(mesh);
+    std::vector<int> found;
+    int n = 0;
+    for (const int r : splitters)
+      SplitBy(CSGTriangle::list[static_cast<size_t>(r)], ++n, grid, found);
+  }
+  CSGTriangle::Compact();
+}
+
+void CSGRebuildSurfaces(Mesh* mesh, Mesh& other, int keep_inside, int keep_touching) {
+  Mesh* w = CSGWorldCopy(other);
+  {
+    const CSGRayTarget target(*w);
+    std::vector<Surface*> surfaces;
+    std::unordered_map<const Surface*, size_t> index;
+    for (Surface* s : mesh->surf_list) {
+      index.emplace(s, surfaces.size());
+      surfaces.push_back(s);
+    }
+    std::vector<std::vector<const CSGTriangle*>> pieces(surfaces.size());
+    for (const CSGTriangle& t : CSGTriangle::list) {
+      if (!t.alive || t.owner != mesh) continue;
+      const auto it = index.find(t.surface);
+      if (it != index.end()) pieces[it->second].push_back(&t);
+    }
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+      Surface* s = surfaces[i];
+      s->ClearSurface(1, 1);
+      Surface* target_surface = s;
+      for (const CSGTriangle* t : pieces[i]) {
+        if (KeepPiece(*t, target, keep_inside, keep_touching)) {
+          AddPiece(mesh, *s, target_surface, *t);
+        }
+      }
+    }
+  }
+  w->FreeEntity();
+}
+
+CSGRayTarget::CSGRayTarget(const Mesh& mesh)
+    : triangles(WorldTriangles(mesh)), tree([this] {
+        std::vector<Box3> boxes;
+        boxes.reserve(triangles.size());
+        for (const WorldTriangle& t : triangles) boxes.push_back(Box3::Of(t, 1e-4f));
+        return boxes;
+      }()) {}
+
+bool CSGRayTriangle(const double o[3], const double d[3], const float p0[3], const float p1[3],
+                    const float p2[3], int unbounded, int cull, int swap, double& t_hit) {
+  const float* a = swap ? p2 : p0;
+  const float* c = swap ? p0 : p2;
+  double e1[3], e2[3], pvec[3], tvec[3], qvec[3];
+  Sub(p1, a, e1);
+  Sub(c, a, e2);
+  if (cull) {
+    double n[3];
+    Cross(e1, e2, n);
+    if (Dot(n, d) >= 0) return false;
+  }
+  Cross(d, e2, pvec);
+  const double det = Dot(e1, pvec);
+  if (std::fabs(det) < kMinDeterminant) return false;
+  const double inv = 1.0 / det;
+  for (int i = 0; i < 3; ++i) tvec[i] = o[i] - a[i];
+  const double u = Dot(tvec, pvec) * inv;
+  if (u < 0 || u > 1) return false;
+  Cross(tvec, e1, qvec);
+  const double v = Dot(d, qvec) * inv;
+  if (v < 0 || u + v > 1) return false;
+  const double t = Dot(e2, qvec) * inv;
+  if (t < 0 || (!unbounded && t > 1)) return false;
+  t_hit = t;
+  return true;
+}
+
+double CSGRayHits(const CSGRayTarget& target, const double o[3], const double d[3], int unbounded,
+                  int cull, int swap, int nearest) {
+  double t_max = unbounded ? std::numeric_limits<double>::infinity() : 1.0;
+  double best = std::numeric_limits<double>::infinity();
+  int hits = 0;
+  target.tree.AlongRay(o, d, t_max, [&](int i, double& limit) {
+    const WorldTriangle& w = target.triangles[static_cast<size_t>(i)];
+    double t = 0;
+    if (!CSGRayTriangle(o, d, w.p[0], w.p[1], w.p[2], unbounded, cull, swap, t)) return;
+    ++hits;
+    if (nearest && t < best) {
+      best = t;
+      limit = t;  // nothing beyond the nearest hit matters
+    }
+  });
+  if (!nearest) return hits;
+  if (!std::isfinite(best)) return kNoHit;
+  return best * std::sqrt(Dot(d, d));
+}
+
+Mesh* MeshCSG(Mesh& a, Mesh& b, int type) {
+  if (type != CSG_SUBTRACT && type != CSG_UNION && type != CSG_INTERSECT) return nullptr;
+  Mesh* result = CSGWorldCopy(a);
+  Mesh* kept_b = CSGWorldCopy(b);
+  CSGTriangle::Clear();
+
+  // The part of a that the operation keeps.
+  MeshToCSGTriangles(result);
+  MeshToCSGTriangles(kept_b);
+  SplitUntilStable(result);
+  CSGRebuildSurfaces(result, b, type == CSG_INTERSECT, 0);
+  CSGTriangle::Clear();
+
+  // The part of b. Where faces of both lie in one plane with the same facing, b's copy is
+  // the one kept, by union and intersection alike, so that the result stays closed.
+  Mesh* split_a = CSGWorldCopy(a);
+  MeshToCSGTriangles(split_a);
+  MeshToCSGTriangles(kept_b);
+  SplitUntilStable(kept_b);
+  CSGRebuildSurfaces(kept_b, a, type != CSG_UNION, type != CSG_SUBTRACT);
+  split_a->FreeEntity();
+  CSGTriangle::Clear();
+
+  // What is kept of b lines the hole cut into a.
+  if (type == CSG_SUBTRACT) kept_b->FlipMesh();
+  kept_b->AddMesh(result);
+  kept_b->FreeEntity();
+  return result;
+}

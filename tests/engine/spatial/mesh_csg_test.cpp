@@ -1,0 +1,199 @@
+#include "engine/spatial/mesh_csg.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/mesh.h"
+#include "engine/spatial/csg_triangle.h"
+
+namespace {
+
+// What the surfaces of a mesh enclose, from its triangles in API coordinates.
+struct Solid {
+  int triangles = 0;
+  double area = 0;
+  double volume = 0;       // positive when the faces point outwards
+  double closure[3] = {};  // sum of area-weighted normals: zero for a closed surface
+  int misfacing = 0;       // triangles whose vertex normals disagree with their winding
+};
+
+Solid Measure(Mesh* m) {
+  Solid out;
+  for (Surface* s : m->surf_list) {
+    for (int t = 0; t < s->CountTriangles(); ++t) {
+      double c[3][3];
+      for (int k = 0; k < 3; ++k) {
+        const int v = s->TriangleVertex(t, k);
+        c[k][0] = s->VertexX(v), c[k][1] = s->VertexY(v), c[k][2] = s->VertexZ(v);
+      }
+      const double e1[3] = {c[1][0] - c[0][0], c[1][1] - c[0][1], c[1][2] - c[0][2]};
+      const double e2[3] = {c[2][0] - c[0][0], c[2][1] - c[0][1], c[2][2] - c[0][2]};
+      const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                           e1[0] * e2[1] - e1[1] * e2[0]};
+      out.area += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
+      for (int a = 0; a < 3; ++a) out.closure[a] += n[a] / 2;
+      out.volume += (c[0][0] * (c[1][1] * c[2][2] - c[1][2] * c[2][1]) +
+                     c[0][1] * (c[1][2] * c[2][0] - c[1][0] * c[2][2]) +
+                     c[0][2] * (c[1][0] * c[2][1] - c[1][1] * c[2][0])) /
+                    6;
+      const int v = s->TriangleVertex(t, 0);
+      const double vn = n[0] * s->VertexNX(v) + n[1] * s->VertexNY(v) + n[2] * s->VertexNZ(v);
+      if (vn <= 0) ++out.misfacing;
+      ++out.triangles;
+    }
+  }
+  return out;
+}
+
+void ExpectSolid(Mesh* m, double area, double volume) {
+  const Solid s = Measure(m);
+  EXPECT_NEAR(s.area, area, 1e-3);
+  EXPECT_NEAR(s.volume, volume, 1e-3);
+  for (double c : s.closure) {
+    EXPECT_NEAR(c, 0, 1e-3);
+  }
+  EXPECT_EQ(s.misfacing, 0);
+}
+
+Mesh* CubeAt(float x) {
+  Mesh* m = Mesh::CreateCube();
+  m->PositionEntity(x, 0, 0);
+  return m;
+}
+
+TEST(MeshCSG, APlainCubeMeasuresAsAnOutwardSolid) { ExpectSolid(Mesh::CreateCube(), 24, 8); }
+
+struct Operation {
+  std::string name;
+  int type;
+  float b_x;
+  int triangles;  // -1: not checked
+  double area, volume;
+};
+
+TEST(MeshCSG, CubesDisjointAndOverlappingByHalf) {
+  const Operation cases[] = {
+      {"disjoint minus", CSG_SUBTRACT, 5, 12, 24, 8},
+      {"disjoint union", CSG_UNION, 5, 24, 48, 16},
+      {"disjoint intersection", CSG_INTERSECT, 5, 0, 0, 0},
+      // b spans 0..2 on x, so the cubes share the slab 0..1.
+      {"half minus", CSG_SUBTRACT, 1, -1, 16, 4},
+      {"half union", CSG_UNION, 1, -1, 32, 12},
+      {"half intersection", CSG_INTERSECT, 1, -1, 16, 4},
+  };
+  for (const Operation& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh* a = CubeAt(0);
+    Mesh* b = CubeAt(c.b_x);
+    Mesh* r = Mesh::MeshCSG(a, b, c.type);
+    ASSERT_NE(r, nullptr);
+    if (c.triangles >= 0) {
+      EXPECT_EQ(Measure(r).triangles, c.triangles);
+    }
+    ExpectSolid(r, c.area, c.volume);
+    EXPECT_EQ(r->GetParent(), nullptr);
+    EXPECT_FLOAT_EQ(r->EntityX(1), 0);
+    // The inputs are left as they were.
+    ExpectSolid(a, 24, 8);
+    EXPECT_FLOAT_EQ(b->EntityX(1), c.b_x);
+    EXPECT_EQ(CSGTriangle::count, 0);
+    r->FreeEntity();
+    a->FreeEntity();
+    b->FreeEntity();
+  }
+}
+
+TEST(MeshCSG, SubtractionKeepsTheBoundsOfWhatIsLeft) {
+  Mesh* r = Mesh::MeshCSG(CubeAt(0), CubeAt(1), CSG_SUBTRACT);
+  r->GetBounds();
+  EXPECT_NEAR(r->min_x, -1, 1e-4);
+  EXPECT_NEAR(r->max_x, 0, 1e-4);
+  EXPECT_NEAR(r->MeshHeight(), 2, 1e-4);
+}
+
+TEST(MeshCSG, ANestedCubeIsCarvedOutAsAnInnerWall) {
+  Mesh* a = Mesh::CreateCube();
+  Mesh* b = Mesh::CreateCube();
+  b->ScaleEntity(0.5f, 0.5f, 0.5f);
+  // The inner wall faces into the hollow: the enclosed volume is 8 - 1.
+  ExpectSolid(Mesh::MeshCSG(a, b, CSG_SUBTRACT), 24 + 6, 7);
+  ExpectSolid(Mesh::MeshCSG(a, b, CSG_INTERSECT), 6, 1);
+  ExpectSolid(Mesh::MeshCSG(a, b, CSG_UNION), 24, 8);
+}
+
+TEST(MeshCSG, UnknownTypeAndMissingMeshesGiveNothing) {
+  Mesh* a = CubeAt(0);
+  EXPECT_EQ(Mesh::MeshCSG(a, a, 3), nullptr);
+  EXPECT_EQ(Mesh::MeshCSG(a, a, -1), nullptr);
+  EXPECT_EQ(Mesh::MeshCSG(a, nullptr, CSG_UNION), nullptr);
+  EXPECT_EQ(Mesh::MeshCSG(nullptr, a, CSG_UNION), nullptr);
+}
+
+TEST(MeshCSG, TurnedAndScaledInputsWorkInWorldSpace) {
+  Mesh* a = CubeAt(0);
+  Mesh* b = CubeAt(0);
+  b->ScaleEntity(2, 0.5f, 0.5f);
+  b->TurnEntity(0, 90, 0);  // now 1 x 1 x 4 along z: a square bore right through a
+  Mesh* r = Mesh::MeshCSG(a, b, CSG_SUBTRACT);
+  const Solid s = Measure(r);
+  EXPECT_NEAR(s.volume, 8 - 2, 1e-3);
+  EXPECT_NEAR(s.area, 24 - 2 + 4 * 2, 1e-3);
+  EXPECT_EQ(s.misfacing, 0);
+}
+
+TEST(MeshCSG, ResultsPastTheVertexLimitContinueInAFurtherSurface) {
+  // A 256 x 256 grid of vertices in one surface: 130050 triangles, each of which the result
+  // gives three vertices of its own.
+  Mesh* grid = Mesh::CreateMesh();
+  Surface* s = grid->CreateSurface();
+  constexpr int kSide = 256;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) s->AddVertex(float(x), float(y), 0);
+  }
+  for (int y = 0; y + 1 < kSide; ++y) {
+    for (int x = 0; x + 1 < kSide; ++x) {
+      const int v = y * kSide + x;
+      s->AddTriangle(v, v + kSide, v + 1);
+      s->AddTriangle(v + 1, v + kSide, v + kSide + 1);
+    }
+  }
+  Mesh* far_cube = CubeAt(-100);
+  Mesh* r = Mesh::MeshCSG(grid, far_cube, CSG_UNION);
+  int triangles = 0;
+  for (Surface* part : r->surf_list) {
+    EXPECT_LE(part->CountVertices(), Surface::kMaxVertices);
+    triangles += part->CountTriangles();
+  }
+  EXPECT_EQ(triangles, 2 * 255 * 255 + 12);
+  EXPECT_GE(r->CountSurfaces(), 6);
+}
+
+TEST(CSGTriangle, SmallPiecesAreRejected) {
+  struct Piece {
+    std::string name;
+    CSGCorner c[3];
+    bool made;
+  };
+  const Piece pieces[] = {
+      {"ordinary", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, true},
+      {"thin", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0.5f, 0.005f, 0, 0, 1}}, false},
+      {"short edge", {{0, 0, 0, 0, 0}, {0.005f, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, false},
+      // Heron's product for these rounds below zero.
+      {"collinear",
+       {{-0.441632628f, -0.81688714f, 0.171518564f, 0, 0},
+        {0.140133262f, 0.939191461f, -0.1641469f, 0, 0},
+        {-0.226379246f, -0.16713804f, 0.0473223403f, 0, 0}},
+       false},
+      {"not a number", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, NAN, 0, 0, 1}}, false},
+  };
+  for (const Piece& p : pieces) {
+    SCOPED_TRACE(p.name);
+    CSGTriangle* t = NewCSGTriangle(nullptr, nullptr, p.c, 0);
+    EXPECT_EQ(t != nullptr, p.made);
+  }
+  CSGTriangle::Clear();
+}
+
+}  // namespace
