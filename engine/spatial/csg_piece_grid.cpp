@@ -5,16 +5,17 @@
 
 #include "engine/spatial/csg_triangle.h"
 
-CSGPieceGrid::CSGPieceGrid(const float lo[3], const float hi[3], int count) {
+CSGPieceGrid::CSGPieceGrid(const float lo[3], const float hi[3], double cell) {
   double extent = 0;
   for (int a = 0; a < 3; ++a) {
     origin_[a] = lo[a];
     extent = std::max(extent, double(hi[a]) - lo[a]);
   }
-  // Pieces lie on surfaces: about sqrt(count) cells across keeps a few pieces per cell.
-  const double across =
-      std::clamp(std::sqrt(double(std::max(count, 1))), 1.0, double(kMaxResolution));
-  cell_ = extent > 0 && std::isfinite(extent) ? extent / across : 1.0;
+  if (!std::isfinite(extent) || extent <= 0) extent = 1;
+  // A cell the size of a typical piece keeps a piece in a few cells and a few pieces in a
+  // cell.
+  const double least = extent / kMaxResolution;
+  cell_ = std::isfinite(cell) && cell > least ? cell : least;
   for (int a = 0; a < 3; ++a) {
     const double cells = std::ceil((double(hi[a]) - lo[a]) / cell_);
     resolution_[a] = static_cast<int>(std::clamp(cells, 1.0, double(kMaxResolution)));

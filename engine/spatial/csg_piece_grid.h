@@ -10,8 +10,8 @@ class CSGTriangle;
 
 class CSGPieceGrid {
  public:
-  // Cells sized for about count pieces spread over the surface inside lo..hi.
-  CSGPieceGrid(const float lo[3], const float hi[3], int count);
+  // Cells of about the given size (a typical piece's) over lo..hi.
+  CSGPieceGrid(const float lo[3], const float hi[3], double cell);
 
   void Insert(int index, const CSGTriangle& piece);
   // The pieces inserted whose cells the box of t reaches, as list positions in ascending

@@ -73,14 +73,20 @@ CSGPieceGrid GridOfPieces(const Mesh* mesh) {
   std::fill_n(lo, 3, std::numeric_limits<float>::max());
   std::fill_n(hi, 3, std::numeric_limits<float>::lowest());
   int pieces = 0;
+  double sizes = 0;
   for (const CSGTriangle& t : CSGTriangle::list) {
     if (!t.alive || t.owner != mesh) continue;
-    for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], t.lo[a]), hi[a] = std::max(hi[a], t.hi[a]);
+    double size = 0;
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = std::min(lo[a], t.lo[a]), hi[a] = std::max(hi[a], t.hi[a]);
+      size = std::max(size, double(t.hi[a]) - t.lo[a]);
+    }
+    sizes += size;
     ++pieces;
   }
   // Pieces cut from a piece stay within its box give or take the raise to the least size.
   for (int a = 0; a < 3; ++a) lo[a] -= CSGTriangle::kMinSize, hi[a] += CSGTriangle::kMinSize;
-  CSGPieceGrid grid(lo, hi, pieces);
+  CSGPieceGrid grid(lo, hi, pieces > 0 ? sizes / pieces : 1.0);
   for (size_t i = 0; i < CSGTriangle::list.size(); ++i) {
     const CSGTriangle& t = CSGTriangle::list[i];
     if (t.alive && t.owner == mesh) grid.Insert(static_cast<int>(i), t);
