@@ -14,3 +14,7 @@ void SetTextureEnvironment(int blend, unsigned int dot3_combine);
 
 // Switches off the cube map target and the generation of s, t and r.
 void DisableCubeMapAndGeneration();
+
+// Binds name as a cube map on the active unit with clamped edges, nearest filtering and s, t,
+// r generated in the texture's cube mode (1 reflection map, 2 normal map).
+void SetCubeMapUnit(const Texture& t, unsigned int name);
