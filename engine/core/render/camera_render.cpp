@@ -6,6 +6,7 @@
 #include "engine/core/light.h"
 #include "engine/core/mesh.h"
 #include "engine/core/pivot.h"
+#include "engine/core/render/gl_state.h"
 #include "engine/core/render/sprite_batch.h"
 #include "engine/core/sprite_fields.h"
 #include "engine/core/subsystems.h"
@@ -40,6 +41,8 @@ void AddParticlePoint(Mesh* sprite) {
 }  // namespace
 
 void Camera::Render() {
+  // What anything set in GL since the last pass is not known: ask for every state again.
+  gl_state::Forget();
   Update();
   for (Light* light : Light::light_list) light->Update();
   render_list.Clear();
