@@ -3,6 +3,7 @@
 #include "engine/core/subsystems.h"
 #include "engine/effects/install.h"
 #include "engine/loading/install.h"
+#include "engine/spatial/install.h"
 
 namespace scene3d {
 
@@ -10,6 +11,7 @@ void StartEngine() {
   static const bool started = [] {
     Subsystems& table = Subsystems::Table();
     InstallLoading(table);
+    InstallSpatial(table);
     InstallEffects(table);
     return true;
   }();

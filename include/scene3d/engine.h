@@ -25,4 +25,7 @@
 #include "engine/effects/shader.h"
 #include "engine/effects/shader_object.h"
 #include "engine/engine_start.h"
+#include "engine/loading/action.h"
 #include "engine/loading/chunk_model.h"
+#include "engine/spatial/constraint.h"
+#include "engine/spatial/rigid_body.h"
