@@ -1,6 +1,9 @@
 // RenderWorld of n cubes against a minimal raw-GL loop that draws the same cubes (one draw
 // call each, the same buffers and state) in the same process, at 64 x 64 so that
 // rasterisation does not dominate. BM_EngineOverRaw reports the ratio of the two.
+// BM_FieldFrame times whole frames of a common comparison scene (1,000 lit, coloured cubes of
+// edge 2 in a 50-unit field, one directional light) at 64 x 64 and 800 x 600, where the cost
+// per pixel shows.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
@@ -19,6 +22,7 @@
 namespace {
 
 constexpr int kSize = 64;
+constexpr int kWindowWidth = 800, kWindowHeight = 600;
 
 // One hidden window and context for the whole run.
 bool OpenContext() {
@@ -26,7 +30,7 @@ bool OpenContext() {
     if (!glfwInit()) return false;
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    GLFWwindow* w = glfwCreateWindow(kSize, kSize, "bench", nullptr, nullptr);
+    GLFWwindow* w = glfwCreateWindow(kWindowWidth, kWindowHeight, "bench", nullptr, nullptr);
     if (!w) return false;
     glfwMakeContextCurrent(w);
     glewExperimental = GL_TRUE;
@@ -142,6 +146,44 @@ void BM_EngineOverRaw(benchmark::State& state) {
   state.counters["ratio"] = r > 0 ? e / r : 0;
 }
 
+// The comparison scene: cubes placed in a 50-unit cube of space in front of the camera.
+class FieldScene {
+ public:
+  FieldScene(int width, int height) {
+    Global::vbo_min_tris = 0;
+    Camera* camera = Camera::CreateCamera();
+    camera->CameraViewport(0, 0, width, height);
+    camera->PositionEntity(0, 0, -45);
+    Light* light = Light::CreateLight(1);
+    light->RotateEntity(45, 30, 0);
+    uint32_t seed = 7;
+    for (int i = 0; i < 1000; ++i) {
+      Mesh* cube = Mesh::CreateCube();
+      cube->PositionEntity(Range(seed, -25, 25), Range(seed, -25, 25), Range(seed, -25, 25));
+      cube->RotateEntity(Range(seed, 0, 360), Range(seed, 0, 360), 0);
+      cube->EntityColor(Range(seed, 0, 255), Range(seed, 0, 255), Range(seed, 0, 255));
+    }
+    Frame();
+  }
+  ~FieldScene() { Global::ClearWorld(1, 1, 1); }
+  FieldScene(const FieldScene&) = delete;
+  FieldScene& operator=(const FieldScene&) = delete;
+
+  static void Frame() {
+    Global::RenderWorld();
+    glFinish();
+  }
+};
+
+void BM_FieldFrame(benchmark::State& state) {
+  if (!OpenContext()) return state.SkipWithError("no GL context (is DISPLAY set?)");
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  FieldScene scene(width, height);
+  for (auto _ : state) FieldScene::Frame();
+  state.counters["pixels"] = static_cast<double>(width) * height;
+}
+
+BENCHMARK(BM_FieldFrame)->Args({64, 64})->Args({800, 600})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderWorld)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawGl)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineOverRaw)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include "engine/core/colour.h"
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
+#include "engine/core/render/gl_state.h"
 
 constinit Camera::CamList Camera::cam_list;
 constinit float Camera::projected_x = 0;
@@ -151,11 +152,11 @@ void Camera::ClearBuffers() const {
 
 void Camera::SetFog() const {
   if (fog_mode < 1) {
-    glDisable(GL_FOG);
+    gl_state::Disable(GL_FOG);
     Global::fog_enabled = 0;
     return;
   }
-  glEnable(GL_FOG);
+  gl_state::Enable(GL_FOG);
   glFogi(GL_FOG_MODE, GL_LINEAR);
   Global::fog_enabled = 1;
   glFogf(GL_FOG_START, fog_range_near);
@@ -220,14 +221,14 @@ void Camera::accPerspective(double fovy, double aspect, double near_range, doubl
 
 void Camera::accFrustum(double left, double right, double bottom, double top, double near_range,
                         double far_range) {
-  glMatrixMode(GL_PROJECTION);
+  gl_state::MatrixMode(GL_PROJECTION);
   glLoadIdentity();
   if (proj_mode == PROJ_PERSPECTIVE) {
     glFrustum(left, right, bottom, top, near_range, far_range);
   } else if (proj_mode == PROJ_ORTHOGRAPHIC) {
     glOrtho(left, right, bottom, top, near_range, far_range);
   }
-  glMatrixMode(GL_MODELVIEW);
+  gl_state::MatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
 

@@ -58,6 +58,23 @@ enum AnimMode : int {
   ANIM_FROM_BONES = 4,  // the pose taken from the bones' own transforms
 };
 
+// Action act: what an action does each update; 0 is finished, and any code above 11 keeps
+// the action without doing anything.
+enum ActionKind : int {
+  ACT_FINISHED = 0,
+  ACT_MOVE_BY = 1,  // along the entity's own axes
+  ACT_TURN_BY = 2,
+  ACT_VECTOR = 3,  // a world vector every update
+  ACT_MOVE_TO = 4,
+  ACT_TURN_TO = 5,
+  ACT_SCALE_TO = 6,
+  ACT_FADE_TO = 7,
+  ACT_TINT_TO = 8,
+  ACT_TRACK_BY_POINT = 9,  // a point in the target's space
+  ACT_TRACK_BY_DISTANCE = 10,
+  ACT_INERTIA = 11,
+};
+
 // Camera proj_mode; any other value draws with the identity projection.
 enum ProjMode : int { PROJ_PERSPECTIVE = 1, PROJ_ORTHOGRAPHIC = 2 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/colour.h"
 #include "engine/core/entity.h"
 #include "engine/core/pivot.h"
+#include "engine/core/render/gl_state.h"
 #include "engine/core/subsystems.h"
 #include "engine/core/texture.h"
 
@@ -43,18 +44,16 @@ void SetFixedState() {
   glDepthFunc(GL_LEQUAL);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glAlphaFunc(GL_GEQUAL, 0.5f);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_FOG);
-  glEnable(GL_CULL_FACE);
-  glEnable(GL_SCISSOR_TEST);
-  glEnable(GL_NORMALIZE);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
-  glEnableClientState(GL_NORMAL_ARRAY);
+  for (GLenum cap :
+       {GL_LIGHTING, GL_DEPTH_TEST, GL_FOG, GL_CULL_FACE, GL_SCISSOR_TEST, GL_NORMALIZE}) {
+    gl_state::Enable(cap);
+  }
+  gl_state::DepthMask(true);
+  gl_state::ClientArray(GL_VERTEX_ARRAY, true);
+  gl_state::ClientArray(GL_COLOR_ARRAY, true);
+  gl_state::ClientArray(GL_NORMAL_ARRAY, true);
   static constexpr GLfloat kAmbient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kAmbient);
+  gl_state::LightModelAmbient(kAmbient);
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
 }
 
@@ -72,9 +71,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 void Global::Graphics3D() {
+  // A new context knows none of the states the engine set in another.
+  gl_state::ForgetAll();
+  gl_state::QueryCapabilities();
+  gl_state::EnableDebugOutput();
   SetFixedState();
   AddDefaultTextureFilter();
-  // A new context knows none of the cached states.
+  // The arrays were switched on without the cache: it starts unknown.
   alpha_enable = blend_mode = fx1 = fx2 = -1;
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (ParseGlVersion(version) < 1.5) vbo_enabled = 0;

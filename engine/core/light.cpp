@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/colour.h"
+#include "engine/core/render/gl_state.h"
 
 std::vector<Light*> Light::light_list;
 constinit int Light::no_lights = 0;
@@ -24,7 +25,7 @@ void Light::TakeUnit() {
   const int unit = no_lights++;
   // The next pass hands out the units from the start of light_list again.
   light_no = 0;
-  glEnable(static_cast<GLenum>(gl_light[unit]));
+  gl_state::Enable(static_cast<GLenum>(gl_light[unit]));
   SetUnitParameters(unit);
 }
 
@@ -64,7 +65,8 @@ Light* Light::CopyEntity(Entity* new_parent) {
 void Light::FreeEntity() {
   Entity::FreeEntity();
   // The remaining lights are enabled again by their Update in the next pass.
-  for (int i = 0; i < no_lights && i < kMaxLights; ++i) glDisable(static_cast<GLenum>(gl_light[i]));
+  for (int i = 0; i < no_lights && i < kMaxLights; ++i)
+    gl_state::Disable(static_cast<GLenum>(gl_light[i]));
   const auto it = std::find(light_list.begin(), light_list.end(), this);
   if (it != light_list.end()) light_list.erase(it);
   --no_lights;
@@ -106,10 +108,10 @@ void Light::Update() {
   if (unit >= kMaxLights) return;
   const GLenum id = static_cast<GLenum>(gl_light[unit]);
   if (hide == 1) {
-    glDisable(id);
+    gl_state::Disable(id);
     return;
   }
-  glEnable(id);
+  gl_state::Enable(id);
   glPushMatrix();
   glMultMatrixf(&mat.grid[0][0]);
   static constexpr GLfloat kDirectional[4] = {0, 0, 1, 0};

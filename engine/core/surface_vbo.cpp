@@ -1,6 +1,7 @@
 // Buffer objects that mirror a surface's arrays on the graphics card.
 #include <GL/glew.h>
 
+#include "engine/core/render/gl_state.h"
 #include "engine/core/surface.h"
 
 namespace {
@@ -26,7 +27,7 @@ void Surface::UpdateVBO() {
   // buffers are simply empty.
   auto upload = [&](int buffer, GLenum target, size_t bytes, const void* data, int bit) {
     if (!(marks & bit) && vbo_bytes_[buffer] == bytes) return;
-    glBindBuffer(target, static_cast<GLuint>(vbo_id[buffer]));
+    gl_state::BindBuffer(target, static_cast<GLuint>(vbo_id[buffer]));
     glBufferData(target, static_cast<GLsizeiptr>(bytes), bytes ? data : nullptr, GL_STATIC_DRAW);
     vbo_bytes_[buffer] = bytes;
   };
@@ -46,6 +47,7 @@ void Surface::DeleteBuffers() {
   GLuint names[VBO_COUNT];
   for (int i = 0; i < VBO_COUNT; ++i) names[i] = static_cast<GLuint>(vbo_id[i]);
   glDeleteBuffers(VBO_COUNT, names);
+  for (GLuint name : names) gl_state::ForgetBuffer(name);
 }
 
 void Surface::FreeVBO() {

@@ -9,6 +9,7 @@
 
 #include "engine/core/io/data_file.h"
 #include "engine/core/io/rgba_image.h"
+#include "engine/core/render/gl_state.h"
 #include "engine/core/string_helpers.h"
 
 std::list<std::shared_ptr<Texture>> Texture::tex_list;
@@ -31,6 +32,7 @@ constexpr GLenum kTransferFaces[6] = {
 int NewGlName() {
   GLuint name = 0;
   glGenTextures(1, &name);
+  gl_state::ForgetTexture(name);
   return static_cast<int>(name);
 }
 
@@ -93,7 +95,7 @@ Texture* Texture::LoadTexture(const std::string& file, int flags) {
   t->height = image.height;
   t->frames = std::shared_ptr<int[]>(new int[6]());
   t->texture = NewGlName();
-  glBindTexture(GL_TEXTURE_CUBE_MAP, static_cast<GLuint>(t->texture));
+  gl_state::BindTexture(GL_TEXTURE_CUBE_MAP, static_cast<GLuint>(t->texture));
   if (t->width > 0 && t->height > 0) t->BuildCubeFromStrip(image.pixels, image.width, image.height);
   return t;
 }
@@ -117,7 +119,7 @@ Texture* Texture::LoadAnimTexture(const std::string& file, int flags, int frame_
   t->height = image.height;
   if (frame_count < 3) {
     t->texture = NewGlName();
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->texture));
+    gl_state::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->texture));
     if (image.pixels) BuildMipmaps(GL_TEXTURE_2D, image.width, image.height, image.pixels);
     return t;
   }
@@ -147,7 +149,7 @@ void Texture::BuildFrames(const uint8_t* pixels, int image_width, int image_heig
     CopyRect(pixels, image_width, frame_width * (k % per_row), frame_height * (k / per_row),
              block.data(), frame_width, frame_height, 4);
     frames[k] = NewGlName();
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(frames[k]));
+    gl_state::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(frames[k]));
     BuildMipmaps(GL_TEXTURE_2D, frame_width, frame_height, block.data());
   }
   no_frames = fitting;
@@ -233,7 +235,7 @@ unsigned Texture::CubeFaceTarget() const {
 void Texture::BufferToTex(const uint8_t* pixels) {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
   if (target == 0 || !pixels || width < 1 || height < 1) return;
-  glBindTexture(GlTarget(), static_cast<GLuint>(texture));
+  gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
   BuildMipmaps(target, width, height, pixels);
 }
 
@@ -241,7 +243,7 @@ void Texture::BufferToTex(const uint8_t* pixels) {
 void Texture::BackBufferToTex() {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
   if (target == 0) return;
-  glBindTexture(GlTarget(), static_cast<GLuint>(texture));
+  gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
   glTexParameteri(GlTarget(), GL_GENERATE_MIPMAP, GL_TRUE);
   glCopyTexImage2D(target, 0, GL_RGBA, 0, 0, width, height, 0);
 }
@@ -249,7 +251,7 @@ void Texture::BackBufferToTex() {
 void Texture::TexToBuffer(uint8_t* pixels) {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
   if (target == 0 || !pixels) return;
-  glBindTexture(GlTarget(), static_cast<GLuint>(texture));
+  gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glGetTexImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
@@ -267,7 +269,7 @@ bool Texture::EnsureFramebuffer() {
 void Texture::CameraToTex(Camera* camera) {
   if (!FramebufferEntryPoints()) return;
   const GLenum bind_target = GlTarget();
-  glBindTexture(bind_target, static_cast<GLuint>(texture));
+  gl_state::BindTexture(bind_target, static_cast<GLuint>(texture));
   if (EnsureFramebuffer()) {
     if (flags & TEX_CUBE_MAP) {
       for (GLenum face : kStripFaces) {
@@ -298,7 +300,7 @@ void Texture::CameraToTex(Camera* camera) {
 }
 
 void Texture::DepthBufferToTex(Camera* camera) {
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+  gl_state::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
   if (!camera) {
     // Mipmap generation first, so the first copy has its mipmaps too.
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);

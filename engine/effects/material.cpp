@@ -7,6 +7,7 @@
 
 #include "engine/core/io/data_file.h"
 #include "engine/core/io/rgba_image.h"
+#include "engine/core/render/gl_state.h"
 
 namespace {
 
@@ -33,8 +34,9 @@ Material* Material::LoadMaterial(const std::string& file, int flags, int frame_w
   const RgbaImage image(material->file);
   GLuint id = 0;
   glGenTextures(1, &id);
+  gl_state::ForgetTexture(id);
   material->texture = static_cast<int>(id);
-  glBindTexture(GL_TEXTURE_3D, id);
+  gl_state::BindTexture(GL_TEXTURE_3D, id);
   material->BuildSlices(image.pixels, image.width, image.height, frame_width, frame_height,
                         frame_count);
   return material;

@@ -54,6 +54,7 @@ int ProgramObject::Attach(ShaderObject* object, std::vector<ShaderObject*>& list
   if (!object) return 0;
   glAttachShader(id, object->id);
   glLinkProgram(id);
+  ++link_count;
   glValidateProgram(id);
   GLint status = 0;
   glGetProgramiv(id, GL_LINK_STATUS, &status);

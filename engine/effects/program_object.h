@@ -25,6 +25,8 @@ class ProgramObject {
   std::map<std::string, int> variables;  // active name -> kUniform or kAttribute
   // 1 while the last link succeeded: only then does the program have an executable to use.
   int linked = 0;
+  // Counts the links, so that locations looked up for an earlier one are looked up again.
+  int link_count = 0;
 
   // Null when GL gives no program.
   static ProgramObject* Create(const std::string& name);

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "engine/core/global.h"
+#include "engine/core/render/gl_state.h"
 #include "engine/core/texture.h"
 #include "engine/effects/material.h"
 #include "engine/effects/program_object.h"
@@ -23,8 +24,13 @@ std::unordered_set<const Shader*>& LiveShaders() {
 // shader_id of the ambient shader whose program current_program is; -1 for none.
 int current_owner_id = -1;
 
-void UseProgram(unsigned id) {
-  if (glUseProgram) glUseProgram(id);
+void UseProgram(unsigned id) { gl_state::UseProgram(id); }
+
+ShaderParam NewParam(const std::string& var, int kind) {
+  ShaderParam p;
+  p.name = var;
+  p.kind = kind;
+  return p;
 }
 
 }  // namespace
@@ -184,21 +190,21 @@ void Shader::AddParam(ShaderParam param) { params.push_back(std::move(param)); }
 
 void Shader::UseFloat(const std::string& var, const float* x) {
   if (!x) return;
-  ShaderParam p{var, ShaderParam::kFloat1};
+  ShaderParam p = NewParam(var, ShaderParam::kFloat1);
   p.floats = {x, nullptr, nullptr, nullptr};
   AddParam(std::move(p));
 }
 
 void Shader::UseFloat2(const std::string& var, const float* x, const float* y) {
   if (!x || !y) return;
-  ShaderParam p{var, ShaderParam::kFloat2};
+  ShaderParam p = NewParam(var, ShaderParam::kFloat2);
   p.floats = {x, y, nullptr, nullptr};
   AddParam(std::move(p));
 }
 
 void Shader::UseFloat3(const std::string& var, const float* x, const float* y, const float* z) {
   if (!x || !y || !z) return;
-  ShaderParam p{var, ShaderParam::kFloat3};
+  ShaderParam p = NewParam(var, ShaderParam::kFloat3);
   p.floats = {x, y, z, nullptr};
   AddParam(std::move(p));
 }
@@ -206,28 +212,28 @@ void Shader::UseFloat3(const std::string& var, const float* x, const float* y, c
 void Shader::UseFloat4(const std::string& var, const float* x, const float* y, const float* z,
                        const float* w) {
   if (!x || !y || !z || !w) return;
-  ShaderParam p{var, ShaderParam::kFloat4};
+  ShaderParam p = NewParam(var, ShaderParam::kFloat4);
   p.floats = {x, y, z, w};
   AddParam(std::move(p));
 }
 
 void Shader::UseInteger(const std::string& var, const int* x) {
   if (!x) return;
-  ShaderParam p{var, ShaderParam::kInt1};
+  ShaderParam p = NewParam(var, ShaderParam::kInt1);
   p.ints = {x, nullptr, nullptr, nullptr};
   AddParam(std::move(p));
 }
 
 void Shader::UseInteger2(const std::string& var, const int* x, const int* y) {
   if (!x || !y) return;
-  ShaderParam p{var, ShaderParam::kInt2};
+  ShaderParam p = NewParam(var, ShaderParam::kInt2);
   p.ints = {x, y, nullptr, nullptr};
   AddParam(std::move(p));
 }
 
 void Shader::UseInteger3(const std::string& var, const int* x, const int* y, const int* z) {
   if (!x || !y || !z) return;
-  ShaderParam p{var, ShaderParam::kInt3};
+  ShaderParam p = NewParam(var, ShaderParam::kInt3);
   p.ints = {x, y, z, nullptr};
   AddParam(std::move(p));
 }
@@ -235,13 +241,13 @@ void Shader::UseInteger3(const std::string& var, const int* x, const int* y, con
 void Shader::UseInteger4(const std::string& var, const int* x, const int* y, const int* z,
                          const int* w) {
   if (!x || !y || !z || !w) return;
-  ShaderParam p{var, ShaderParam::kInt4};
+  ShaderParam p = NewParam(var, ShaderParam::kInt4);
   p.ints = {x, y, z, w};
   AddParam(std::move(p));
 }
 
 void Shader::UseSurface(const std::string& var, Surface* surface, int stream) {
-  ShaderParam p{var, ShaderParam::kSurface};
+  ShaderParam p = NewParam(var, ShaderParam::kSurface);
   p.surface = surface;
   p.stream = stream;
   AddParam(std::move(p));
@@ -249,7 +255,7 @@ void Shader::UseSurface(const std::string& var, Surface* surface, int stream) {
 
 void Shader::UseMatrix(const std::string& var, int type) {
   if (type < 0 || type > 3) return;
-  AddParam(ShaderParam{var, ShaderParam::kObjectMatrix + type});
+  AddParam(NewParam(var, ShaderParam::kObjectMatrix + type));
 }
 
 Texture* Shader::ShaderTexture(Texture* texture, const std::string& var, int index) {

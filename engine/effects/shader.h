@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/render/texture_unit.h"
+
 class Material;
 class ProgramObject;
 class ShaderObject;
@@ -48,6 +50,14 @@ struct ShaderParam {
   std::array<const int*, 4> ints{};      // kinds 4..7, x y z w
   Surface* surface = nullptr;            // kind 9: the stored surface, or null for the drawn one
   int stream = 0;                        // kind 9
+
+  // The variable in the program, looked up once per link (link is the program's link_count).
+  struct Location {
+    int link = -1;
+    int kind = 0;  // ProgramObject::kUniform, kAttribute, or 0 when the program lacks it
+    int index = -1;
+  };
+  mutable Location location;
 };
 
 class Shader {
@@ -144,9 +154,11 @@ class Shader {
   // Drawing, in shader_draw.cpp.
   void ApplyParam(ProgramObject& prog, const ShaderParam& param, const Matrix& mat,
                   Surface* surface, const float* vertex_array) const;
-  static void ApplyMatrix(ProgramObject& prog, const ShaderParam& param, const Matrix& mat);
+  static void ApplyMatrix(int at, int kind, const Matrix& mat);
   void SetSamplerUniforms(ProgramObject& prog) const;
-  void BindSamplers(Surface& surface) const;
-  void UnbindSamplers() const;
+  void BindSamplers(Surface& surface);
+  void UnbindSamplers();
   int CountSlots() const;
+
+  texture_unit::UsedUnits bound_units_;  // what the last TurnOn set up, for TurnOff
 };

@@ -7,6 +7,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/global.h"
 #include "engine/core/matrix.h"
+#include "engine/core/render/gl_state.h"
 #include "engine/core/render/texture_unit.h"
 #include "engine/core/surface.h"
 #include "engine/core/texture.h"
@@ -17,24 +18,6 @@ namespace {
 
 constexpr GLsizei kVertexArrayStride = 32;
 
-// Texture units the fixed-function calls (enables, environment, coordinate generation,
-// texture matrix, coordinate arrays) may address, and the units a program may sample.
-struct TextureUnits {
-  int fixed = 0;
-  int sampled = 0;
-};
-
-TextureUnits QueryTextureUnits() {
-  GLint units = 0, coords = 0, combined = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
-  glGetIntegerv(GL_MAX_TEXTURE_COORDS, &coords);
-  glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &combined);
-  TextureUnits u;
-  u.fixed = std::min(units, coords);
-  u.sampled = std::max(combined, u.fixed);
-  return u;
-}
-
 void SetIntUniform(GLint at, int count, const int* const* v) {
   switch (count) {
     case 1: glUniform1i(at, *v[0]); break;
@@ -44,18 +27,43 @@ void SetIntUniform(GLint at, int count, const int* const* v) {
   }
 }
 
-void SetFloatParam(ProgramObject& prog, const std::string& var, int count, const float* const* v) {
+void SetFloatUniform(GLint at, int count, const float* const* v) {
   switch (count) {
-    case 1: prog.SetFloat(var, *v[0]); break;
-    case 2: prog.SetFloat2(var, *v[0], *v[1]); break;
-    case 3: prog.SetFloat3(var, *v[0], *v[1], *v[2]); break;
-    default: prog.SetFloat4(var, *v[0], *v[1], *v[2], *v[3]); break;
+    case 1: glUniform1f(at, *v[0]); break;
+    case 2: glUniform2f(at, *v[0], *v[1]); break;
+    case 3: glUniform3f(at, *v[0], *v[1], *v[2]); break;
+    default: glUniform4f(at, *v[0], *v[1], *v[2], *v[3]); break;
   }
+}
+
+void SetFloatAttribute(GLint at, int count, const float* const* v) {
+  if (at < 0) return;
+  const GLuint index = static_cast<GLuint>(at);
+  switch (count) {
+    case 1: glVertexAttrib1f(index, *v[0]); break;
+    case 2: glVertexAttrib2f(index, *v[0], *v[1]); break;
+    case 3: glVertexAttrib3f(index, *v[0], *v[1], *v[2]); break;
+    default: glVertexAttrib4f(index, *v[0], *v[1], *v[2], *v[3]); break;
+  }
+}
+
+// Where a parameter's variable sits in the program, looked up once per link of it.
+const ShaderParam::Location& Locate(const ProgramObject& prog, const ShaderParam& param) {
+  ShaderParam::Location& at = param.location;
+  if (at.link == prog.link_count) return at;
+  at.link = prog.link_count;
+  const auto found = prog.variables.find(param.name);
+  at.kind = found == prog.variables.end() ? 0 : found->second;
+  const bool attribute =
+      param.kind == ShaderParam::kSurface ||
+      (param.kind <= ShaderParam::kFloat4 && at.kind == ProgramObject::kAttribute);
+  at.index = attribute ? prog.AttributeLocation(param.name) : prog.UniformLocation(param.name);
+  return at;
 }
 
 // Points an attribute at one stream of an interleaved terrain vertex array.
 bool PointAtVertexArray(GLuint at, int stream, const float* va) {
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  gl_state::BindBuffer(GL_ARRAY_BUFFER, 0);
   switch (stream) {
     case Shader::kCoords:
       glVertexAttribPointer(at, 3, GL_FLOAT, GL_FALSE, kVertexArrayStride, va);
@@ -127,15 +135,29 @@ bool SurfaceStream(const Surface& s, int stream, StreamSource& out) {
 bool PointAtSurface(GLuint at, int stream, const Surface& s) {
   StreamSource src;
   if (!SurfaceStream(s, stream, src)) return false;
-  glBindBuffer(GL_ARRAY_BUFFER, src.buffer);
+  gl_state::BindBuffer(GL_ARRAY_BUFFER, src.buffer);
   glVertexAttribPointer(at, src.size, GL_FLOAT, GL_FALSE, src.stride, src.data);
   return true;
 }
 
-void PointTexCoords(const StreamSource& src) {
-  glBindBuffer(GL_ARRAY_BUFFER, src.buffer);
-  glTexCoordPointer(src.size, GL_FLOAT, src.stride, src.data);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+texture_unit::CoordSource AsCoords(const StreamSource& src) {
+  texture_unit::CoordSource c;
+  c.present = true;
+  c.buffer = src.buffer;
+  c.data = src.data;
+  c.size = src.size;
+  c.stride = src.stride;
+  return c;
+}
+
+// A material reads set 1 as u, v, w; a texture set 1 or set 0 by its coords.
+texture_unit::CoordSource SamplerCoords(const SamplerSlot& slot, const Surface& surface) {
+  StreamSource src;
+  const Texture& t = *slot.texture;
+  const bool have = slot.is_material ? TexCoords1From(surface, 3, src)
+                    : t.coords != 0  ? TexCoords1From(surface, 2, src)
+                                     : StreamFrom(surface, surface.vert_tex_coords0, 1, 2, 2, src);
+  return have ? AsCoords(src) : texture_unit::CoordSource{};
 }
 
 // The rigid inverse of the camera's world matrix; false without a camera.
@@ -165,13 +187,18 @@ void Shader::TurnOn(const Matrix& mat, Surface* surface, const float* vertex_arr
 void Shader::ApplyParam(ProgramObject& prog, const ShaderParam& param, const Matrix& mat,
                         Surface* surface, const float* vertex_array) const {
   const int kind = param.kind;
+  const ShaderParam::Location& where = Locate(prog, param);
   if (kind >= ShaderParam::kFloat1 && kind <= ShaderParam::kFloat4) {
-    SetFloatParam(prog, param.name, kind - ShaderParam::kFloat1 + 1, param.floats.data());
+    // Names the program does not have are ignored.
+    const int count = kind - ShaderParam::kFloat1 + 1;
+    if (where.kind == ProgramObject::kUniform)
+      SetFloatUniform(where.index, count, param.floats.data());
+    if (where.kind == ProgramObject::kAttribute)
+      SetFloatAttribute(where.index, count, param.floats.data());
   } else if (kind >= ShaderParam::kInt1 && kind <= ShaderParam::kInt4) {
-    SetIntUniform(prog.UniformLocation(param.name), kind - ShaderParam::kInt1 + 1,
-                  param.ints.data());
+    SetIntUniform(where.index, kind - ShaderParam::kInt1 + 1, param.ints.data());
   } else if (kind == ShaderParam::kSurface) {
-    const GLint at = prog.AttributeLocation(param.name);
+    const GLint at = where.index;
     if (at < 0) return;
     Surface* source = param.surface ? param.surface : surface;
     bool pointed = false;
@@ -183,13 +210,13 @@ void Shader::ApplyParam(ProgramObject& prog, const ShaderParam& param, const Mat
     // Without a pointer the array would read from address 0: leave it off.
     if (pointed) glEnableVertexAttribArray(static_cast<GLuint>(at));
   } else if (kind >= ShaderParam::kObjectMatrix && kind <= ShaderParam::kModelViewMatrix) {
-    ApplyMatrix(prog, param, mat);
+    ApplyMatrix(where.index, param.kind, mat);
   }
 }
 
 // A unit the context cannot sample is not given to a sampler (GL would refuse the value).
 void Shader::SetSamplerUniforms(ProgramObject& prog) const {
-  const int count = std::min(CountSlots(), QueryTextureUnits().sampled);
+  const int count = std::min(CountSlots(), gl_state::Caps().sampled_units);
   for (int k = 0; k < count; ++k) {
     const SamplerSlot& slot = *samplers[static_cast<size_t>(k)];
     glUniform1i(prog.UniformLocation(slot.name), slot.unit);
@@ -210,15 +237,14 @@ void Shader::TurnOff() {
   if (!prog) return;
   for (const ShaderParam& param : params) {
     if (param.kind != ShaderParam::kSurface) continue;
-    const GLint at = prog->AttributeLocation(param.name);
+    const GLint at = Locate(*prog, param).index;
     if (at >= 0) glDisableVertexAttribArray(static_cast<GLuint>(at));
   }
 }
 
-void Shader::ApplyMatrix(ProgramObject& prog, const ShaderParam& param, const Matrix& mat) {
-  const GLint at = prog.UniformLocation(param.name);
+void Shader::ApplyMatrix(int at, int kind, const Matrix& mat) {
   Matrix view;
-  switch (param.kind) {
+  switch (kind) {
     case ShaderParam::kObjectMatrix: glUniformMatrix4fv(at, 1, GL_FALSE, &mat.grid[0][0]); break;
     case ShaderParam::kViewMatrix:
       if (ViewMatrix(view)) glUniformMatrix4fv(at, 1, GL_FALSE, &view.grid[0][0]);
@@ -238,102 +264,23 @@ void Shader::ApplyMatrix(ProgramObject& prog, const ShaderParam& param, const Ma
 
 // Unit k takes slot k. Units past the fixed-function ones get only their texture bound, for
 // the program to sample.
-void Shader::BindSamplers(Surface& surface) const {
-  const TextureUnits units = QueryTextureUnits();
-  const int count = std::min(CountSlots(), units.sampled);
-  bool generated = false;
+void Shader::BindSamplers(Surface& surface) {
+  const gl_state::Capabilities& caps = gl_state::Caps();
+  const int count = std::min(CountSlots(), caps.sampled_units);
+  bound_units_ = texture_unit::UsedUnits{};
   for (int k = 0; k < count; ++k) {
     const SamplerSlot& slot = *samplers[static_cast<size_t>(k)];
     const Texture& t = *slot.texture;
-    const bool fixed = k < units.fixed;
-    glActiveTexture(GL_TEXTURE0 + k);
-    if (fixed) glClientActiveTexture(GL_TEXTURE0 + k);
-    const bool cube = !slot.is_material && (t.flags & TEX_CUBE_MAP) != 0;
-    const bool sphere = (t.flags & TEX_SPHERE_MAP) != 0;
-    const GLenum target = slot.is_material ? GL_TEXTURE_3D
-                          : cube           ? GL_TEXTURE_CUBE_MAP
-                                           : GL_TEXTURE_2D;
-    if (fixed && !cube) glEnable(target);
-    glBindTexture(target, static_cast<GLuint>(t.texture));
-    if (slot.is_material) {
-      glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(target, GL_TEXTURE_MIN_FILTER,
-                      (t.flags & TEX_MIPMAPPED) ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    } else if (!cube) {
-      const bool mip = (t.flags & TEX_MIPMAPPED) != 0;
-      glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mip ? GL_LINEAR : GL_NEAREST);
-      glTexParameteri(target, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    }
-    if (t.flags & TEX_MASKED) {
-      glEnable(GL_ALPHA_TEST);
-    } else {
-      glDisable(GL_ALPHA_TEST);
-    }
-    if (!cube) {
-      glTexParameteri(target, GL_TEXTURE_WRAP_S,
-                      (t.flags & TEX_CLAMP_U) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-      glTexParameteri(target, GL_TEXTURE_WRAP_T,
-                      (t.flags & TEX_CLAMP_V) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-    }
-    if (!fixed) continue;
-    if (sphere) {
-      glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-      glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-      glEnable(GL_TEXTURE_GEN_S);
-      glEnable(GL_TEXTURE_GEN_T);
-    }
-    if (cube) {
-      glEnable(GL_TEXTURE_CUBE_MAP);
-      glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glEnable(GL_TEXTURE_GEN_S);
-      glEnable(GL_TEXTURE_GEN_T);
-      glEnable(GL_TEXTURE_GEN_R);
-      const GLint mode = t.cube_mode == 1   ? GL_REFLECTION_MAP
-                         : t.cube_mode == 2 ? GL_NORMAL_MAP
-                                            : 0;
-      if (mode != 0) {
-        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, mode);
-        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, mode);
-        glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, mode);
-      }
-    } else if (sphere) {
-      glDisable(GL_TEXTURE_CUBE_MAP);
-      glDisable(GL_TEXTURE_GEN_R);
-    } else if (generated) {
-      DisableCubeMapAndGeneration();
-    }
-    generated = generated || cube || sphere;
-    SetTextureEnvironment(t.blend, GL_DOT3_RGB);
-    StreamSource coords;
-    const bool have = slot.is_material ? TexCoords1From(surface, 3, coords)
-                      : t.coords != 0
-                          ? TexCoords1From(surface, 2, coords)
-                          : StreamFrom(surface, surface.vert_tex_coords0, 1, 2, 2, coords);
-    if (have) PointTexCoords(coords);
-    LoadTextureMatrix(t);
+    const texture_unit::UnitTexture unit{&t, static_cast<GLuint>(t.texture), slot.is_material != 0};
+    texture_unit::SetUp(k, unit, SamplerCoords(slot, surface), k < caps.fixed_units, bound_units_);
   }
 }
 
-void Shader::UnbindSamplers() const {
-  const TextureUnits units = QueryTextureUnits();
-  const int count = std::min(CountSlots(), units.fixed);
-  if (count == 0) return;
-  for (int k = 0; k < count; ++k) {
-    const SamplerSlot& slot = *samplers[static_cast<size_t>(k)];
-    glActiveTexture(GL_TEXTURE0 + k);
-    glClientActiveTexture(GL_TEXTURE0 + k);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisable(slot.is_material ? GL_TEXTURE_3D : GL_TEXTURE_2D);
-    DisableCubeMapAndGeneration();
-  }
+void Shader::UnbindSamplers() {
+  if (bound_units_.count == 0) return;
+  texture_unit::Reset(bound_units_);
+  bound_units_ = texture_unit::UsedUnits{};
   // Leave the state as fixed-function drawing expects it.
-  glActiveTexture(GL_TEXTURE0);
-  glClientActiveTexture(GL_TEXTURE0);
-  glMatrixMode(GL_MODELVIEW);
+  gl_state::Unit(0);
+  gl_state::MatrixMode(GL_MODELVIEW);
 }

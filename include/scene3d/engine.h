@@ -29,5 +29,8 @@
 #include "engine/effects/shader_object.h"
 #include "engine/effects/voxel_sprite.h"
 #include "engine/engine_start.h"
+#include "engine/loading/action.h"
 #include "engine/loading/chunk_model.h"
+#include "engine/spatial/constraint.h"
+#include "engine/spatial/rigid_body.h"
 #include "engine/spatial/tri_tri.h"

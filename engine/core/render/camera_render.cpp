@@ -6,6 +6,7 @@
 #include "engine/core/light.h"
 #include "engine/core/mesh.h"
 #include "engine/core/pivot.h"
+#include "engine/core/render/gl_state.h"
 #include "engine/core/render/sprite_batch.h"
 #include "engine/core/sprite_fields.h"
 #include "engine/core/subsystems.h"
@@ -37,15 +38,34 @@ void AddParticlePoint(Mesh* sprite) {
   points->reset_vbo |= Surface::RESET_COLOURS;
 }
 
+// A long list drawn into a large viewport is sent in a few parts with a flush between them,
+// so that the driver can draw one part while the next is being sent: a software rasteriser
+// then works beside the pass instead of after it. A small viewport costs little to draw and
+// would only pay for the flushes.
+constexpr size_t kFlushParts = 4;
+constexpr size_t kFlushAboveMeshes = 256;
+constexpr long long kFlushAbovePixels = 256 * 256;
+
+void DrawInParts(const std::vector<Mesh*>& meshes, long long pixels) {
+  const bool parts = meshes.size() >= kFlushAboveMeshes && pixels >= kFlushAbovePixels;
+  const size_t part = parts ? meshes.size() / kFlushParts : 0;
+  for (size_t i = 0; i < meshes.size(); ++i) {
+    meshes[i]->Render();
+    if (part != 0 && (i + 1) % part == 0 && i + 1 < meshes.size()) glFlush();
+  }
+}
+
 }  // namespace
 
 void Camera::Render() {
+  // What anything set in GL since the last pass is not known: ask for every state again.
+  gl_state::Forget();
   Update();
   for (Light* light : Light::light_list) light->Update();
   render_list.Clear();
   Global::root_ent->ForEachVisibleDescendant(UpdateEntityRender, this);
   MakeSpriteBatchMeshes();
-  for (Mesh* mesh : render_list.Meshes()) mesh->Render();
+  DrawInParts(render_list.Meshes(), static_cast<long long>(vwidth) * vheight);
   FreeSpriteBatches();
 }
 

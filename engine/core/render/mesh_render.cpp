@@ -7,13 +7,12 @@
 
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
+#include "engine/core/render/gl_state.h"
 #include "engine/core/render/texture_unit.h"
 #include "engine/core/subsystems.h"
 #include "engine/core/texture.h"
 
 namespace {
-
-constexpr GLenum kDot3Rgb = 0x8740;  // GL_DOT3_RGB_EXT
 
 struct CombinedBrush {
   GLfloat colour[4];
@@ -75,38 +74,19 @@ bool Drawable(const Surface& s, const Surface& coords, int fx) {
 }
 
 void SetBlending(const Surface& s, int code, bool& depth_writes_off) {
+  gl_state::Blending(s.alpha_enable == 1);
   if (s.alpha_enable == 1) {
-    if (Global::alpha_enable != 1) {
-      glEnable(GL_BLEND);
-      Global::alpha_enable = 1;
-    }
-    glDepthMask(GL_FALSE);
+    gl_state::DepthMask(false);
     depth_writes_off = true;
-  } else if (Global::alpha_enable != 0) {
-    glDisable(GL_BLEND);
-    Global::alpha_enable = 0;
   }
-  // Code 6 carries its own factors, which may differ from the last surface's.
-  if (code == Global::blend_mode && code != BLEND_FACTORS) return;
-  Global::blend_mode = code;
-  int src = 0, dst = 0;
-  if (s.brush.BlendFunction(code, src, dst)) {
-    glBlendFunc(static_cast<GLenum>(src), static_cast<GLenum>(dst));
-  }
+  gl_state::BlendCode(code, s.brush);
 }
 
-void SetFullBright(bool on, GLfloat ambient[4]) {
+void FullBrightAmbient(bool on, GLfloat ambient[4]) {
+  gl_state::FullBright(on);
   if (on) {
-    if (Global::fx1 != 1) {
-      glDisableClientState(GL_NORMAL_ARRAY);
-      Global::fx1 = 1;
-    }
     ambient[0] = ambient[1] = ambient[2] = 1.0f;
   } else {
-    if (Global::fx1 != 0) {
-      glEnableClientState(GL_NORMAL_ARRAY);
-      Global::fx1 = 0;
-    }
     ambient[0] = Global::ambient_red;
     ambient[1] = Global::ambient_green;
     ambient[2] = Global::ambient_blue;
@@ -114,224 +94,91 @@ void SetFullBright(bool on, GLfloat ambient[4]) {
   ambient[3] = 1.0f;
 }
 
-void SetVertexColours(bool on) {
-  if (on) {
-    if (Global::fx2 != 1) {
-      glEnableClientState(GL_COLOR_ARRAY);
-      glEnable(GL_COLOR_MATERIAL);
-      Global::fx2 = 1;
-    }
-  } else if (Global::fx2 != 0) {
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisable(GL_COLOR_MATERIAL);
-    Global::fx2 = 0;
-  }
-}
-
 // Returns true when fog was switched off for this surface.
 bool SetShadingFogCulling(int fx) {
-  glShadeModel((fx & FX_FLAT_SHADING) ? GL_FLAT : GL_SMOOTH);
+  gl_state::ShadeModel((fx & FX_FLAT_SHADING) ? GL_FLAT : GL_SMOOTH);
   bool fog_off = false;
   if ((fx & FX_NO_FOG) && Global::fog_enabled == 1) {
-    glDisable(GL_FOG);
+    gl_state::Disable(GL_FOG);
     fog_off = true;
   }
-  if (fx & FX_NO_CULLING) {
-    glDisable(GL_CULL_FACE);
-  } else {
-    glEnable(GL_CULL_FACE);
-  }
+  gl_state::Set(GL_CULL_FACE, !(fx & FX_NO_CULLING));
   return fog_off;
 }
 
 const void* BufferOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+GLuint Buffer(const Surface& s, int slot) { return static_cast<GLuint>(s.vbo_id[slot]); }
+
 void SetArrays(const SurfaceDraw& d) {
   const bool normals = !(d.b.fx & FX_FULL_BRIGHT);
   const bool colours = (d.b.fx & FX_VERTEX_COLOURS) != 0;
   if (d.vbo) {
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(d.coords.vbo_id[Surface::VBO_COORDS]));
+    gl_state::BindBuffer(GL_ARRAY_BUFFER, Buffer(d.coords, Surface::VBO_COORDS));
     glVertexPointer(3, GL_FLOAT, 0, BufferOffset(0));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(d.surf.vbo_id[Surface::VBO_TRIS]));
+    gl_state::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, Buffer(d.surf, Surface::VBO_TRIS));
     if (normals) {
-      glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(d.surf.vbo_id[Surface::VBO_NORMALS]));
+      gl_state::BindBuffer(GL_ARRAY_BUFFER, Buffer(d.surf, Surface::VBO_NORMALS));
       glNormalPointer(GL_FLOAT, 0, BufferOffset(0));
     }
     if (colours) {
-      glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(d.surf.vbo_id[Surface::VBO_COLOURS]));
+      gl_state::BindBuffer(GL_ARRAY_BUFFER, Buffer(d.surf, Surface::VBO_COLOURS));
       glColorPointer(4, GL_FLOAT, 0, BufferOffset(0));
     }
     return;
   }
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  gl_state::BindBuffer(GL_ARRAY_BUFFER, 0);
+  gl_state::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glVertexPointer(3, GL_FLOAT, 0, d.coords.vert_coords.data());
   if (normals) glNormalPointer(GL_FLOAT, 0, d.surf.vert_norm.data());
   if (colours) glColorPointer(4, GL_FLOAT, 0, d.surf.vert_col.data());
 }
 
 void SetMaterial(const CombinedBrush& b, const GLfloat ambient[4]) {
-  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-  const GLfloat specular[4] = {b.shine, b.shine, b.shine, b.shine};
-  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, b.colour);
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 100.0f);
+  gl_state::LightModelAmbient(ambient);
+  gl_state::Material(b.colour, b.shine, 100.0f);
 }
 
 // ---- Texture units ----
 
-struct BoundUnits {
-  int unit[Brush::kSlots];
-  int count = 0;
-  bool generated = false;  // some slot used coordinate generation
-};
-
-void SetTexGen(GLenum mode, bool r) {
-  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, static_cast<GLint>(mode));
-  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, static_cast<GLint>(mode));
-  if (r) glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, static_cast<GLint>(mode));
-}
-
-void SetFilterAndWrap(const Texture& t) {
-  const bool mipmapped = (t.flags & TEX_MIPMAPPED) != 0;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mipmapped ? GL_LINEAR : GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S,
-                  (t.flags & TEX_CLAMP_U) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T,
-                  (t.flags & TEX_CLAMP_V) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-}
-
-void SetCubeMap(const Texture& t, GLuint name) {
-  glEnable(GL_TEXTURE_CUBE_MAP);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, name);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glEnable(GL_TEXTURE_GEN_S);
-  glEnable(GL_TEXTURE_GEN_T);
-  glEnable(GL_TEXTURE_GEN_R);
-  if (t.cube_mode == CUBE_REFLECTION) SetTexGen(GL_REFLECTION_MAP, true);
-  if (t.cube_mode == CUBE_NORMAL) SetTexGen(GL_NORMAL_MAP, true);
-}
-
-void SetCoordinateGeneration(const Texture& t, GLuint name, bool& generated) {
-  const bool sphere = (t.flags & TEX_SPHERE_MAP) != 0;
-  const bool cube = (t.flags & TEX_CUBE_MAP) != 0;
-  if (sphere) {
-    SetTexGen(GL_SPHERE_MAP, false);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    if (!cube) {
-      glDisable(GL_TEXTURE_CUBE_MAP);
-      glDisable(GL_TEXTURE_GEN_R);
-    }
-  }
-  if (cube) {
-    SetCubeMap(t, name);
-  } else if (!sphere && generated) {
-    DisableCubeMapAndGeneration();
-  }
-  if (sphere || cube) generated = true;
-}
-
-// A zero target only marks where the list restarted.
-void ApplyEnvironmentList(const Texture& t) {
-  for (int k = 0; k < std::min(t.env_count, Texture::kMaxEnv); ++k) {
-    if (t.env_target[k] == 0) continue;
-    glTexEnvi(static_cast<GLenum>(t.env_target[k]), static_cast<GLenum>(t.env_pname[k]),
-              t.env_param[k]);
-  }
-}
-
-void SetEnvironment(const Texture& t) {
-  if (t.blend == TEXBLEND_OWN_LIST) {
-    ApplyEnvironmentList(t);
-    return;
-  }
-  SetTextureEnvironment(t.blend, kDot3Rgb);
-  // A modulate x 2 before may have left a scale of 2.
-  if (t.blend == TEXBLEND_DOT3) glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 1);
-}
-
-void SetCoordArray(const SurfaceDraw& d, const Texture& t) {
+// Slot i reads coordinate set 1 when the texture's coords is non-zero, else set 0. Set 1
+// holds u, v, w per vertex once its coordinates were generated from the box.
+texture_unit::CoordSource CoordsFor(const SurfaceDraw& d, const Texture& t) {
   const Surface& s = d.surf;
   const bool set1 = t.coords != 0;
   const std::vector<float>& uv = set1 ? s.vert_tex_coords1 : s.vert_tex_coords0;
   const size_t verts = static_cast<size_t>(std::max(s.no_verts, 0));
-  // Set 1 holds u, v, w per vertex once its coordinates were generated from the box.
+  texture_unit::CoordSource src;
+  if (uv.size() < verts * 2) return src;  // the unit keeps its current coordinate
   const bool three = set1 && verts > 0 && uv.size() == verts * 3;
-  if (uv.size() < verts * 2) return;  // the unit keeps its current coordinate
-  const GLsizei stride = three ? 3 * sizeof(float) : 0;
+  src.present = true;
+  src.stride = three ? 3 * sizeof(float) : 0;
   if (d.vbo) {
-    glBindBuffer(
-        GL_ARRAY_BUFFER,
-        static_cast<GLuint>(s.vbo_id[set1 ? Surface::VBO_TEX_COORDS1 : Surface::VBO_TEX_COORDS0]));
-    glTexCoordPointer(2, GL_FLOAT, stride, BufferOffset(0));
+    src.buffer = Buffer(s, set1 ? Surface::VBO_TEX_COORDS1 : Surface::VBO_TEX_COORDS0);
   } else {
-    glTexCoordPointer(2, GL_FLOAT, stride, uv.data());
+    src.data = uv.data();
   }
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  return src;
 }
 
-void BindTexture(const SurfaceDraw& d, int slot, const Texture& t, GLuint name, BoundUnits& bound) {
-  const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(slot);
-  glActiveTexture(unit);
-  glClientActiveTexture(unit);
-  const bool cube = (t.flags & TEX_CUBE_MAP) != 0;
-  // A cube map's name cannot be bound to the 2D target.
-  if (!cube) {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, name);
-  }
-  if (t.flags & TEX_MASKED) {
-    glEnable(GL_ALPHA_TEST);
-  } else {
-    glDisable(GL_ALPHA_TEST);
-  }
-  if (!cube) SetFilterAndWrap(t);
-  SetCoordinateGeneration(t, name, bound.generated);
-  SetEnvironment(t);
-  SetCoordArray(d, t);
-  LoadTextureMatrix(t);
-  glMatrixMode(GL_MODELVIEW);
-  bound.unit[bound.count++] = slot;
-}
-
-BoundUnits BindTextures(const SurfaceDraw& d) {
-  BoundUnits bound;
+texture_unit::UsedUnits BindTextures(const SurfaceDraw& d) {
+  texture_unit::UsedUnits used;
   const Brush& e = d.mesh.brush;
   const Brush& s = d.surf.brush;
-  const int slots = std::min(std::max(e.no_texs, s.no_texs), Brush::kSlots);
+  const int slots =
+      std::min({std::max(e.no_texs, s.no_texs), Brush::kSlots, gl_state::Caps().fixed_units});
   for (int i = 0; i < slots; ++i) {
     const Brush* owner = e.tex[i] ? &e : (s.tex[i] ? &s : nullptr);
     if (!owner) continue;
-    BindTexture(d, i, *owner->tex[i], static_cast<GLuint>(owner->cache_frame[i]), bound);
+    const Texture& t = *owner->tex[i];
+    const texture_unit::UnitTexture unit{&t, static_cast<GLuint>(owner->cache_frame[i]), false};
+    texture_unit::SetUp(i, unit, CoordsFor(d, t), true, used);
   }
-  return bound;
-}
-
-void UnbindTextures(const BoundUnits& bound) {
-  for (int k = 0; k < bound.count; ++k) {
-    const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(bound.unit[k]);
-    glActiveTexture(unit);
-    glClientActiveTexture(unit);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glDisable(GL_TEXTURE_2D);
-    if (bound.generated) DisableCubeMapAndGeneration();
-    // Every unit used, not only the last: a stale coordinate array on another unit would
-    // be read by the next draw.
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  }
-  if (bound.count > 0) glMatrixMode(GL_MODELVIEW);
+  return used;
 }
 
 void Draw(const SurfaceDraw& d) {
-  glMatrixMode(GL_MODELVIEW);
+  gl_state::MatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glMultMatrixf(&d.mesh.DrawMatrix().grid[0][0]);
   const GLsizei count = static_cast<GLsizei>(d.surf.no_tris) * 3;
@@ -351,38 +198,38 @@ void RenderSurface(const Mesh& mesh, Surface& surf, Surface* partner) {
   bool depth_writes_off = false;
   SetBlending(surf, b.blend, depth_writes_off);
   GLfloat ambient[4];
-  SetFullBright((b.fx & FX_FULL_BRIGHT) != 0, ambient);
-  SetVertexColours((b.fx & FX_VERTEX_COLOURS) != 0);
+  FullBrightAmbient((b.fx & FX_FULL_BRIGHT) != 0, ambient);
+  gl_state::VertexColours((b.fx & FX_VERTEX_COLOURS) != 0);
   const bool fog_off = SetShadingFogCulling(b.fx);
   SetArrays(d);
   SetMaterial(b, ambient);
 
   const SurfaceShaderCalls& calls = Subsystems::Table().shaders;
   Shader* shader = calls.is_live && calls.is_live(surf.ShaderMat) ? surf.ShaderMat : nullptr;
-  BoundUnits bound;
+  texture_unit::UsedUnits used;
   if (shader) {
     calls.turn_on(shader, mesh.mat, &surf);
   } else {
-    bound = BindTextures(d);
+    used = BindTextures(d);
   }
   Draw(d);
-  UnbindTextures(bound);
+  texture_unit::Reset(used);
 
-  if (depth_writes_off && !ordered) glDepthMask(GL_TRUE);
-  if (fog_off) glEnable(GL_FOG);
+  if (depth_writes_off && !ordered) gl_state::DepthMask(true);
+  if (fog_off) gl_state::Enable(GL_FOG);
   if (shader) calls.turn_off(shader);
 }
 
 }  // namespace
 
 void Mesh::Render() {
-  glDisable(GL_ALPHA_TEST);
+  gl_state::Disable(GL_ALPHA_TEST);
   const bool ordered = order != 0;
   if (ordered) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
+    gl_state::Disable(GL_DEPTH_TEST);
+    gl_state::DepthMask(false);
   } else {
-    glEnable(GL_DEPTH_TEST);
+    gl_state::Enable(GL_DEPTH_TEST);
   }
   int index = 0;
   for (Surface* s : surf_list) {
@@ -390,5 +237,5 @@ void Mesh::Render() {
     Surface* partner = anim != 0 ? anim_surf_list.at(index++) : nullptr;
     RenderSurface(*this, *s, partner);
   }
-  if (ordered) glDepthMask(GL_TRUE);
+  if (ordered) gl_state::DepthMask(true);
 }

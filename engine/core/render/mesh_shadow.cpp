@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/mesh.h"
+#include "engine/core/render/gl_state.h"
 
 const Matrix& Mesh::DrawMatrix() const { return class_name == "Sprite" ? mat_sp : mat; }
 
@@ -21,11 +22,12 @@ void Mesh::UpdateShadow() {
         s->vert_col.size() < verts * 4) {
       continue;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    gl_state::BindBuffer(GL_ARRAY_BUFFER, 0);
+    gl_state::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glVertexPointer(3, GL_FLOAT, 0, coords->vert_coords.data());
     glNormalPointer(GL_FLOAT, 0, s->vert_norm.data());
     glColorPointer(4, GL_FLOAT, 0, s->vert_col.data());
+    gl_state::MatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glMultMatrixf(&DrawMatrix().grid[0][0]);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(tris * 3), GL_UNSIGNED_SHORT, s->tris.data());

@@ -1,20 +1,49 @@
-// Fixed-function state of the active texture unit, shared by the mesh renderer and shaders.
+// The fixed-function set-up of one texture unit for a draw, shared by the mesh renderer and
+// shaders' sampler slots: bind, switches, filtering, wrapping, coordinate generation,
+// environment, coordinate array and texture matrix, all through the GL state module.
 #pragma once
+
+#include <GL/glew.h>
 
 class Texture;
 
-// Loads the texture's position, rotation and scale into the texture matrix, flipped for
-// sphere and cube maps, and for cube maps without the view's rotation. Leaves the matrix
-// mode at GL_TEXTURE.
+namespace texture_unit {
+
+// Where a unit reads its texture coordinates: a buffer object (data null) or client memory.
+struct CoordSource {
+  bool present = false;  // false: the unit keeps its current coordinate
+  GLuint buffer = 0;
+  const float* data = nullptr;
+  GLint size = 2;      // floats read per vertex
+  GLsizei stride = 0;  // bytes between vertices
+};
+
+struct UnitTexture {
+  const Texture* texture = nullptr;
+  GLuint name = 0;        // the GL name to bind
+  bool material = false;  // a 3D material texture
+};
+
+// What one draw set up, for Reset.
+struct UsedUnits {
+  static constexpr int kMax = 32;
+  int unit[kMax];
+  int count = 0;
+  bool generated = false;  // some unit used coordinate generation
+};
+
+// Sets up unit for t. fixed is false for a unit beyond the fixed-function ones, which only
+// gets its texture bound for a program to sample. A unit without generation that follows one
+// with generation switches the cube target and generation off.
+void SetUp(int unit, const UnitTexture& t, const CoordSource& coords, bool fixed, UsedUnits& used);
+
+// Undoes the units a draw used: identity texture matrix, targets, generation and
+// coordinate arrays off; leaves model-view selected.
+void Reset(const UsedUnits& used);
+
+// Loads the texture's position, rotation and scale into the texture matrix of the active
+// unit, flipped for sphere and cube maps, and for cube maps without the view's rotation.
+// Leaves the texture matrix selected when it loaded one.
 void LoadTextureMatrix(const Texture& t);
 
-// The environment for a blend code: 0 replace, 1 decal, 3 add, 4 dot3 through combine with
-// the given combine function, 5 modulate x 2, anything else modulate.
-void SetTextureEnvironment(int blend, unsigned int dot3_combine);
-
-// Switches off the cube map target and the generation of s, t and r.
-void DisableCubeMapAndGeneration();
-
-// Binds name as a cube map on the active unit with clamped edges, nearest filtering and s, t,
-// r generated in the texture's cube mode (1 reflection map, 2 normal map).
-void SetCubeMapUnit(const Texture& t, unsigned int name);
+}  // namespace texture_unit

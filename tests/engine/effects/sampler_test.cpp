@@ -21,6 +21,7 @@ class SamplerGlTest : public ShaderGlTest {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->texture));
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     glBindTexture(GL_TEXTURE_2D, 0);
+    gl_state::Forget();
     return t;
   }
 
@@ -29,6 +30,7 @@ class SamplerGlTest : public ShaderGlTest {
     GLint name = -1;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
     glActiveTexture(GL_TEXTURE0);
+    gl_state::Forget();
     return name;
   }
 
@@ -61,6 +63,7 @@ TEST_F(SamplerGlTest, WalkStopsAtTheFirstEmptySlot) {
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
+  gl_state::Forget();
 
   shader->TurnOn(Matrix(), quad);
   EXPECT_EQ(shader->samplers_changed, 0);

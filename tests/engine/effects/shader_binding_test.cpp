@@ -166,6 +166,7 @@ TEST_F(BindingGlTest, SurfaceStreamsFeedTheAttributeFromBuffersOrClientArrays) {
       }
       EXPECT_EQ(surface_->reset_vbo, 0);
       glBindBuffer(GL_ARRAY_BUFFER, 0);
+      gl_state::Forget();
       glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, surface_->tris.data());
       shader->TurnOff();
       EXPECT_EQ(AttribState(GL_VERTEX_ATTRIB_ARRAY_ENABLED), 0);

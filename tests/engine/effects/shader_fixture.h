@@ -10,6 +10,7 @@
 
 #include "engine/core/global.h"
 #include "engine/core/matrix.h"
+#include "engine/core/render/gl_state.h"
 #include "engine/core/surface.h"
 #include "engine/effects/program_object.h"
 #include "engine/effects/shader.h"
@@ -78,6 +79,7 @@ class ShaderGlTest : public testsupport::GlTest {
       glVertexPointer(3, GL_FLOAT, 0, s.vert_coords.data());
     }
     glEnableClientState(GL_VERTEX_ARRAY);
+    gl_state::Forget();  // the binds above went past the engine's GL state
     shader.TurnOn(mat, &s);
     glDrawElements(GL_TRIANGLES, s.no_tris * 3, GL_UNSIGNED_SHORT,
                    buffers ? nullptr : s.tris.data());
