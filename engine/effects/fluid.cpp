@@ -17,8 +17,14 @@ constexpr float kOpenCullRadius = 1.7320508e9f;
 // Squared distances below this count as this: a sample on a blob's centre stays finite.
 constexpr float kLeastSquaredDistance = 1e-20f;
 
-struct BlobPoint {
-  float x, y, z, charge;
+// The blobs of the fluid being polygonised, one array per component so that the field's sum
+// runs over them in lanes.
+struct ActiveBlobs {
+  std::vector<float> x, y, z, charge;
+  void clear() { x.clear(), y.clear(), z.clear(), charge.clear(); }
+  void push_back(float bx, float by, float bz, float c) {
+    x.push_back(bx), y.push_back(by), z.push_back(bz), charge.push_back(c);
+  }
 };
 
 // What the fluid being polygonised works from, shared with the field functions.
@@ -26,7 +32,7 @@ struct Polygonising {
   const Camera* camera = nullptr;
   double eye[3] = {};
   int refine_depth = 0;
-  std::vector<BlobPoint> active_blobs;
+  ActiveBlobs active_blobs;
   const FieldArray* current_field_array = nullptr;
   Surface* surface = nullptr;
 };
@@ -115,11 +121,22 @@ void Fluid::FreeEntity() {
 }
 
 float Fluid::MetaballField(float x, float y, float z) {
-  float sum = 0;
-  for (const BlobPoint& b : Current().active_blobs) {
-    const float dx = x - b.x, dy = y - b.y, dz = z - b.z;
-    sum += b.charge / std::max(dx * dx + dy * dy + dz * dz, kLeastSquaredDistance);
+  const ActiveBlobs& b = Current().active_blobs;
+  const size_t n = b.x.size();
+  auto term = [&](size_t i) {
+    const float dx = x - b.x[i], dy = y - b.y[i], dz = z - b.z[i];
+    return b.charge[i] / std::max(dx * dx + dy * dy + dz * dz, kLeastSquaredDistance);
+  };
+  // Eight running sums, so that the compiler can keep them in one vector register.
+  constexpr size_t kLanes = 8;
+  float lanes[kLanes] = {};
+  size_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) {
+    for (size_t k = 0; k < kLanes; ++k) lanes[k] += term(i + k);
   }
+  float sum = 0;
+  for (; i < n; ++i) sum += term(i);
+  for (const float lane : lanes) sum += lane;
   return sum;
 }
 
@@ -150,7 +167,7 @@ void Fluid::Polygonise(const Camera& camera) {
   state.current_field_array = nullptr;
   if (mode == kBlobs) {
     for (Blob* b : blob_list) {
-      state.active_blobs.push_back({b->EntityX(1), b->EntityY(1), b->EntityZ(1), b->charge});
+      state.active_blobs.push_back(b->EntityX(1), b->EntityY(1), b->EntityZ(1), b->charge);
     }
   } else if (mode == kArray && field_array) {
     MQ_GetInvMatrix(field_array->mat);
