@@ -3,6 +3,7 @@
 #include "engine/core/subsystems.h"
 #include "engine/effects/install.h"
 #include "engine/loading/install.h"
+#include "engine/spatial/install.h"
 
 namespace scene3d {
 
@@ -11,6 +12,7 @@ void StartEngine() {
     Subsystems& table = Subsystems::Table();
     InstallLoading(table);
     InstallEffects(table);
+    InstallSpatial(table);
     return true;
   }();
   (void)started;
