@@ -2,12 +2,11 @@
 
 #include "engine/core/matrix.h"
 
-bool Normalise(Vector& v) {
-  const float len = Length(v);
-  if (!(len > 0.0f) || !std::isfinite(len)) return false;
-  v = v * (1.0f / len);
-  return IsFinite(v);
-}
+namespace {
+
+constexpr double kFlat = 1e-6;
+
+}  // namespace
 
 Basis Basis::Then(const Basis& next) const {
   return {next.Apply(rows[0]), next.Apply(rows[1]), next.Apply(rows[2])};
@@ -22,13 +21,23 @@ Basis Basis::Transposed() const {
 float Basis::Determinant() const { return Dot(rows[0], Cross(rows[1], rows[2])); }
 
 bool Basis::Inverse(Basis& out) const {
-  const float det = Determinant();
-  if (det == 0.0f || !std::isfinite(det)) return false;
-  // The columns of the inverse are the cross products of the rows, over the determinant.
-  const Vector c0 = Cross(rows[1], rows[2]) * (1.0f / det);
-  const Vector c1 = Cross(rows[2], rows[0]) * (1.0f / det);
-  const Vector c2 = Cross(rows[0], rows[1]) * (1.0f / det);
-  const Basis inv({c0.x, c1.x, c2.x}, {c0.y, c1.y, c2.y}, {c0.z, c1.z, c2.z});
+  // In double precision: the adjugate of a nearly flat basis loses everything in single.
+  double m[3][3];
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) m[i][j] = rows[i][j];
+  }
+  const auto cofactor = [&m](int i, int j) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+    return m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1];
+  };
+  const double det = m[0][0] * cofactor(0, 0) + m[0][1] * cofactor(0, 1) + m[0][2] * cofactor(0, 2);
+  // A basis that flattens space to within a millionth of its own size has no usable inverse.
+  const double size = static_cast<double>(Length(rows[0])) * Length(rows[1]) * Length(rows[2]);
+  if (!(std::fabs(det) > kFlat * size) || !std::isfinite(det)) return false;
+  Basis inv;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) inv.rows[i][j] = static_cast<float>(cofactor(j, i) / det);
+  }
   if (!IsFinite(inv.rows[0]) || !IsFinite(inv.rows[1]) || !IsFinite(inv.rows[2])) return false;
   out = inv;
   return true;

@@ -43,7 +43,14 @@ inline bool IsFinite(const Vector& a) {
 }
 // Scales v to unit length; false (v untouched) when it has no direction (zero, or not
 // finite), which is how degenerate geometry is turned away before it can make a NaN.
-bool Normalise(Vector& v);
+inline bool Normalise(Vector& v) {
+  const float len = Length(v);
+  if (!(len > 0.0f) || !std::isfinite(len)) return false;
+  const Vector unit = v * (1.0f / len);
+  if (!IsFinite(unit)) return false;
+  v = unit;
+  return true;
+}
 
 struct Ray {
   Vector origin;
@@ -73,8 +80,8 @@ struct Basis {
   Basis Then(const Basis& next) const;
   Basis Transposed() const;
   float Determinant() const;
-  // The adjugate over the determinant; false (out untouched) when the basis is singular or
-  // the inverse would not be finite.
+  // The adjugate over the determinant; false (out untouched) when the basis is singular,
+  // or so nearly that it flattens space to within a millionth of its size.
   bool Inverse(Basis& out) const;
 };
 

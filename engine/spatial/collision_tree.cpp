@@ -138,6 +138,7 @@ int32_t CollisionTree::BuildNode(int32_t first, int32_t count) {
 // One query's walk. Besides the query box (the swept box carried into tree space), a box is
 // also tested against the sweep's own segment in tree space, widened by how far the sphere
 // reaches there: a swept box of a long diagonal move holds far more than the sphere can meet.
+// Boxes are walked nearest first, and one entered later than the nearest hit is skipped.
 struct CollisionTree::Walk {
   Walk(const CollisionTree& t, const Ray& r, float rad, const RigidTransform& tf, SweepHit& h)
       : tree(t), ray(r), radius(rad), transform(tf), hit(h) {}
@@ -182,12 +183,14 @@ struct CollisionTree::Walk {
     return IsFinite(qlo) && IsFinite(qhi);
   }
 
-  bool NearSegment(const Vector& lo, const Vector& hi) const {
+  // Where the segment, widened by reach, enters the box: a time in 0..the nearest hit so far,
+  // or -1 when it does not meet the box.
+  float Entry(const Vector& lo, const Vector& hi) const {
     float t0 = 0.0f, t1 = std::max(0.0f, std::min(1.0f, hit.time));
     for (int a = 0; a < 3; ++a) {
       const float from = lo[a] - reach[a], to = hi[a] + reach[a];
       if (seg_dir[a] == 0.0f) {
-        if (seg_origin[a] < from || seg_origin[a] > to) return false;
+        if (seg_origin[a] < from || seg_origin[a] > to) return -1;
         continue;
       }
       const float inv = 1.0f / seg_dir[a];
@@ -195,53 +198,71 @@ struct CollisionTree::Walk {
       if (ta > tb) std::swap(ta, tb);
       t0 = std::max(t0, ta);
       t1 = std::min(t1, tb);
-      if (t0 > t1) return false;
+      if (t0 > t1) return -1;
     }
-    return true;
+    return t0;
   }
 
-  bool Meets(const Vector& lo, const Vector& hi) const {
-    return BoxesOverlap(lo, hi, qlo, qhi) && NearSegment(lo, hi);
+  float Meets(const Vector& lo, const Vector& hi) const {
+    return BoxesOverlap(lo, hi, qlo, qhi) ? Entry(lo, hi) : -1;
   }
 
-  int Leaf(const Node& node) {
-    int any = 0;
-    for (int32_t i = node.first; i < node.first + node.count; ++i) {
-      const Corners& c = tree.leaf_corners_[static_cast<size_t>(i)];
-      if (!Meets(c.lo, c.hi)) continue;
-      Vector p[3] = {c.p[0], c.p[1], c.p[2]};
-      if (!identity) {
-        for (Vector& q : p) q = transform.Apply(q);
-      }
-      if (hit.TriangleTest(ray, radius, p[0], p[1], p[2])) {
-        const CollisionTriangle& t =
-            tree.tris[static_cast<size_t>(tree.leaf_tris[static_cast<size_t>(i)])];
-        hit.surface = t.surface_tag;
-        hit.triangle = t.tri_index;
-        any = 1;
-      }
+  // Tests the triangle at leaf entry i. The walk goes nearest box first, but the record must
+  // end as a walk in tree order (child0 before child1) leaves it: the nearest hit, and of
+  // equally near ones the last in that order, which is leaf order.
+  void TestTriangle(int32_t i) {
+    const Corners& c = tree.leaf_corners_[static_cast<size_t>(i)];
+    if (Meets(c.lo, c.hi) < 0) return;
+    Vector p[3] = {c.p[0], c.p[1], c.p[2]};
+    if (!identity) {
+      for (Vector& q : p) q = transform.Apply(q);
     }
-    return any;
+    if (holder > i) {
+      // Met before the holder in tree order: it would have lost a tie to it.
+      SweepHit trial = hit;
+      trial.time = std::nextafter(hit.time, -kInf);
+      if (!trial.TriangleTest(ray, radius, p[0], p[1], p[2])) return;
+      hit = trial;
+    } else if (!hit.TriangleTest(ray, radius, p[0], p[1], p[2])) {
+      return;
+    }
+    const CollisionTriangle& t =
+        tree.tris[static_cast<size_t>(tree.leaf_tris[static_cast<size_t>(i)])];
+    hit.surface = t.surface_tag;
+    hit.triangle = t.tri_index;
+    holder = i;
   }
 
   int Run() {
-    // Depth first, child0 before child1, as the nearest-hit rule of the record expects.
-    std::array<int32_t, 128> stack;
+    struct Entered {
+      int32_t node;
+      float time;
+    };
+    std::array<Entered, 128> stack;
     size_t top = 0;
-    stack[top++] = 0;
-    int any = 0;
+    const Node& root = tree.nodes[0];
+    const float root_entry = Meets(root.box_min, root.box_max);
+    if (root_entry >= 0) stack[top++] = {0, root_entry};
     while (top > 0) {
-      const Node& node = tree.nodes[static_cast<size_t>(stack[--top])];
-      if (!Meets(node.box_min, node.box_max)) continue;
+      const Entered e = stack[--top];
+      if (e.time > std::max(0.0f, hit.time)) continue;  // nothing in it can be nearer now
+      const Node& node = tree.nodes[static_cast<size_t>(e.node)];
       if (node.child0 < 0) {
-        any |= Leaf(node);
+        for (int32_t i = node.first; i < node.first + node.count; ++i) TestTriangle(i);
         continue;
       }
-      stack[top++] = node.child1;
-      stack[top++] = node.child0;
+      const Node& lower = tree.nodes[static_cast<size_t>(node.child0)];
+      const Node& upper = tree.nodes[static_cast<size_t>(node.child1)];
+      Entered a{node.child0, Meets(lower.box_min, lower.box_max)};
+      Entered b{node.child1, Meets(upper.box_min, upper.box_max)};
+      if (a.time > b.time) std::swap(a, b);  // a: the nearer; pushed last
+      if (b.time >= 0) stack[top++] = b;
+      if (a.time >= 0) stack[top++] = a;
     }
-    return any;
+    return holder >= 0 ? 1 : 0;
   }
+
+  int32_t holder = -1;  // leaf entry of the triangle whose hit the record holds
 };
 
 int CollisionTree::Query(const Ray& ray, float radius, const RigidTransform& transform,

@@ -24,7 +24,8 @@ class SweepHit {
 
   // Each returns 1 when it updated the record, else 0.
   int SphereTest(const Ray& ray, float radius, const Vector& centre, float centre_radius);
-  // Only the front face, whose normal is (p1 - p0) x (p2 - p0), collides.
+  // Only the front face, whose normal is (p1 - p0) x (p2 - p0), collides; its edges also
+  // stop a sphere that runs into them sideways from in front of the plane.
   int TriangleTest(const Ray& ray, float radius, const Vector& p0, const Vector& p1,
                    const Vector& p2);
   // The edge a -> b with its start corner; face_normal and side_normal frame it.
@@ -37,8 +38,15 @@ class SweepHit {
   // The time at which the centre is radius in front of the face plane (n, p); false when
   // the ray does not move against the face or the time is later than the nearest hit.
   bool FaceTime(const Ray& ray, float radius, const Vector& n, const Vector& p, float& t) const;
+  // True when no edge of a triangle whose plane the sphere meets at time t, with its centre
+  // c at least `outside` beyond the triangle, can be met before the nearest hit so far.
+  bool EdgesOutOfReach(const Ray& ray, float radius, const Vector& n, const Vector& c,
+                       float outside, float t) const;
+  // The edges of a triangle of normal n that the ray does not move against.
+  int SideEdgesTest(const Ray& ray, float radius, const Vector& p0, const Vector& p1,
+                    const Vector& p2, const Vector& n);
 };
 
-// The smaller root of a t^2 + b t + c, the square root and divisions taken in double
-// precision; false without a real root or with a degenerate quadratic.
-bool SmallerRoot(float a, float b, float c, float& t);
+// The smaller root of a t^2 + b t + c in double precision, rounded to single; false without
+// a real root or with a degenerate quadratic.
+bool SmallerRoot(double a, double b, double c, float& t);

@@ -152,7 +152,7 @@ bool SweepState::LimitSlide(Vector& v, int response) const {
 
 int SweepState::Respond(const SweepHit& hit, int response) {
   ++hits;
-  const Vector o = ray.origin, d = ray.direction, n = hit.Normal();
+  const Vector d = ray.direction, n = hit.Normal();
   const Vector centre = ray.At(hit.time);
   Vector contact = centre - n * radius;
   contact.y *= inv_y_scale;
@@ -160,7 +160,11 @@ int SweepState::Respond(const SweepHit& hit, int response) {
   if (hits >= kMaxHits) return End();
   // The plane through the centre at contact, moved out along the normal.
   const float k = Dot(n, centre) + kSkin;
-  const float back = (k - Dot(n, o)) / Dot(n, d);
+  // Where the centre is on that plane: (k - n.o) / (n.d), without the cancellation of the
+  // large terms.
+  const double along = static_cast<double>(n.x) * d.x + static_cast<double>(n.y) * d.y +
+                       static_cast<double>(n.z) * d.z;
+  const auto back = static_cast<float>(hit.time + kSkin / along);
   if (back > 0) {
     start = ray.At(back);
     length_left *= 1 - back;
