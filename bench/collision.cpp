@@ -94,8 +94,8 @@ struct Segment {
 };
 
 // Random moves of which about half meet the target: over the plane, downwards from above
-// it; around the sphere, from outside it towards points near its surface.
-std::vector<Segment> Moves(int target, float length) {
+// it; around the sphere, from outside it, leaning inwards by lean.
+std::vector<Segment> Moves(int target, float length, float lean) {
   std::mt19937 rng(12345);
   std::uniform_real_distribution<float> unit(-1, 1);
   std::vector<Segment> out;
@@ -112,7 +112,7 @@ std::vector<Segment> Moves(int target, float length) {
       from = dir * (52 + 6 * (unit(rng) + 1));
       Vector d(unit(rng), unit(rng), unit(rng));
       if (!Normalise(d)) continue;
-      d = d - dir * 0.45f;  // leaning inwards
+      d = d - dir * lean;  // leaning inwards
       if (!Normalise(d)) continue;
       to = from + d * length;
     }
@@ -131,7 +131,7 @@ void BM_TreeBuild(benchmark::State& state) {
 void BM_EllipsoidSweep(benchmark::State& state) {
   Mesh* mesh = Target(state);
   const auto tree = BuildMeshTree(*mesh);
-  const std::vector<Segment> moves = Moves(static_cast<int>(state.range(0)), 10);
+  const std::vector<Segment> moves = Moves(static_cast<int>(state.range(0)), 10, 1.1f);
   const RigidTransform identity;
   size_t i = 0;
   int64_t hits = 0;
@@ -151,7 +151,7 @@ void BM_LinePick(benchmark::State& state) {
   Mesh* mesh = Target(state);
   mesh->EntityPickMode(COLLIDE_POLYGON);
   mesh->TreeCheck();
-  const std::vector<Segment> moves = Moves(static_cast<int>(state.range(0)), 150);
+  const std::vector<Segment> moves = Moves(static_cast<int>(state.range(0)), 150, 0.45f);
   size_t i = 0;
   int64_t hits = 0;
   for (auto _ : state) {

@@ -163,6 +163,7 @@ struct Leg {
 // precision loses on coordinates of the size in play (a few millionths of them).
 constexpr double kDeep = 0.01;
 constexpr double kPrecision = 1e-5;
+constexpr double kPlaneSide = 1e-3;
 // Radii at least this large are checked for cutting in; smaller ones only for finite results.
 constexpr double kSolidRadius = 0.05;
 
@@ -174,13 +175,16 @@ inline std::string CheckLeg(const Leg& leg, double radius, const std::vector<D3>
     const D3 n = CrossD(Sub(b, a), Sub(c, a));
     const double area = std::sqrt(DotD(n, n));
     if (!(area > 1e-6)) continue;  // no face to stop anything
-    const double in_front = DotD(n, Sub(from, a)) / area;
-    if (in_front <= 0 || PointTriangle(from, a, b, c) <= radius + kDeep) continue;
-    const double reach = SegmentTriangle(from, to, a, b, c);
     double size = 0;
     for (const D3& p : {from, to, a, b, c}) {
       size = std::max({size, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
     }
+    // Only a start clearly in front: within rounding of the plane (which a sliver's normal
+    // leaves wide) the sweep may take it to be behind, where faces let it through.
+    const double in_front = DotD(n, Sub(from, a)) / area;
+    if (in_front <= kPlaneSide * (1 + size)) continue;
+    if (PointTriangle(from, a, b, c) <= radius + kDeep) continue;
+    const double reach = SegmentTriangle(from, to, a, b, c);
     if (reach < radius - kDeep - kPrecision * size) {
       std::ostringstream out;
       out << "leg (" << leg.from.x << ", " << leg.from.y << ", " << leg.from.z << ") -> ("

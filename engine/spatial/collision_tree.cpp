@@ -65,7 +65,7 @@ std::unique_ptr<CollisionTree> CollisionTree::NewCollisionTree(const MeshInfo& i
   const size_t n = tree->tris.size();
   const auto vert_count = static_cast<int64_t>(tree->verts.size());
   tree->centroids_.resize(n);
-  tree->built_corners_.resize(n);
+  tree->built_boxes_.resize(n);
   tree->leaf_tris.reserve(n);
   for (size_t i = 0; i < n; ++i) {
     const CollisionTriangle& t = tree->tris[i];
@@ -74,21 +74,26 @@ std::unique_ptr<CollisionTree> CollisionTree::NewCollisionTree(const MeshInfo& i
                     [&](int32_t v) { return v < 0 || v >= vert_count; })) {
       continue;
     }
-    Corners& c = tree->built_corners_[i];
+    Corners c;
     for (int k = 0; k < 3; ++k) c.p[k] = tree->verts[static_cast<size_t>(corner_no[k])];
     if (!IsFinite(c.p[0]) || !IsFinite(c.p[1]) || !IsFinite(c.p[2])) continue;
-    c.lo = Min(Min(c.p[0], c.p[1]), c.p[2]);
-    c.hi = Max(Max(c.p[0], c.p[1]), c.p[2]);
+    tree->built_boxes_[i] = {Min(Min(c.p[0], c.p[1]), c.p[2]), Max(Max(c.p[0], c.p[1]), c.p[2])};
     tree->centroids_[i] = (c.p[0] + c.p[1] + c.p[2]) * kThird;
     tree->leaf_tris.push_back(static_cast<int32_t>(i));
   }
   tree->BuildNode(0, static_cast<int32_t>(tree->leaf_tris.size()));
+  tree->leaf_boxes_.reserve(tree->leaf_tris.size());
   tree->leaf_corners_.reserve(tree->leaf_tris.size());
   for (int32_t tri : tree->leaf_tris) {
-    tree->leaf_corners_.push_back(tree->built_corners_[static_cast<size_t>(tri)]);
+    tree->leaf_boxes_.push_back(tree->built_boxes_[static_cast<size_t>(tri)]);
+    const CollisionTriangle& t = tree->tris[static_cast<size_t>(tri)];
+    Corners c;
+    int k = 0;
+    for (int32_t v : {t.vert0, t.vert1, t.vert2}) c.p[k++] = tree->verts[static_cast<size_t>(v)];
+    tree->leaf_corners_.push_back(c);
   }
   tree->centroids_ = {};
-  tree->built_corners_ = {};
+  tree->built_boxes_ = {};
   return tree;
 }
 
@@ -96,9 +101,9 @@ void CollisionTree::Bound(int32_t first, int32_t count, Vector& lo, Vector& hi) 
   lo = {kInf, kInf, kInf};
   hi = {-kInf, -kInf, -kInf};
   for (int32_t i = first; i < first + count; ++i) {
-    const Corners& c = built_corners_[static_cast<size_t>(leaf_tris[static_cast<size_t>(i)])];
-    lo = Min(lo, c.lo);
-    hi = Max(hi, c.hi);
+    const Box& b = built_boxes_[static_cast<size_t>(leaf_tris[static_cast<size_t>(i)])];
+    lo = Min(lo, b.lo);
+    hi = Max(hi, b.hi);
   }
 }
 
@@ -211,8 +216,9 @@ struct CollisionTree::Walk {
   // end as a walk in tree order (child0 before child1) leaves it: the nearest hit, and of
   // equally near ones the last in that order, which is leaf order.
   void TestTriangle(int32_t i) {
+    const Box& box = tree.leaf_boxes_[static_cast<size_t>(i)];
+    if (Meets(box.lo, box.hi) < 0) return;
     const Corners& c = tree.leaf_corners_[static_cast<size_t>(i)];
-    if (Meets(c.lo, c.hi) < 0) return;
     Vector p[3] = {c.p[0], c.p[1], c.p[2]};
     if (!identity) {
       for (Vector& q : p) q = transform.Apply(q);

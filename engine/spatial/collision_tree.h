@@ -65,16 +65,20 @@ class CollisionTree {
  private:
   struct Corners {
     Vector p[3];
-    Vector lo, hi;  // the triangle's own box
+  };
+  struct Box {
+    Vector lo, hi;
   };
   struct Walk;
 
   int32_t BuildNode(int32_t first, int32_t count);
   void Bound(int32_t first, int32_t count, Vector& lo, Vector& hi) const;
 
-  // Per entry of leaf_tris: the corners in tree space and their box.
+  // Per entry of leaf_tris: the triangle's box, and its corners in tree space (apart, so that
+  // a leaf's boxes are read together).
+  std::vector<Box> leaf_boxes_;
   std::vector<Corners> leaf_corners_;
   // Build scratch: each listed triangle's centroid and box, by triangle number.
   std::vector<Vector> centroids_;
-  std::vector<Corners> built_corners_;
+  std::vector<Box> built_boxes_;
 };

@@ -140,8 +140,17 @@ int SweepHit::SideEdgesTest(const Ray& ray, float radius, const Vector& p0, cons
   // front of the plane and within its radius of it can still run sideways into an edge.
   if (radius <= 0.0f) return 0;
   const float height = Dot(n, ray.origin - p0);
-  if (!(height >= 0.0f && height <= radius)) return 0;
+  // A centre in the plane (to within rounding) counts as in front: half the sphere is.
+  const Vector& o = ray.origin;
+  const float level = -1e-5f * (1 + std::max({std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)}));
+  if (!(height >= level && height <= radius)) return 0;
   const Vector corners[3] = {p0, p1, p2};
+  // Over the face, the sphere already cuts into it: it is leaving, not meeting an edge.
+  bool over_face = true;
+  for (int i = 0; i < 3; ++i) {
+    if (Dot(Cross(n, corners[(i + 1) % 3] - corners[i]), o - corners[i]) < 0.0f) over_face = false;
+  }
+  if (over_face) return 0;
   int result = 0;
   for (int i = 0; i < 3; ++i) {
     const Vector& begin = corners[i];

@@ -158,18 +158,23 @@ TEST(SweepTest, ASphereRunningSidewaysIntoAnEdgeOrCornerIsStopped) {
   struct Case {
     const char* name;
     Vector from, to;
+    int hits;
     Vector touched;  // the point of the triangle met
   };
   const Case cases[] = {
-      {"rising into the edge along x = 0", {-3, 0.5f, 3}, {3, 0.6f, 3}, {0, 0, 3}},
+      {"rising into the edge along x = 0", {-3, 0.5f, 3}, {3, 0.6f, 3}, 1, {0, 0, 3}},
       {"along the line of the edge on z = 0 into its corner",
        {15, 0.5f, -0.5f},
        {5, 0.5f, -0.5f},
+       1,
        {10, 0, 0}},
+      // Cutting into the face from the start, it is leaving the face, not meeting the edge.
+      {"rising out of the face towards that edge", {3, 0.5f, 3}, {-3, 0.6f, 3}, 0, {}},
   };
   for (const Case& c : cases) {
     const MoveResult m = Move(c.from, c.to, {1, 1, 1}, tree.get(), RESPONSE_STOP);
-    EXPECT_EQ(m.hits, 1) << c.name;
+    EXPECT_EQ(m.hits, c.hits) << c.name;
+    if (c.hits == 0) continue;
     // Stopped just clear of the point it touched.
     EXPECT_NEAR(Length(m.final_pos - c.touched), 1.001f, 2e-3) << c.name;
   }
