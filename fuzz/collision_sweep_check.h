@@ -164,6 +164,8 @@ struct Leg {
 constexpr double kDeep = 0.01;
 constexpr double kPrecision = 1e-5;
 constexpr double kPlaneSide = 1e-3;
+// Triangles whose corners' angle has a sine below this are slivers without a usable normal.
+constexpr double kThinnest = 1e-4;
 // Radii at least this large are checked for cutting in; smaller ones only for finite results.
 constexpr double kSolidRadius = 0.05;
 
@@ -174,7 +176,9 @@ inline std::string CheckLeg(const Leg& leg, double radius, const std::vector<D3>
     const D3 &a = tris[i], &b = tris[i + 1], &c = tris[i + 2];
     const D3 n = CrossD(Sub(b, a), Sub(c, a));
     const double area = std::sqrt(DotD(n, n));
-    if (!(area > 1e-6)) continue;  // no face to stop anything
+    const D3 ab = Sub(b, a), ac = Sub(c, a);
+    // No face to stop anything, or one too thin for single precision to find its normal.
+    if (!(area > kThinnest * std::sqrt(DotD(ab, ab) * DotD(ac, ac)))) continue;
     double size = 0;
     for (const D3& p : {from, to, a, b, c}) {
       size = std::max({size, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});

@@ -122,6 +122,34 @@ TEST(CollisionTreeTest, TheNearestHitWinsWhicheverLeafComesFirst) {
   }
 }
 
+TEST(CollisionTreeTest, EquallyNearHitsGoToTheLastInTreeOrderWhicheverLeafIsWalkedFirst) {
+  // Two large triangles in the plane z = 5 facing -z both cover the ray at x = y = 0: one
+  // with its centroid far to -x (in the lower child), one far to +x (in the upper child).
+  MeshInfo info;
+  const auto add = [&info](const Vector& a, const Vector& b, const Vector& c, int32_t tag) {
+    const auto first = static_cast<int32_t>(info.verts.size());
+    for (const Vector& p : {a, b, c}) info.AddVertex(p.x, p.y, p.z);
+    info.AddTriangle(tag, first, first + 1, first + 2, tag);
+  };
+  add({-12, -3, 5}, {-12, 3, 5}, {1, 0, 5}, 100);  // (b - a) x (c - a) points along -z
+  add({-1, 3, 5}, {12, 0, 5}, {-1, -3, 5}, 200);
+  for (int i = 0; i < 7; ++i) {
+    const float x = 14 + static_cast<float>(i);
+    add({-x, 10, 5}, {-x, 11, 5}, {-x - 0.5f, 10, 5}, i);
+    // The upper child also reaches back to z = 2, so the walk enters it first.
+    add({x, 10, 2}, {x, 11, 2}, {x + 0.5f, 10, 2}, 10 + i);
+  }
+  add({20, 10, 2}, {20, 11, 2}, {20.5f, 10, 2}, 17);
+  const auto tree = CollisionTree::NewCollisionTree(info);
+  ASSERT_EQ(tree->nodes.size(), 3u);
+  const std::set<int32_t> upper = LeafTriangles(*tree, tree->nodes[0].child1);
+  ASSERT_TRUE(upper.count(1)) << "the +x triangle is in the upper child";
+  SweepHit hit;
+  EXPECT_EQ(tree->Query(Ray({0, 0, -5}, {0, 0, 20}), 0, {}, hit), 1);
+  EXPECT_FLOAT_EQ(hit.time, 0.5f);
+  EXPECT_EQ(hit.surface, 200) << "the later of the two in tree order";
+}
+
 TEST(CollisionTreeTest, QueriesThroughTheTargetTransform) {
   // One square of half-size 1 at the origin facing -z, seen by a ray along +z at x = 1.5.
   MeshInfo info;
