@@ -278,9 +278,13 @@ float Camera::EntityInView(Entity* ent) {
   return EntityInFrustum(ent);
 }
 
+void Camera::SyncUnrenderedView() {
+  if (!view_read_) LoadViewMatrix();
+}
+
 void Camera::CameraProject(float x, float y, float z) {
   project_enabled = 1;
-  if (!view_read_) LoadViewMatrix();
+  SyncUnrenderedView();
   float wx = 0, wy = 0, wz = 0;
   if (!ProjectPoint(x, y, -z, ToMatrix(mod_mat), ToMatrix(proj_mat), Viewport, wx, wy, wz)) {
     wx = wy = wz = 0;

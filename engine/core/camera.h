@@ -76,6 +76,9 @@ class Camera : public Entity {
   float EntityInView(Entity* ent);
   // Window position of a world point, into projected_x, projected_y, projected_z.
   void CameraProject(float x, float y, float z);
+  // Until the first pass the kept view (mod_mat, Viewport) follows the camera's own matrix
+  // and viewport; afterwards it is the one the last pass used.
+  void SyncUnrenderedView();
 
   // Stable sort of cam_list, highest order first (the world render's order).
   static void SortCamList();

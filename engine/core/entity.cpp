@@ -1,12 +1,12 @@
 #include "engine/core/entity.h"
 
 #include "engine/core/global.h"
+#include "engine/core/pick.h"
 #include "engine/core/pivot.h"
 
 constinit Entity::List Entity::entity_list;
 constinit Entity::List Entity::animate_list;
 constinit Entity::List Entity::collision_type_lists[Entity::kCollisionTypes];
-constinit Entity::List Entity::ent_list;
 constinit float Entity::tformed_x = 0;
 constinit float Entity::tformed_y = 0;
 constinit float Entity::tformed_z = 0;
@@ -129,10 +129,10 @@ void Entity::LeaveCollisionList() {
 }
 
 void Entity::JoinPickList() {
-  if (!pick_list_pos_) ent_list.push_back(this, &pick_list_pos_);
+  if (!pick_list_pos_) Pick::ent_list.push_back(this, &pick_list_pos_);
 }
 
-void Entity::LeavePickList() { ent_list.erase(pick_list_pos_); }
+void Entity::LeavePickList() { Pick::ent_list.erase(pick_list_pos_); }
 
 void Entity::CopyEntityBase(const Entity& src, Entity* new_parent) {
   // Children first, while this entity's mat is still the identity.

@@ -72,9 +72,8 @@ class Entity {
   int obscurer = 0;
   static float tformed_x, tformed_y, tformed_z;  // result of the last TForm* call
 
-  // Engine-wide membership lists kept by the collision and pick settings.
+  // Engine-wide membership lists kept by the collision settings (the pick list is Pick's).
   static List collision_type_lists[kCollisionTypes];
-  static List ent_list;  // the pick list
 
   const uint64_t serial;  // never reused; see EntityRef
 

@@ -7,6 +7,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/colour.h"
 #include "engine/core/entity.h"
+#include "engine/core/pick.h"
 #include "engine/core/pivot.h"
 #include "engine/core/render/gl_state.h"
 #include "engine/core/subsystems.h"
@@ -125,7 +126,7 @@ void Global::ClearWorld(int entities, int /*brushes*/, int textures) {
     Entity::animate_list.clear();
     Camera::cam_list.clear();
     ClearCollisions();
-    Entity::ent_list.clear();
+    Pick::ent_list.clear();
     camera_in_use = nullptr;
   }
   if (textures != 0) {

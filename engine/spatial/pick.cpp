@@ -1,0 +1,133 @@
+// The picks: the sweep tests of the collision code along a line, without a response.
+#include "engine/core/pick.h"
+
+#include <cstring>
+
+#include "engine/core/camera.h"
+#include "engine/core/codes.h"
+#include "engine/core/mesh.h"
+#include "engine/spatial/collision_tree.h"
+#include "engine/spatial/sweep_hit.h"
+#include "engine/spatial/sweep_state.h"
+
+namespace {
+
+// Kept from the first pick on; terrains build their collision window along its ray.
+SweepState& WorkingState() {
+  static SweepState state({0, 0, 0}, {0, 0, 0}, {0, 0, 0});
+  return state;
+}
+
+const CollisionTree* PickTree(Entity& e) {
+  auto* mesh = dynamic_cast<Mesh*>(&e);
+  if (!mesh) return nullptr;
+  mesh->TreeCheck();
+  return mesh->col_tree.get();
+}
+
+// Tests one pickable entity; 1 when it gave the nearest hit so far.
+int PickEntity(Entity& e, SweepState& state, const Ray& ray, float radius, SweepHit& hit) {
+  if (e.pick_mode != COLLIDE_POLYGON) {
+    state.SetRadiusAndBox(e.radius_x, e.box_x, e.box_y, e.box_z, e.box_x + e.box_w,
+                          e.box_y + e.box_h, e.box_z + e.box_d);
+  }
+  const CollisionTree* tree = e.pick_mode == COLLIDE_POLYGON ? PickTree(e) : nullptr;
+  return CollideAndRecord(state, ray, radius, hit, RigidTransform::FromMatrix(e.mat), tree,
+                          e.pick_mode);
+}
+
+void TakeResults(Entity& found) {
+  Pick::picked_ent = EntityRef(&found);
+  Pick::picked_x = LastHitX(), Pick::picked_y = LastHitY(), Pick::picked_z = LastHitZ();
+  Pick::picked_nx = LastHitNX(), Pick::picked_ny = LastHitNY(), Pick::picked_nz = LastHitNZ();
+  Pick::picked_time = LastHitTime();
+  auto* mesh = dynamic_cast<Mesh*>(&found);
+  Pick::picked_surface = mesh ? mesh->GetSurface(LastHitSurface()) : nullptr;
+  Pick::picked_surface_mesh = EntityRef(Pick::picked_surface ? mesh : nullptr);
+  Pick::picked_triangle = LastHitTriangle();
+}
+
+Entity* Miss() {
+  Pick::picked_ent.reset();
+  Pick::picked_time = 1;
+  return nullptr;
+}
+
+// Every pick result, for EntityVisible to put back.
+struct SavedResults {
+  float x = Pick::picked_x, y = Pick::picked_y, z = Pick::picked_z;
+  float nx = Pick::picked_nx, ny = Pick::picked_ny, nz = Pick::picked_nz;
+  float time = Pick::picked_time;
+  EntityRef ent = Pick::picked_ent;
+  Surface* surface = Pick::picked_surface;
+  EntityRef surface_mesh = Pick::picked_surface_mesh;
+  int triangle = Pick::picked_triangle;
+
+  void Restore() const {
+    Pick::picked_x = x, Pick::picked_y = y, Pick::picked_z = z;
+    Pick::picked_nx = nx, Pick::picked_ny = ny, Pick::picked_nz = nz;
+    Pick::picked_time = time;
+    Pick::picked_ent = ent;
+    Pick::picked_surface = surface;
+    Pick::picked_surface_mesh = surface_mesh;
+    Pick::picked_triangle = triangle;
+  }
+};
+
+Matrix ToMatrix(const float m[16]) {
+  Matrix out;
+  std::memcpy(out.grid, m, sizeof out.grid);
+  return out;
+}
+
+}  // namespace
+
+Entity* Pick::PickBetween(float x, float y, float z, float x2, float y2, float z2, float radius) {
+  SweepState& state = WorkingState();
+  Miss();
+  const Ray ray({x, y, z}, {x2 - x, y2 - y, z2 - z});
+  state.ray = ray;
+  state.radius = radius;
+  SweepHit hit;
+  Entity* found = nullptr;
+  for (Entity* e : ent_list) {
+    if (e->pick_mode == 0 || e->Hidden()) continue;
+    // The one hit record takes only earlier hits, so the last entity to report is nearest.
+    if (PickEntity(*e, state, ray, radius, hit)) found = e;
+  }
+  if (!found) return nullptr;
+  TakeResults(*found);
+  return found;
+}
+
+Entity* Pick::LinePick(float x, float y, float z, float dx, float dy, float dz, float radius) {
+  return PickBetween(x, y, z, x + dx, y + dy, z + dz, radius);
+}
+
+Entity* Pick::EntityPick(Entity* entity, float range) {
+  if (!entity) return Miss();
+  Entity::TFormPoint(0, 0, 0, entity, nullptr);
+  const float x = Entity::tformed_x, y = Entity::tformed_y, z = Entity::tformed_z;
+  Entity::TFormPoint(0, 0, range, entity, nullptr);
+  return PickBetween(x, y, z, Entity::tformed_x, Entity::tformed_y, Entity::tformed_z, 0);
+}
+
+Entity* Pick::CameraPick(Camera* camera, float x, float y) {
+  if (!camera) return Miss();
+  camera->project_enabled = 1;
+  camera->SyncUnrenderedView();
+  const Matrix view = ToMatrix(camera->mod_mat), projection = ToMatrix(camera->proj_mat);
+  float near_x = 0, near_y = 0, near_z = 0, far_x = 0, far_y = 0, far_z = 0;
+  UnprojectPoint(x, y, 0, view, projection, camera->Viewport, near_x, near_y, near_z);
+  UnprojectPoint(x, y, 1, view, projection, camera->Viewport, far_x, far_y, far_z);
+  return PickBetween(near_x, near_y, -near_z, far_x, far_y, -far_z, 0);
+}
+
+int Pick::EntityVisible(Entity* source, Entity* target) {
+  if (!source || !target) return 0;
+  const SavedResults saved;
+  Entity* hit = PickBetween(source->EntityX(1), source->EntityY(1), source->EntityZ(1),
+                            target->EntityX(1), target->EntityY(1), target->EntityZ(1), 0);
+  saved.Restore();
+  return !hit || hit == target ? 1 : 0;
+}

@@ -1,0 +1,292 @@
+#include "engine/spatial/collision_passes.h"
+
+#include <gtest/gtest.h>
+
+#include "collision_support.h"
+#include "engine/core/camera.h"
+#include "engine/core/codes.h"
+#include "engine/core/global.h"
+#include "engine/core/mesh.h"
+#include "engine/core/pivot.h"
+#include "support/gl_context.h"
+
+namespace {
+
+using collisiontest::ExpectNear;
+using collisiontest::Floor;
+using collisiontest::MarkDrawn;
+using collisiontest::Wall;
+
+// A mover of type 1 and radius 1 at (x, y, z), drawn there last.
+Pivot* Mover(float x, float y, float z) {
+  Pivot* p = Pivot::CreatePivot();
+  p->PositionEntity(x, y, z);
+  p->EntityType(1);
+  MarkDrawn(p);
+  return p;
+}
+
+Vector PositionOf(const Entity* e) { return {e->EntityX(1), e->EntityY(1), e->EntityZ(1)}; }
+
+Vector RecordPoint(const Entity* e, int i) {
+  return {e->CollisionX(i), e->CollisionY(i), e->CollisionZ(i)};
+}
+
+Vector RecordNormal(const Entity* e, int i) {
+  return {e->CollisionNX(i), e->CollisionNY(i), e->CollisionNZ(i)};
+}
+
+class CollisionPassesTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Global::ClearCollisions(); }
+};
+
+TEST_F(CollisionPassesTest, AMoverThroughAWallIsStoppedOrSlidAndRecordsTheWall) {
+  struct Case {
+    int response;
+    Vector final_pos;
+  };
+  for (const Case& c :
+       {Case{RESPONSE_STOP, {1.001f, 0, 1.999f}}, Case{RESPONSE_SLIDE, {1.001f, 0, 4}}}) {
+    Mesh* wall = Wall(50, 0);
+    wall->EntityType(2);
+    MarkDrawn(wall);
+    Pivot* mover = Mover(3, 0, 0);
+    Global::Collisions(1, 2, COLLIDE_POLYGON, c.response);
+    mover->PositionEntity(-1, 0, 4);
+    Global::UpdateWorld();
+    ExpectNear(PositionOf(mover), c.final_pos, 1e-5f);
+    ExpectNear({mover->new_x, mover->new_y, mover->new_z}, c.final_pos, 1e-5f);
+    ASSERT_EQ(mover->CountCollisions(), 1);
+    EXPECT_EQ(mover->CollisionEntity(1), wall);
+    EXPECT_EQ(mover->CollisionSurface(1), wall->GetSurface(1));
+    EXPECT_EQ(mover->CollisionTriangle(1), 1) << "the square's second triangle holds z = 2";
+    // Its own contact point, on the wall where the centre met it.
+    ExpectNear(RecordPoint(mover, 1), {0, 0, 2}, 1e-5f);
+    ExpectNear(RecordNormal(mover, 1), {1, 0, 0}, 1e-6f);
+    EXPECT_FLOAT_EQ(mover->CollisionTime(1), 0.5f);
+    EXPECT_EQ(mover->EntityCollided(2), wall);
+    EXPECT_EQ(wall->EntityCollided(1), mover);
+    Global::ClearWorld(1, 0, 0);
+  }
+}
+
+TEST_F(CollisionPassesTest, EachHitOfASlideRecordsItsOwnContactPoint) {
+  // Into the corner of the walls x = 0 and z = 0.
+  Mesh* wall_x = Wall(50, 0, 0, 0);
+  Mesh* wall_z = Mesh::CreateMesh();
+  collisiontest::AddSquare(wall_z, {0, 0, 0}, {50, 0, 0}, {0, 50, 0}, {0, 0, 1});
+  for (Mesh* m : {wall_x, wall_z}) {
+    m->EntityType(2);
+    MarkDrawn(m);
+  }
+  Pivot* mover = Mover(2, 0, 3);
+  Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_SLIDE);
+  mover->PositionEntity(-3, 0, -2);
+  Global::UpdateWorld();
+  ASSERT_EQ(mover->CountCollisions(), 2);
+  EXPECT_EQ(mover->CollisionEntity(1), wall_x);
+  EXPECT_EQ(mover->CollisionEntity(2), wall_z);
+  ExpectNear(RecordPoint(mover, 1), {0, 0, 2}, 1e-4f);
+  ExpectNear(RecordPoint(mover, 2), {1.001f, 0, 0}, 1e-4f);
+  EXPECT_GE(mover->EntityX(1), 1.0009f);
+  EXPECT_GE(mover->EntityZ(1), 1.0009f);
+}
+
+TEST_F(CollisionPassesTest, SphereAndBoxTargetsStopTheMover) {
+  struct Case {
+    int method;
+    float stop_x;  // the target's near side at x = -2, the mover's radius and the skin
+  };
+  for (const Case& c : {Case{COLLIDE_SPHERE, -0.999f}, Case{COLLIDE_BOX, -0.999f}}) {
+    Pivot* target = Pivot::CreatePivot();
+    target->PositionEntity(-3, 0, 0);
+    target->EntityType(2);
+    target->EntityRadius(1);  // the default box is -1..1 too
+    MarkDrawn(target);
+    Pivot* mover = Mover(3, 0, 0);
+    Global::Collisions(1, 2, c.method, RESPONSE_STOP);
+    mover->PositionEntity(-6, 0, 0);
+    Global::UpdateWorld();
+    EXPECT_NEAR(mover->EntityX(1), c.stop_x, 1e-5) << c.method;
+    ASSERT_EQ(mover->CountCollisions(), 1);
+    EXPECT_EQ(mover->CollisionSurface(1), nullptr);
+    ExpectNear(RecordNormal(mover, 1), {1, 0, 0}, 1e-5f);
+    Global::ClearWorld(1, 0, 0);
+  }
+}
+
+TEST_F(CollisionPassesTest, AMoverOnARisingPlatformIsCarriedUp) {
+  Mesh* platform = Floor(10);
+  platform->EntityType(-2);
+  ASSERT_EQ(platform->dynamic, 1);
+  MarkDrawn(platform);
+  Pivot* mover = Mover(0, 1.5f, 0);
+  Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_SLIDE);
+  platform->PositionEntity(0, 1, 0);
+  Global::UpdateWorld();
+  EXPECT_NEAR(mover->EntityY(1), 2.001f, 1e-5);
+  ASSERT_EQ(mover->CountCollisions(), 1);
+  EXPECT_EQ(mover->CollisionEntity(1), platform);
+  EXPECT_EQ(mover->CollisionSurface(1), platform->GetSurface(1));
+  // In world space: on the platform's top as it is now.
+  ExpectNear(RecordPoint(mover, 1), {0, 1, 0}, 1e-5f);
+  ExpectNear(RecordNormal(mover, 1), {0, 1, 0}, 1e-6f);
+}
+
+TEST_F(CollisionPassesTest, AMovingTargetScaledAlongXSweepsANarrowerEllipsoidInItsFrame) {
+  // A platform scaled by 2 along x: in its frame the mover is 0.5 wide and 1 high, swept in
+  // a space of y halved, so it rises with the platform and rests 0.002 clear of the top.
+  Mesh* platform = Floor(10);
+  platform->ScaleEntity(2, 1, 1);
+  platform->EntityType(-2);
+  MarkDrawn(platform);
+  Pivot* mover = Mover(1, 1.5f, 0);
+  Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_STOP);
+  platform->PositionEntity(0, 1, 0);
+  Global::UpdateWorld();
+  EXPECT_NEAR(mover->EntityY(1), 2.002f, 1e-5);
+  EXPECT_NEAR(mover->EntityX(1), 1, 1e-5);
+  EXPECT_EQ(mover->CountCollisions(), 1);
+}
+
+TEST_F(CollisionPassesTest, AMovingTargetThatCannotBeInvertedIsSkipped) {
+  Mesh* platform = Floor(10);
+  platform->EntityType(-2);
+  MarkDrawn(platform);
+  Pivot* mover = Mover(0, 1.5f, 0);
+  Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_SLIDE);
+  platform->ScaleEntity(1, 0, 1);
+  platform->PositionEntity(0, 1, 0);
+  Global::UpdateWorld();
+  ExpectNear(PositionOf(mover), {0, 1.5f, 0}, 0);
+  EXPECT_EQ(mover->CountCollisions(), 0);
+}
+
+TEST_F(CollisionPassesTest, ALaterRuleForTheSameSourceReplacesTheRecords) {
+  Mesh* far_wall = Wall(50, 0);  // met by the first rule
+  far_wall->EntityType(2);
+  Mesh* near_wall = Wall(50, 5);  // met by the second, on the way to where the first left it
+  near_wall->EntityType(3);
+  for (Mesh* m : {far_wall, near_wall}) MarkDrawn(m);
+  Pivot* mover = Mover(10, 0, 0);
+  Global::Collisions(1, 3, COLLIDE_POLYGON, RESPONSE_STOP);
+  Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_STOP);
+  Global::Collisions(1, 3, COLLIDE_POLYGON, RESPONSE_STOP);  // updates the first rule in place
+  // Rules run in creation order: walls of type 3 first, then type 2.
+  mover->PositionEntity(-10, 0, 0);
+  Global::UpdateWorld();
+  EXPECT_NEAR(mover->EntityX(1), 6.001f, 1e-4);
+  ASSERT_EQ(mover->CountCollisions(), 0)
+      << "the second rule swept from 10 to 6.001 and met nothing";
+
+  // The other way round: the later rule meets the near wall and holds the only record.
+  Global::ClearCollisions();
+  mover->PositionEntity(10, 0, 0);
+  MarkDrawn(mover);
+  Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_STOP);
+  Global::Collisions(1, 3, COLLIDE_POLYGON, RESPONSE_STOP);
+  mover->PositionEntity(-10, 0, 0);
+  Global::UpdateWorld();
+  EXPECT_NEAR(mover->EntityX(1), 6.001f, 1e-4);
+  ASSERT_EQ(mover->CountCollisions(), 1);
+  EXPECT_EQ(mover->CollisionEntity(1), near_wall);
+}
+
+TEST_F(CollisionPassesTest, AHiddenMoverKeepsItsPositionAndLosesItsRecords) {
+  Mesh* wall = Wall(50, 0);
+  wall->EntityType(2);
+  MarkDrawn(wall);
+  Pivot* parent = Pivot::CreatePivot();
+  Pivot* mover = Mover(3, 0, 0);
+  mover->EntityParent(parent, 1);
+  Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_STOP);
+  mover->PositionEntity(-3, 0, 0, 1);
+  Global::UpdateWorld();
+  ASSERT_EQ(mover->CountCollisions(), 1);
+  parent->HideEntity();
+  mover->PositionEntity(3, 0, 0, 1);
+  MarkDrawn(mover);
+  mover->PositionEntity(-3, 0, 0, 1);
+  Global::UpdateWorld();
+  EXPECT_FLOAT_EQ(mover->EntityX(1), -3);
+  EXPECT_EQ(mover->CountCollisions(), 0);
+}
+
+TEST_F(CollisionPassesTest, AMoverIsNeverItsOwnTargetAndAStillOneMeetsNothing) {
+  // Two overlapping meshes of one type, colliding with their own type.
+  Mesh* a = Floor(5);
+  Mesh* b = Floor(5, 0, 0.5f, 0);
+  for (Mesh* m : {a, b}) {
+    m->EntityType(1);
+    MarkDrawn(m);
+  }
+  Global::Collisions(1, 1, COLLIDE_POLYGON, RESPONSE_STOP);
+  Global::UpdateWorld();
+  EXPECT_EQ(a->CountCollisions(), 0);
+  EXPECT_EQ(b->CountCollisions(), 0);
+  // b falls onto a: stopped by a, never by its own floor.
+  b->PositionEntity(0, 3, 0);
+  MarkDrawn(b);
+  b->PositionEntity(0, -3, 0);
+  Global::UpdateWorld();
+  EXPECT_NEAR(b->EntityY(1), 1.001f, 1e-5);
+  ASSERT_EQ(b->CountCollisions(), 1);
+  EXPECT_EQ(b->CollisionEntity(1), a);
+}
+
+TEST_F(CollisionPassesTest, ARecordOfAFreedTargetNamesNothing) {
+  Mesh* wall = Wall(50, 0);
+  wall->EntityType(2);
+  MarkDrawn(wall);
+  Pivot* mover = Mover(3, 0, 0);
+  Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_STOP);
+  mover->PositionEntity(-3, 0, 0);
+  Global::UpdateWorld();
+  ASSERT_EQ(mover->CountCollisions(), 1);
+  wall->FreeEntity();
+  EXPECT_EQ(mover->CollisionEntity(1), nullptr);
+  EXPECT_EQ(mover->CollisionSurface(1), nullptr);
+  EXPECT_EQ(mover->EntityCollided(2), nullptr);
+  EXPECT_FLOAT_EQ(mover->CollisionNX(1), 1) << "the values stay";
+}
+
+// Through the real camera pass: what the render walk writes is where the sweep starts.
+class CollisionPassesGlTest : public testsupport::GlTest {
+ protected:
+  void TearDown() override {
+    Global::ClearCollisions();
+    Global::ClearWorld(1, 1, 1);
+    GlTest::TearDown();
+  }
+};
+
+TEST_F(CollisionPassesGlTest, AMoverThatPassedThroughAWallBetweenRendersEndsInFrontOfIt) {
+  Global::Graphics3D();
+  Camera* camera = Camera::CreateCamera();
+  camera->CameraViewport(0, 0, kWidth, kHeight);
+  camera->PositionEntity(0, 0, -20);
+  Mesh* wall = Wall(5, 0, 0, 0, -1);  // faces -x, towards the mover
+  wall->EntityType(2);
+  Mesh* ball = Mesh::CreateSphere(8);
+  ball->PositionEntity(-3, 0, 0);
+  ball->EntityType(1);
+  ball->EntityRadius(0.5f);
+  Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_STOP);
+  Global::RenderWorld();
+  ball->PositionEntity(3, 0, 0);
+  Global::UpdateWorld();
+  EXPECT_NEAR(ball->EntityX(1), -0.501f, 1e-5);
+  ASSERT_EQ(ball->CountCollisions(), 1);
+  EXPECT_EQ(ball->CollisionEntity(1), wall);
+  EXPECT_EQ(ball->CollisionSurface(1), wall->GetSurface(1));
+  ExpectNear(RecordPoint(ball, 1), {0, 0, 0}, 1e-5f);
+  Global::RenderWorld();
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+  // Drawn in front of the wall: the next update starts there and meets nothing.
+  Global::UpdateWorld();
+  EXPECT_NEAR(ball->EntityX(1), -0.501f, 1e-5);
+  EXPECT_EQ(ball->CountCollisions(), 0);
+}
+
+}  // namespace
