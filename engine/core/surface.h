@@ -130,6 +130,8 @@ class Surface {
 
   // Marks the meshes holding this surface: their bounds and collision tree are stale.
   void MarkMeshStale() const;
+  // True while a list (a mesh's surfaces or animated partners) owns the surface.
+  bool Listed() const { return list_ != nullptr; }
 
  private:
   friend class SurfaceList;
