@@ -1,4 +1,6 @@
 // The application API over the engine and the framework.
 #pragma once
+#include "api/flat.h"
+#include "api/glue.h"
 #include "scene3d/engine.h"
 #include "scene3d/framework.h"
