@@ -2,5 +2,6 @@
 #pragma once
 #include "api/flat.h"
 #include "api/glue.h"
+#include "api/hardware_info.h"
 #include "scene3d/engine.h"
 #include "scene3d/framework.h"
