@@ -151,7 +151,7 @@ void api_ShadeMesh(Entity* mesh, Shader* shader);
 // Bones
 Entity* api_CreateBone(Entity* mesh, Entity* parent);
 
-// Surfaces: vertices, triangles and their paint; vertices and triangles count from 0
+// Surfaces: vertices and triangles (numbered from 0) and their paint
 void api_FreeSurface(Surface* surface);
 void api_ClearSurface(Surface* surface, uint8_t clear_verts, uint8_t clear_tris);
 int32_t api_AddVertex(Surface* surface, float x, float y, float z, float u, float v, float w);

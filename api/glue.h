@@ -56,7 +56,7 @@ void glue_TAnimation_VertexDeform(Entity* mesh);
 // A deep copy: the new record owns its own arrays, and the caller owns the record.
 AnimationKeys* glue_TAnimationKeys_Copy(AnimationKeys* keys);
 
-// Surfaces: vertices, triangles and their paint; vertices and triangles count from 0
+// Surfaces: vertices and triangles (numbered from 0) and their paint
 // A free-standing copy, owned by the caller until api_FreeSurface.
 Surface* glue_TSurface_Copy(Surface* surface);
 void glue_TSurface_SurfaceColor(Surface* surface, float red, float green, float blue, float alpha);

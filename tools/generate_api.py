@@ -116,15 +116,11 @@ class Row:
         params_text, tail = rest
         self.params = [Param(p) for p in split_params(params_text)]
         tail = tail.strip()
-        self.condition = None
         self.expression = tail.startswith("=>")
         if tail == "own":
             self.call = None
         elif tail.startswith("="):
-            call = tail[2 if self.expression else 1:].strip()
-            if " when " in call:
-                call, self.condition = (s.strip() for s in call.split(" when ", 1))
-            self.call = call
+            self.call = tail[2 if self.expression else 1:].strip()
         else:
             raise TableError(f"{self.name}: expected '= call', '=> expression' or 'own'")
         if kind == "field" and self.call is not None:
@@ -166,9 +162,6 @@ class Row:
             if p.kind == "subclass":
                 lines.append(f"{p.spec}* const {p.name} = dynamic_cast<{p.spec}*>({p.arg_name});")
         checks = [f"!{p.checked_name}" for p in self.params if p.required]
-        if self.condition:
-            single_call = re.fullmatch(r"[A-Za-z_]\w*\([^()]*\)", self.condition)
-            checks.append(f"!{self.condition}" if single_call else f"!({self.condition})")
         if checks:
             fallback = 'KeepText(result, "")' if text_result else default_result(self.result)
             lines.append(f"if ({' || '.join(checks)}) return {fallback};".replace("return ;", "return;"))

@@ -529,7 +529,7 @@ Entity* api_CreateBone(Entity* mesh_arg, Entity* parent) {
   return mesh->CreateBone(parent);
 }
 
-// Surfaces: vertices, triangles and their paint; vertices and triangles count from 0
+// Surfaces: vertices and triangles (numbered from 0) and their paint
 
 void api_ClearSurface(Surface* surface, uint8_t clear_verts, uint8_t clear_tris) {
   if (!surface) return;
@@ -560,93 +560,93 @@ int32_t api_CountTriangles(Surface* surface) {
 }
 
 void api_VertexCoords(Surface* surface, int32_t vertex, float x, float y, float z) {
-  if (!surface || !HasVertex(*surface, vertex)) return;
+  if (!surface) return;
   surface->VertexCoords(vertex, x, y, z);
 }
 
 void api_VertexNormal(Surface* surface, int32_t vertex, float nx, float ny, float nz) {
-  if (!surface || !HasNormal(*surface, vertex)) return;
+  if (!surface) return;
   surface->VertexNormal(vertex, nx, ny, nz);
 }
 
 void api_VertexColor(Surface* surface, int32_t vertex, float red, float green, float blue,
                      float alpha) {
-  if (!surface || !HasColour(*surface, vertex)) return;
+  if (!surface) return;
   surface->VertexColor(vertex, red, green, blue, alpha);
 }
 
 void api_VertexTexCoords(Surface* surface, int32_t vertex, float u, float v, float w, int32_t set) {
-  if (!surface || !HasTexCoords(*surface, vertex, set)) return;
+  if (!surface) return;
   surface->VertexTexCoords(vertex, u, v, w, set);
 }
 
 float api_VertexX(Surface* surface, int32_t vertex) {
-  if (!surface || !HasVertex(*surface, vertex)) return 0;
+  if (!surface) return 0;
   return surface->VertexX(vertex);
 }
 
 float api_VertexY(Surface* surface, int32_t vertex) {
-  if (!surface || !HasVertex(*surface, vertex)) return 0;
+  if (!surface) return 0;
   return surface->VertexY(vertex);
 }
 
 float api_VertexZ(Surface* surface, int32_t vertex) {
-  if (!surface || !HasVertex(*surface, vertex)) return 0;
+  if (!surface) return 0;
   return surface->VertexZ(vertex);
 }
 
 float api_VertexNX(Surface* surface, int32_t vertex) {
-  if (!surface || !HasNormal(*surface, vertex)) return 0;
+  if (!surface) return 0;
   return surface->VertexNX(vertex);
 }
 
 float api_VertexNY(Surface* surface, int32_t vertex) {
-  if (!surface || !HasNormal(*surface, vertex)) return 0;
+  if (!surface) return 0;
   return surface->VertexNY(vertex);
 }
 
 float api_VertexNZ(Surface* surface, int32_t vertex) {
-  if (!surface || !HasNormal(*surface, vertex)) return 0;
+  if (!surface) return 0;
   return surface->VertexNZ(vertex);
 }
 
 float api_VertexRed(Surface* surface, int32_t vertex) {
-  if (!surface || !HasColour(*surface, vertex)) return 0;
+  if (!surface) return 0;
   return surface->VertexRed(vertex);
 }
 
 float api_VertexGreen(Surface* surface, int32_t vertex) {
-  if (!surface || !HasColour(*surface, vertex)) return 0;
+  if (!surface) return 0;
   return surface->VertexGreen(vertex);
 }
 
 float api_VertexBlue(Surface* surface, int32_t vertex) {
-  if (!surface || !HasColour(*surface, vertex)) return 0;
+  if (!surface) return 0;
   return surface->VertexBlue(vertex);
 }
 
 float api_VertexAlpha(Surface* surface, int32_t vertex) {
-  if (!surface || !HasColour(*surface, vertex)) return 0;
+  if (!surface) return 0;
   return surface->VertexAlpha(vertex);
 }
 
 float api_VertexU(Surface* surface, int32_t vertex, int32_t set) {
-  if (!surface || !HasTexCoords(*surface, vertex, set)) return 0;
+  if (!surface) return 0;
   return surface->VertexU(vertex, set);
 }
 
 float api_VertexV(Surface* surface, int32_t vertex, int32_t set) {
-  if (!surface || !HasTexCoords(*surface, vertex, set)) return 0;
+  if (!surface) return 0;
   return surface->VertexV(vertex, set);
 }
 
 float api_VertexW(Surface* surface, int32_t vertex, int32_t set) {
-  if (!surface || !HasTexCoords(*surface, vertex, set)) return 0;
+  if (!surface) return 0;
   return surface->VertexW(vertex, set);
 }
 
 int32_t api_TriangleVertex(Surface* surface, int32_t triangle, int32_t corner) {
-  if (!surface || !(HasTriangle(*surface, triangle) && corner >= 0 && corner < 3)) return 0;
+  if (!surface) return 0;
   return surface->TriangleVertex(triangle, corner);
 }
 

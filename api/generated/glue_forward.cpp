@@ -199,7 +199,7 @@ AnimationKeys* glue_TAnimationKeys_Copy(AnimationKeys* keys) {
   return keys->Copy().release();
 }
 
-// Surfaces: vertices, triangles and their paint; vertices and triangles count from 0
+// Surfaces: vertices and triangles (numbered from 0) and their paint
 
 Surface* glue_TSurface_Copy(Surface* surface) {
   if (!surface) return nullptr;
@@ -237,17 +237,17 @@ void glue_TSurface_UpdateNormals(Surface* surface) {
 }
 
 float glue_TSurface_TriangleNX(Surface* surface, int32_t triangle) {
-  if (!surface || !HasCorners(*surface, triangle)) return 0;
+  if (!surface) return 0;
   return surface->TriangleNX(triangle);
 }
 
 float glue_TSurface_TriangleNY(Surface* surface, int32_t triangle) {
-  if (!surface || !HasCorners(*surface, triangle)) return 0;
+  if (!surface) return 0;
   return surface->TriangleNY(triangle);
 }
 
 float glue_TSurface_TriangleNZ(Surface* surface, int32_t triangle) {
-  if (!surface || !HasCorners(*surface, triangle)) return 0;
+  if (!surface) return 0;
   return surface->TriangleNZ(triangle);
 }
 

@@ -299,33 +299,4 @@ TEST(FlatEntriesTest, MissingOrWrongObjectsGiveZero) {
   EXPECT_EQ(Entity::entity_list.size(), 1);
 }
 
-// Vertex and triangle numbers outside a surface's arrays reach no array.
-TEST(FlatEntriesTest, IndicesOutsideTheSurfaceAreIgnored) {
-  Entity* mesh = api_CreateMesh(nullptr);
-  Surface* s = api_CreateSurface(mesh, nullptr);
-  api_AddVertex(s, 1, 2, 3, 0.25f, 0.5f, 0);
-  api_AddTriangle(s, 0, 0, 0);
-  for (int v : {-1, 1, 1 << 30}) {
-    api_VertexCoords(s, v, 9, 9, 9);
-    api_VertexNormal(s, v, 9, 9, 9);
-    api_VertexColor(s, v, 9, 9, 9, 9);
-    api_VertexTexCoords(s, v, 9, 9, 9, 0);
-    EXPECT_EQ(api_VertexX(s, v), 0) << v;
-    EXPECT_EQ(api_VertexNZ(s, v), 0) << v;
-    EXPECT_EQ(api_VertexAlpha(s, v), 0) << v;
-    EXPECT_EQ(api_VertexU(s, v, 0), 0) << v;
-    EXPECT_EQ(api_TriangleVertex(s, v, 0), 0) << v;
-  }
-  // Set 2 has three coordinates per vertex only after UpdateTexCoords.
-  api_VertexTexCoords(s, 0, 9, 9, 9, 2);
-  EXPECT_EQ(api_VertexW(s, 0, 2), 0);
-  api_UpdateTexCoords(s);
-  api_VertexTexCoords(s, 0, 7, 8, 9, 2);
-  EXPECT_EQ(api_VertexW(s, 0, 2), 9);
-  EXPECT_EQ(api_TriangleVertex(s, 0, 3), 0);
-  EXPECT_EQ(api_VertexX(s, 0), 1);
-  EXPECT_EQ(api_VertexZ(s, 0), 3);
-  EXPECT_EQ(api_VertexV(s, 0, 0), 0.5f);
-}
-
 }  // namespace
