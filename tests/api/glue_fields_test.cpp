@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/global.h"
 #include "engine/core/light.h"
+#include "engine/core/matrix.h"
 #include "engine/core/mesh.h"
 #include "engine/core/pivot.h"
 #include "engine/core/render_fixture.h"
@@ -436,6 +438,35 @@ TEST(GlueFieldsTest, AnimationKeysCopyIsDeep) {
   EXPECT_EQ(keys->flags[2], KEY_POSITION);
   EXPECT_NE(fields_AnimationKeys_Float(copy.get(), 3), fields_AnimationKeys_Float(keys, 3));
   EXPECT_EQ(glue_TAnimationKeys_Copy(nullptr), nullptr);
+}
+
+// The commands hand quaternions over as w, x, y, z; the engine's helpers take x, y, z, w.
+TEST(GlueMethodsTest, QuaternionCommandsKeepTheirOrder) {
+  float w = 0, x = 0, y = 0, z = 0;
+  glue_QuatFromAxisAngle(120, 1, 0, 0, &w, &x, &y, &z);
+  EXPECT_NEAR(std::fabs(w), 0.5f, 1e-5f);
+  EXPECT_NEAR(std::fabs(x), 0.8660254f, 1e-5f);
+  EXPECT_NEAR(y, 0, 1e-5f);
+  EXPECT_NEAR(z, 0, 1e-5f);
+  const float qw = 0.5f, qx = 0.5f, qy = -0.5f, qz = 0.5f;
+  glue_QuatMultiply(1, 0, 0, 0, qw, qx, qy, qz, &w, &x, &y, &z);
+  EXPECT_FLOAT_EQ(w, qw);
+  EXPECT_FLOAT_EQ(x, qx);
+  EXPECT_FLOAT_EQ(y, qy);
+  EXPECT_FLOAT_EQ(z, qz);
+  glue_QuatMultiply(1, 0, 0, 0, 1, 0, 0, 0, nullptr, &x, &y, &z);  // nowhere to put w
+  EXPECT_FLOAT_EQ(x, qx);
+
+  Matrix turn, out;
+  turn.RotateYaw(90);
+  out.SetTranslate(1, 2, 3);
+  glue_MatrixScaleRotation(&out, &turn, 0.5f);
+  Matrix half;
+  half.RotateYaw(45);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(out.grid[i][j], half.grid[i][j], 1e-5f);
+  }
+  glue_MatrixScaleRotation(nullptr, &turn, 0.5f);
 }
 
 }  // namespace
