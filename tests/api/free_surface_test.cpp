@@ -65,9 +65,11 @@ TEST_F(FreeSurfaceGlTest, AListedSurfaceLeavesItsMeshWhichThenDrawsAndFreesClean
 }
 
 TEST_F(FreeSurfaceGlTest, TheAnimatedPartnerGoesWithItsSurface) {
+  Entity* camera = api_CreateCamera(nullptr);
+  api_CameraClsColor(camera, 0, 0, 255);
   Surface *left = nullptr, *right = nullptr;
   Entity* mesh = TwoQuads(&left, &right);
-  api_CreateBone(mesh, mesh);  // gives every surface a partner
+  api_CreateBone(mesh, mesh);  // gives every surface a partner, which is what draws
   Mesh* m = AsMesh(mesh);
   ASSERT_EQ(m->anim_surf_list.size(), 2);
   Surface* right_partner = m->anim_surf_list.at(1);
@@ -78,9 +80,8 @@ TEST_F(FreeSurfaceGlTest, TheAnimatedPartnerGoesWithItsSurface) {
   api_FreeSurface(left);
   EXPECT_EQ(m->anim_surf_list.size(), 1);
   EXPECT_EQ(m->anim_surf_list.at(0), right_partner);
-  Entity* camera = api_CreateCamera(nullptr);
-  api_CameraClsColor(camera, 0, 0, 255);
   api_RenderWorld();
+  EXPECT_TRUE(ColourNear(PixelAt(32, 64), {0, 0, 255, 255}, 8));
   EXPECT_TRUE(ColourNear(PixelAt(96, 64), {0, 255, 0, 255}, 8));
   api_FreeEntity(mesh);
 }
