@@ -43,6 +43,7 @@ int Surface::AddTriangle(int c0, int c1, int c2) {
 }
 
 void Surface::VertexCoords(int i, float x, float y, float z) {
+  if (!Fits(vert_coords, i, 3)) return;
   vert_coords[i * 3] = x;
   vert_coords[i * 3 + 1] = y;
   vert_coords[i * 3 + 2] = -z;
@@ -51,6 +52,7 @@ void Surface::VertexCoords(int i, float x, float y, float z) {
 }
 
 void Surface::VertexNormal(int i, float nx, float ny, float nz) {
+  if (!Fits(vert_norm, i, 3)) return;
   vert_norm[i * 3] = nx;
   vert_norm[i * 3 + 1] = ny;
   vert_norm[i * 3 + 2] = -nz;
@@ -58,6 +60,7 @@ void Surface::VertexNormal(int i, float nx, float ny, float nz) {
 }
 
 void Surface::VertexColor(int i, float r, float g, float b, float a) {
+  if (!Fits(vert_col, i, 4)) return;
   vert_col[i * 4] = ColourUnit(r);
   vert_col[i * 4 + 1] = ColourUnit(g);
   vert_col[i * 4 + 2] = ColourUnit(b);
@@ -65,7 +68,17 @@ void Surface::VertexColor(int i, float r, float g, float b, float a) {
   reset_vbo |= RESET_COLOURS;
 }
 
+const std::vector<float>& Surface::TexCoordSet(int set, size_t& stride) const {
+  // Set 1 holds u, v per vertex until UpdateTexCoords makes it u, v, w; sets from 2 on
+  // address it as u, v, w.
+  stride = set == 0 || set == 1 ? 2 : 3;
+  return set == 0 ? vert_tex_coords0 : vert_tex_coords1;
+}
+
 void Surface::VertexTexCoords(int i, float u, float v, float w, int set) {
+  size_t stride = 0;
+  const std::vector<float>& values = TexCoordSet(set, stride);
+  if (!Fits(values, i, stride)) return;
   if (set == 0) {
     vert_tex_coords0[i * 2] = u;
     vert_tex_coords0[i * 2 + 1] = v;
@@ -81,23 +94,26 @@ void Surface::VertexTexCoords(int i, float u, float v, float w, int set) {
 }
 
 float Surface::VertexU(int i, int set) const {
-  if (set == 0) return vert_tex_coords0[i * 2];
-  if (set == 1) return vert_tex_coords1[i * 2];
-  return vert_tex_coords1[i * 3];
+  size_t stride = 0;
+  const std::vector<float>& values = TexCoordSet(set, stride);
+  return Item(values, i, stride, 0);
 }
 
 float Surface::VertexV(int i, int set) const {
-  if (set == 0) return vert_tex_coords0[i * 2 + 1];
-  if (set == 1) return vert_tex_coords1[i * 2 + 1];
-  return vert_tex_coords1[i * 3 + 1];
+  size_t stride = 0;
+  const std::vector<float>& values = TexCoordSet(set, stride);
+  return Item(values, i, stride, 1);
 }
 
 float Surface::VertexW(int i, int set) const {
   if (set == 0 || set == 1) return 0;
-  return vert_tex_coords1[i * 3 + 2];
+  return Item(vert_tex_coords1, i, 3, 2);
 }
 
-int Surface::TriangleVertex(int t, int corner) const { return tris[t * 3 + (2 - corner)]; }
+int Surface::TriangleVertex(int t, int corner) const {
+  if (!Fits(tris, t, 3) || corner < 0 || corner > 2) return 0;
+  return tris[t * 3 + (2 - corner)];
+}
 
 namespace {
 

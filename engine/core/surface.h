@@ -67,6 +67,9 @@ class Surface {
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
+  // Vertex and triangle numbers (from 0) outside the arrays reach nothing: the setters below
+  // change nothing and the reads give 0.
+
   // w is ignored. Returns the new vertex's index.
   int AddVertex(float x, float y, float z, float u = 0, float v = 0, float w = 0);
   // Returns the new triangle count.
@@ -78,16 +81,16 @@ class Surface {
   void VertexNormal(int i, float nx, float ny, float nz);
   void VertexColor(int i, float r, float g, float b, float a = 1);
   void VertexTexCoords(int i, float u, float v, float w = 0, int set = 0);
-  float VertexX(int i) const { return vert_coords[i * 3]; }
-  float VertexY(int i) const { return vert_coords[i * 3 + 1]; }
-  float VertexZ(int i) const { return -vert_coords[i * 3 + 2]; }
-  float VertexNX(int i) const { return vert_norm[i * 3]; }
-  float VertexNY(int i) const { return vert_norm[i * 3 + 1]; }
-  float VertexNZ(int i) const { return -vert_norm[i * 3 + 2]; }
-  float VertexRed(int i) const { return vert_col[i * 4] * 255.0f; }
-  float VertexGreen(int i) const { return vert_col[i * 4 + 1] * 255.0f; }
-  float VertexBlue(int i) const { return vert_col[i * 4 + 2] * 255.0f; }
-  float VertexAlpha(int i) const { return vert_col[i * 4 + 3]; }
+  float VertexX(int i) const { return Item(vert_coords, i, 3, 0); }
+  float VertexY(int i) const { return Item(vert_coords, i, 3, 1); }
+  float VertexZ(int i) const { return -Item(vert_coords, i, 3, 2); }
+  float VertexNX(int i) const { return Item(vert_norm, i, 3, 0); }
+  float VertexNY(int i) const { return Item(vert_norm, i, 3, 1); }
+  float VertexNZ(int i) const { return -Item(vert_norm, i, 3, 2); }
+  float VertexRed(int i) const { return Item(vert_col, i, 4, 0) * 255.0f; }
+  float VertexGreen(int i) const { return Item(vert_col, i, 4, 1) * 255.0f; }
+  float VertexBlue(int i) const { return Item(vert_col, i, 4, 2) * 255.0f; }
+  float VertexAlpha(int i) const { return Item(vert_col, i, 4, 3); }
   float VertexU(int i, int set = 0) const;
   float VertexV(int i, int set = 0) const;
   float VertexW(int i, int set = 0) const;
@@ -130,10 +133,24 @@ class Surface {
 
   // Marks the meshes holding this surface: their bounds and collision tree are stale.
   void MarkMeshStale() const;
+  // True while a list (a mesh's surfaces or animated partners) owns the surface.
+  bool Listed() const { return list_ != nullptr; }
 
  private:
   friend class SurfaceList;
   void DeleteBuffers();
+
+  // True when item i of stride values lies within the array.
+  template <class T>
+  static bool Fits(const std::vector<T>& values, int i, size_t stride) {
+    return i >= 0 && (static_cast<size_t>(i) + 1) * stride <= values.size();
+  }
+  // Value k of item i, or 0 when the item lies outside the array.
+  static float Item(const std::vector<float>& values, int i, size_t stride, size_t k) {
+    return Fits(values, i, stride) ? values[static_cast<size_t>(i) * stride + k] : 0.0f;
+  }
+  // The coordinate array of a texture-coordinate set, and its values per vertex.
+  const std::vector<float>& TexCoordSet(int set, size_t& stride) const;
 
   SurfaceList::Block* list_ = nullptr;  // the list that owns this surface, if any
   size_t vbo_bytes_[VBO_COUNT] = {};    // bytes in each buffer as last uploaded

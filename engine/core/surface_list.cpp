@@ -48,6 +48,32 @@ void SurfaceList::Reset() {
 
 void SurfaceList::MarkStale() const { block_->MarkStale(); }
 
+std::unique_ptr<Surface> SurfaceList::TakeOut(Surface* surface) {
+  Block* block = surface ? surface->list_ : nullptr;
+  if (!block || block->holders.empty()) return nullptr;
+  auto& all = block->surfaces;
+  const auto it =
+      std::find_if(all.begin(), all.end(), [&](const auto& s) { return s.get() == surface; });
+  if (it == all.end()) return nullptr;
+  const size_t index = static_cast<size_t>(it - all.begin());
+  std::unique_ptr<Surface> taken = std::move(*it);
+  all.erase(it);
+  taken->list_ = nullptr;
+  // Repeats hold the same list and may share one partner list too: each partner goes once.
+  std::vector<Block*> partners_done;
+  for (Mesh* mesh : block->holders) {
+    Block* partners = mesh->anim_surf_list.block_.get();
+    if (std::find(partners_done.begin(), partners_done.end(), partners) == partners_done.end()) {
+      partners_done.push_back(partners);
+      if (index < partners->surfaces.size())
+        partners->surfaces.erase(partners->surfaces.begin() + index);
+    }
+    if (static_cast<size_t>(std::max(mesh->no_surfs, 0)) > index) --mesh->no_surfs;
+  }
+  block->MarkStale();
+  return taken;
+}
+
 void SurfaceList::Block::MarkStale() const {
   for (Mesh* m : holders) {
     m->reset_bounds = 1;

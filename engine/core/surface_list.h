@@ -58,6 +58,12 @@ class SurfaceList {
   // Marks every mesh holding this list: bounds and collision tree are stale.
   void MarkStale() const;
 
+  // Takes surface out of the surf_list that owns it and hands it over. Every mesh holding
+  // that list also loses the animated partner at the same place and counts one surface
+  // fewer, and its bounds and collision tree go stale. A surface in a list that no mesh holds
+  // as its surf_list (an animated partner), or in none, is left where it is: null.
+  static std::unique_ptr<Surface> TakeOut(Surface* surface);
+
  private:
   friend class Surface;
   struct Block {

@@ -51,6 +51,8 @@ Bone::Bone() { class_name = "Bone"; }
 
 void Bone::JoinMesh(Mesh* mesh) { mesh_ = EntityRef(mesh); }
 
+Mesh* Bone::JoinedMesh() const { return mesh_.As<Mesh>(); }
+
 Bone* Bone::CopyEntity(Entity* new_parent) {
   Bone* copy = new Bone();
   // Children first, while the copy's mat is still the identity.

@@ -56,6 +56,8 @@ class Bone : public Entity {
 
   // The mesh whose bones list holds this bone.
   void JoinMesh(Mesh* mesh);
+  // That mesh while it lives, else null.
+  Mesh* JoinedMesh() const;
 
  protected:
   friend class Mesh;

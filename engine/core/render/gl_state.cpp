@@ -57,6 +57,7 @@ struct State {
   int switches[kSwitchCount];
   int depth_mask, color_mask;
   GLint shade_model, matrix_mode;
+  GLint polygon_mode;
   int active_unit, client_unit;
   UnitState units[kUnits];
   GLint array_buffer, element_buffer;
@@ -131,6 +132,7 @@ void State::Reset() {
   std::fill(std::begin(switches), std::end(switches), kUnknown);
   depth_mask = color_mask = kUnknown;
   shade_model = matrix_mode = kUnknown;
+  polygon_mode = kUnknown;
   active_unit = client_unit = kUnknown;
   for (UnitState& u : units) ForgetUnit(u);
   array_buffer = element_buffer = kUnknown;
@@ -264,6 +266,11 @@ void ShadeModel(GLenum mode) {
 
 void MatrixMode(GLenum mode) {
   Change(state.matrix_mode, static_cast<GLint>(mode), [&] { glMatrixMode(mode); });
+}
+
+void PolygonMode(GLenum mode) {
+  Change(state.polygon_mode, static_cast<GLint>(mode),
+         [&] { glPolygonMode(GL_FRONT_AND_BACK, mode); });
 }
 
 void ActiveUnit(int unit) {

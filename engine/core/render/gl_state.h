@@ -65,6 +65,8 @@ void DepthMask(bool on);
 void ColorMask(bool on);
 void ShadeModel(GLenum mode);
 void MatrixMode(GLenum mode);
+// How polygons of both faces are drawn: GL_FILL, GL_LINE or GL_POINT.
+void PolygonMode(GLenum mode);
 
 // Texture units: the server-side unit and the client-side unit (coordinate arrays).
 void ActiveUnit(int unit);

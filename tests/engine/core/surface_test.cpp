@@ -90,6 +90,34 @@ TEST(Surface, SettersAndGettersRoundTripInApiTerms) {
   EXPECT_FLOAT_EQ(s.VertexV(0, 1), 0.2f);
 }
 
+TEST(Surface, NumbersOutsideTheArraysReachNothing) {
+  Surface s;
+  AddTriangleFixture(s);
+  const int reset = s.reset_vbo = 0;
+  for (int v : {-1, 3, 1 << 30}) {
+    s.VertexCoords(v, 9, 9, 9);
+    s.VertexNormal(v, 9, 9, 9);
+    s.VertexColor(v, 9, 9, 9, 9);
+    s.VertexTexCoords(v, 9, 9, 9, 0);
+    EXPECT_EQ(s.VertexX(v), 0) << v;
+    EXPECT_EQ(s.VertexNZ(v), 0) << v;
+    EXPECT_EQ(s.VertexAlpha(v), 0) << v;
+    EXPECT_EQ(s.VertexU(v, 1), 0) << v;
+    EXPECT_EQ(s.TriangleVertex(v, 0), 0) << v;
+  }
+  EXPECT_EQ(s.reset_vbo, reset);
+  EXPECT_EQ(s.TriangleVertex(0, 3), 0);
+  EXPECT_EQ(s.TriangleVertex(0, -1), 0);
+  // Set 2 has three values per vertex only after UpdateTexCoords: before, vertex 2 has none.
+  s.VertexTexCoords(2, 7, 8, 9, 2);
+  EXPECT_EQ(s.VertexW(2, 2), 0);
+  s.UpdateTexCoords();
+  s.VertexTexCoords(2, 7, 8, 9, 2);
+  EXPECT_EQ(s.VertexW(2, 2), 9);
+  EXPECT_EQ(s.VertexX(1), 1);
+  EXPECT_EQ(s.TriangleVertex(0, 2), 2);
+}
+
 TEST(Surface, ResetBitsPerOperation) {
   struct Case {
     const char* name;

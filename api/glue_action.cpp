@@ -1,0 +1,7 @@
+// Field access to an action's members.
+#include "api/glue.h"
+#include "engine/loading/action.h"
+
+int32_t* fields_Action_Int(Action* action, int32_t code) {
+  return action && code == 2 ? &action->act : nullptr;
+}

@@ -1,0 +1,380 @@
+#!/usr/bin/env python3
+"""Writes the API's flat interface and method glue from api/operations.table.
+
+    tools/generate_api.py           rewrite api/flat.h, api/glue.h and api/generated/*.cpp
+    tools/generate_api.py --check   fail (exit 1) when a written file differs from the table
+
+The output goes through clang-format with the project's style, so it is byte for byte what
+the checked-in files hold.
+"""
+
+import pathlib
+import re
+import subprocess
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+TABLE = ROOT / "api" / "operations.table"
+
+# Engine classes that cross the interface as Entity* and are checked for their class.
+ENTITY_FAMILY = {"Entity", "Pivot", "Mesh", "Camera", "Light", "Bone"}
+# Other engine objects, crossing as pointers to themselves.
+OBJECTS = {
+    "Surface", "Brush", "Texture", "Material", "Shader", "Action", "Constraint", "RigidBody",
+    "Matrix", "AnimationKeys",
+}
+# The types the flat interface names, and those only the glue adds (C++ alone).
+FLAT_TYPES = sorted({"Entity"} | OBJECTS - {"Matrix", "AnimationKeys"})
+GLUE_TYPES = ["AnimationKeys", "Bone", "Matrix"]
+STRUCTS = {"Matrix", "AnimationKeys"}
+SCALARS = {"int": "int32_t", "float": "float", "double": "double", "flag": "uint8_t"}
+
+
+class TableError(Exception):
+    pass
+
+
+class Param:
+    """One parameter: how it crosses the interface and how the engine call sees it."""
+
+    def __init__(self, text):
+        match = re.fullmatch(r"(.+?)\s*\b([A-Za-z_]\w*)", text.strip())
+        if not match:
+            raise TableError(f"bad parameter '{text}'")
+        spec, self.name = match.group(1).strip(), match.group(2)
+        self.optional = spec.endswith("?")
+        spec = spec.rstrip("?").strip()
+        self.is_ref = spec.endswith("&")
+        if self.is_ref:
+            spec = spec[:-1].strip()
+        self.spec = spec
+        if spec == "text":
+            self.kind, self.c_type = "text", "const char*"
+        elif spec == "u16":
+            self.kind, self.c_type = "u16", "int32_t"
+        elif self.is_ref:
+            self.kind = "ref"
+            self.c_type = f"{SCALARS.get(spec, 'Entity' if spec in ENTITY_FAMILY else spec)}*"
+        elif spec in SCALARS:
+            self.kind, self.c_type = "scalar", SCALARS[spec]
+        elif spec in ENTITY_FAMILY:
+            self.kind = "entity" if spec == "Entity" else "subclass"
+            self.c_type = "Entity*"
+        elif spec in OBJECTS:
+            self.kind, self.c_type = "pointer", f"{spec}*"
+        elif spec.endswith("*"):
+            self.kind, self.c_type = "pointer", spec
+        else:
+            raise TableError(f"unknown parameter type '{spec}'")
+
+    @property
+    def arg_name(self):
+        """The name of the parameter in the definition: converted ones get a local of the
+        table's name."""
+        return f"{self.name}_arg" if self.kind in ("text", "u16", "ref", "subclass") else self.name
+
+    @property
+    def required(self):
+        return self.kind in ("entity", "subclass", "pointer", "ref") and not self.optional
+
+    @property
+    def checked_name(self):
+        return self.arg_name if self.kind == "ref" else self.name
+
+    def declaration(self, with_name=True):
+        return f"{self.c_type} {self.name}" if with_name else self.c_type
+
+
+def result_type(spec):
+    if spec == "void":
+        return "void"
+    if spec == "text":
+        return "const char*"
+    if spec in SCALARS:
+        return SCALARS[spec]
+    if spec in ENTITY_FAMILY:
+        return "Entity*"
+    if spec in OBJECTS:
+        return f"{spec}*"
+    return spec
+
+
+def default_result(spec):
+    if spec == "void":
+        return ""
+    if spec in SCALARS:
+        return "0"
+    return "nullptr"
+
+
+class Row:
+    def __init__(self, kind, text, group, comments):
+        self.kind, self.group, self.comments = kind, group, comments
+        head, rest = split_signature(text)
+        result, self.name = head.rsplit(None, 1) if " " in head.strip() else ("", head)
+        self.result = result.strip()
+        params_text, tail = rest
+        self.params = [Param(p) for p in split_params(params_text)]
+        tail = tail.strip()
+        self.expression = tail.startswith("=>")
+        if tail == "own":
+            self.call = None
+        elif tail.startswith("="):
+            self.call = tail[2 if self.expression else 1:].strip()
+        else:
+            raise TableError(f"{self.name}: expected '= call', '=> expression' or 'own'")
+        if kind == "field" and self.call is not None:
+            raise TableError(f"{self.name}: field rows are written by hand")
+
+    @property
+    def c_name(self):
+        if self.kind == "api":
+            return f"api_{self.name}"
+        if self.kind == "glue":
+            wrapper = self.group.wrapper
+            return f"glue_{self.name}" if wrapper == "-" else f"glue_{wrapper}_{self.name}"
+        return self.name
+
+    def declaration(self):
+        params = ", ".join(p.declaration() for p in self.params)
+        if not params and self.kind == "api":
+            params = "void"  # C reads () as "any arguments"
+        return f"{result_type(self.result)} {self.c_name}({params});"
+
+    def engine_call(self):
+        call = self.call
+        if self.expression or "(" in call:
+            return call
+        receiver = re.match(r"([A-Za-z_]\w*)->", call)
+        names = [p.name for p in self.params if not (receiver and p.name == receiver.group(1))]
+        return f"{call}({', '.join(names)})"
+
+    def definition(self):
+        params = ", ".join(f"{p.c_type} {p.arg_name}" for p in self.params)
+        lines = [f"{result_type(self.result)} {self.c_name}({params}) {{"]
+        text_result = self.result == "text"
+        if text_result:
+            lines.append("static std::string result;")
+        for p in self.params:
+            if p.kind == "text":
+                lines.append(f'const std::string {p.name} = TextArg({p.arg_name}, "{self.c_name}");')
+        for p in self.params:
+            if p.kind == "subclass":
+                lines.append(f"{p.spec}* const {p.name} = dynamic_cast<{p.spec}*>({p.arg_name});")
+        checks = [f"!{p.checked_name}" for p in self.params if p.required]
+        if checks:
+            fallback = 'KeepText(result, "")' if text_result else default_result(self.result)
+            lines.append(f"if ({' || '.join(checks)}) return {fallback};".replace("return ;", "return;"))
+        for p in self.params:
+            if p.kind == "ref":
+                ref_type = SCALARS.get(p.spec, p.spec)
+                lines.append(f"{ref_type}& {p.name} = *{p.arg_name};")
+            elif p.kind == "u16":
+                lines.append(f"const uint16_t {p.name} = static_cast<uint16_t>({p.arg_name});")
+        call = self.engine_call()
+        if text_result:
+            lines.append(f"return KeepText(result, {call});")
+        elif self.result == "void":
+            lines.append(f"{call};")
+        else:
+            lines.append(f"return {call};")
+        lines.append("}")
+        return "\n".join(lines)
+
+
+class Group:
+    def __init__(self, name, wrapper, title):
+        self.name, self.wrapper, self.title = name, wrapper, title
+        self.rows = []
+
+
+def split_signature(text):
+    open_at = text.find("(")
+    if open_at < 0:
+        raise TableError(f"no parameter list in '{text}'")
+    depth = 0
+    for i in range(open_at, len(text)):
+        depth += {"(": 1, ")": -1}.get(text[i], 0)
+        if depth == 0:
+            return text[:open_at].strip(), (text[open_at + 1:i], text[i + 1:])
+    raise TableError(f"unclosed parameter list in '{text}'")
+
+
+def split_params(text):
+    params, depth, start = [], 0, 0
+    for i, c in enumerate(text):
+        depth += {"(": 1, "<": 1, ")": -1, ">": -1}.get(c, 0)
+        if c == "," and depth == 0:
+            params.append(text[start:i])
+            start = i + 1
+    if text[start:].strip():
+        params.append(text[start:])
+    return params
+
+
+def read_table():
+    groups, comments = [], []
+    for number, line in enumerate(TABLE.read_text().splitlines(), 1):
+        stripped = line.strip()
+        try:
+            if not stripped or stripped.startswith("#"):
+                continue
+            if stripped.startswith("//"):
+                comments.append(stripped)
+                continue
+            header = re.fullmatch(r"\[(\w+)\s+([\w-]+)\]\s*(.*)", stripped)
+            if header:
+                groups.append(Group(*header.groups()))
+                continue
+            kind, rest = stripped.split(None, 1)
+            if kind not in ("api", "glue", "field"):
+                raise TableError(f"unknown row kind '{kind}'")
+            if not groups:
+                raise TableError("row before the first group")
+            groups[-1].rows.append(Row(kind, rest, groups[-1], comments))
+            comments = []
+        except TableError as error:
+            raise TableError(f"{TABLE.name}:{number}: {error}") from None
+    return groups
+
+
+GENERATED = "// Written by tools/generate_api.py from api/operations.table; edit the table, not this file."
+
+FLAT_HEADER = """{generated}
+//
+// The flat function interface: one plain function per operation of the API, callable from C
+// and C++. Engine objects cross as pointers (incomplete struct types in C); every entity is an
+// Entity* whatever its class, and an entry that needs a mesh, camera or light checks. Integers
+// are 32-bit, reals 32-bit floats, flags single bytes (only the low byte of a caller's integer
+// counts). Text goes in as NUL-terminated 8-bit strings (null is an error) and comes back in
+// a buffer of the entry, valid until its next call, never null. An entry given a null object
+// that it needs does nothing and returns 0 or null.
+#pragma once
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+{cxx_classes}
+
+extern "C" {{
+#else
+{c_types}
+#endif
+{body}
+#ifdef __cplusplus
+}}
+#endif
+"""
+
+GLUE_HEADER = """{generated}
+//
+// The method glue (glue_Wrapper_Method: engine operations the flat interface does not offer,
+// taking objects as the flat entries do) and the field-access glue (addresses of engine
+// fields and statics by class and field code, engine lists by cursor).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "api/flat.h"
+#include "api/glue_codes.h"
+
+{cxx_classes}
+{body}"""
+
+FORWARD_SOURCE = """{generated}
+#include "{header}"
+
+#include <cstdint>
+#include <string>
+
+#include "api/flat_support.h"
+#include "scene3d/engine.h"
+
+{opening}{body}{closing}"""
+
+
+def declarations(groups, kinds):
+    out = []
+    for group in groups:
+        rows = [r for r in group.rows if r.kind in kinds]
+        if not rows:
+            continue
+        out.append(f"\n// {group.title}")
+        for row in rows:
+            out.extend(row.comments)
+            out.append(row.declaration())
+    return "\n".join(out) + "\n"
+
+
+def definitions(groups, kinds):
+    out = []
+    for group in groups:
+        rows = [r for r in group.rows if r.kind in kinds and r.call is not None]
+        if not rows:
+            continue
+        out.append(f"// {group.title}\n")
+        for row in rows:
+            out.append(row.definition() + "\n")
+    return "\n".join(out)
+
+
+def class_declarations(names):
+    return "\n".join(f"{'struct' if name in STRUCTS else 'class'} {name};" for name in names)
+
+
+def render(groups):
+    c_types = "\n".join(f"typedef struct {name} {name};" for name in FLAT_TYPES)
+    flat = FLAT_HEADER.format(generated=GENERATED, cxx_classes=class_declarations(FLAT_TYPES),
+                              c_types=c_types, body=declarations(groups, {"api"}))
+    glue = GLUE_HEADER.format(generated=GENERATED, cxx_classes=class_declarations(GLUE_TYPES),
+                              body=declarations(groups, {"glue", "field"}))
+    flat_source = FORWARD_SOURCE.format(generated=GENERATED, header="api/flat.h",
+                                        opening='extern "C" {\n\n',
+                                        body=definitions(groups, {"api"}),
+                                        closing='\n}  // extern "C"\n')
+    glue_source = FORWARD_SOURCE.format(generated=GENERATED, header="api/glue.h", opening="",
+                                        body=definitions(groups, {"glue"}), closing="")
+    return {
+        "api/flat.h": flat,
+        "api/glue.h": glue,
+        "api/generated/flat_forward.cpp": flat_source,
+        "api/generated/glue_forward.cpp": glue_source,
+    }
+
+
+def formatted(path, text):
+    done = subprocess.run(["clang-format", "--style=file", f"--assume-filename={ROOT / path}"],
+                          input=text, capture_output=True, text=True, cwd=ROOT, check=False)
+    if done.returncode != 0:
+        raise SystemExit(f"clang-format failed on {path}: {done.stderr}")
+    return done.stdout
+
+
+def main(argv):
+    check = argv[1:] == ["--check"]
+    if argv[1:] and not check:
+        raise SystemExit(__doc__)
+    try:
+        outputs = {path: formatted(path, text) for path, text in render(read_table()).items()}
+    except TableError as error:
+        raise SystemExit(str(error)) from None
+    stale = []
+    for path, text in outputs.items():
+        target = ROOT / path
+        if target.exists() and target.read_text() == text:
+            continue
+        if check:
+            stale.append(path)
+        else:
+            target.parent.mkdir(parents=True, exist_ok=True)
+            target.write_text(text)
+    if stale:
+        print("out of date with api/operations.table (run tools/generate_api.py):", *stale,
+              sep="\n  ")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
