@@ -29,6 +29,12 @@ int OpenRegular(const std::string& path, uint64_t& size) {
 
 }  // namespace
 
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0 &&
+         S_ISREG(st.st_mode);
+}
+
 bool ReadRegularFile(const std::string& path, std::string& bytes, uint64_t max_bytes) {
   uint64_t size = 0;
   const int fd = OpenRegular(path, size);

@@ -11,6 +11,9 @@ namespace framework {
 // The largest file read whole.
 constexpr uint64_t kMaxFileBytes = 0x7fffffff;
 
+// Whether path names a regular file (and holds no zero byte).
+bool IsRegularFile(const std::string& path);
+
 // The file's content, up to the size it had when opened; false when it is not a regular file
 // of at most max_bytes that reads.
 bool ReadRegularFile(const std::string& path, std::string& bytes,

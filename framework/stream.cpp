@@ -21,6 +21,8 @@ void Stream::Close() {
 std::shared_ptr<Stream> OpenStream(const std::string& path, bool read, bool write) {
   const char* mode = read && write ? "r+b" : (write ? "wb" : "rb");
   if (!read && !write) return nullptr;
+  // Opening a FIFO to read from would block for ever: only regular files are read.
+  if (read && !IsRegularFile(path)) return nullptr;
   FILE* file = std::fopen(path.c_str(), mode);
   if (!file) return nullptr;
   return std::shared_ptr<Stream>(new Stream(file));

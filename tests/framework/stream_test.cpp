@@ -40,11 +40,12 @@ TEST(Stream, MissingFilesGiveTheNullObjectOrAnError) {
 }
 
 // A FIFO would block the read for ever and /dev/zero never end: both are unreadable files.
-TEST(Stream, LoadTextReadsOnlyRegularFiles) {
+TEST(Stream, OnlyRegularFilesAreRead) {
   const std::string pipe = OutputPath("pipe.vert");
   std::remove(pipe.c_str());
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_THROW(framework::LoadText(pipe), framework::StreamError);
+  EXPECT_EQ(framework::ReadStream(pipe), nullptr);
   EXPECT_THROW(framework::LoadText("/dev/zero"), framework::StreamError);
   EXPECT_THROW(framework::LoadText(std::string(SCENE3D_TEST_OUTPUT_DIR)), framework::StreamError);
 }
