@@ -5,23 +5,13 @@
 #include <cstdio>
 
 #include "framework/pixmap_codecs.h"
+#include "framework/regular_file.h"
 
 namespace framework {
 
 namespace {
 
 std::shared_ptr<Pixmap> Null() { return nullptr; }
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) return false;
-  uint8_t buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  }
-  return !std::ferror(file.get());
-}
 
 // Bilinear sample of one channel at a source position given in pixel centres.
 uint8_t Sample(const Pixmap& src, double sx, double sy, int channel) {
@@ -126,9 +116,9 @@ std::shared_ptr<Pixmap> DecodePixmap(const uint8_t* data, size_t size) {
 }
 
 std::shared_ptr<Pixmap> LoadPixmap(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return Null();
-  return DecodePixmap(bytes.data(), bytes.size());
+  std::string bytes;
+  if (!ReadRegularFile(path, bytes)) return Null();
+  return DecodePixmap(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 }  // namespace framework

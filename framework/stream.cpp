@@ -1,5 +1,7 @@
 #include "framework/stream.h"
 
+#include "framework/regular_file.h"
+
 namespace framework {
 
 Stream::~Stream() { Close(); }
@@ -19,19 +21,16 @@ void Stream::Close() {
 std::shared_ptr<Stream> OpenStream(const std::string& path, bool read, bool write) {
   const char* mode = read && write ? "r+b" : (write ? "wb" : "rb");
   if (!read && !write) return nullptr;
+  // Opening a FIFO to read from would block for ever: only regular files are read.
+  if (read && !IsRegularFile(path)) return nullptr;
   FILE* file = std::fopen(path.c_str(), mode);
   if (!file) return nullptr;
   return std::shared_ptr<Stream>(new Stream(file));
 }
 
 std::string LoadText(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) throw StreamError("Unable to open file '" + path + "'");
   std::string text;
-  char buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
-  if (std::ferror(file.get())) throw StreamError("Error reading file '" + path + "'");
+  if (!ReadRegularFile(path, text)) throw StreamError("Unable to open file '" + path + "'");
   return text;
 }
 

@@ -1,13 +1,19 @@
-// Feeds arbitrary bytes to the chunked model reader, then poses and frees what it made.
+// Feeds arbitrary bytes to the chunked model reader, then poses, copies, draws and frees what
+// it made. Drawing needs a display: without one the input is read, posed and copied only.
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/anim/animation.h"
+#include "engine/core/camera.h"
+#include "engine/core/global.h"
 #include "engine/core/mesh.h"
 #include "engine/core/texture.h"
 #include "engine/loading/chunk_model.h"
@@ -31,7 +37,28 @@ bool WriteInput(const uint8_t* data, size_t size) {
   return std::fclose(f) == 0 && ok;
 }
 
-void Exercise(Mesh* mesh) {
+// A hidden window whose context stays current for the whole run, and a camera looking at
+// where the model is put.
+bool StartDrawing() {
+  if (!glfwInit()) return false;
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  glfwWindowHint(GLFW_STENCIL_BITS, 8);
+  GLFWwindow* window = glfwCreateWindow(64, 64, "fuzz", nullptr, nullptr);
+  if (!window) return false;
+  glfwMakeContextCurrent(window);
+  glewExperimental = GL_TRUE;
+  if (glewInit() != GLEW_OK) return false;
+  glGetError();
+  Global::Graphics3D();
+  Camera* camera = Camera::CreateCamera();
+  camera->CameraViewport(0, 0, 64, 64);
+  camera->PositionEntity(0, 0, -30);
+  return true;
+}
+
+bool g_drawing = false;
+
+void Pose(Mesh* mesh) {
   const int first = mesh->anim_seqs_first.empty() ? 0 : mesh->anim_seqs_first[0];
   const int last = mesh->anim_seqs_last.empty() ? 0 : mesh->anim_seqs_last[0];
   for (float t :
@@ -43,7 +70,23 @@ void Exercise(Mesh* mesh) {
   mesh->GetBounds();
 }
 
+void Exercise(Mesh* mesh) {
+  Pose(mesh);
+  Entity* copy = mesh->CopyEntity(nullptr);
+  if (auto* copied = dynamic_cast<Mesh*>(copy)) Pose(copied);
+  if (g_drawing) {
+    Global::RenderWorld();
+    glFinish();
+  }
+  if (copy) copy->FreeEntity();
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  g_drawing = std::getenv("DISPLAY") != nullptr && StartDrawing();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!WriteInput(data, size)) return 0;

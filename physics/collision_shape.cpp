@@ -16,13 +16,16 @@ namespace physics {
 namespace {
 
 constexpr float kSmallestExtent = 0.001f;
+// Past this, Bullet's single-precision contacts between the shape and ordinary bodies lose all
+// precision, and the bodies' states become NaN.
+constexpr float kLargestExtent = 100000.0f;
 constexpr btScalar kDefaultMargin = 0.04f;
 
 float Extent(float value) {
   if (!std::isfinite(value)) {
     return kSmallestExtent;
   }
-  return std::max(std::fabs(value), kSmallestExtent);
+  return std::clamp(std::fabs(value), kSmallestExtent, kLargestExtent);
 }
 
 // Bullet keeps a margin inside convex shapes; small ones need a smaller margin to keep their

@@ -17,7 +17,8 @@ enum class ShapeKind { kBox, kSphere, kCylinder, kTree };
 
 class CollisionShape {
  public:
-  // Sizes that are not positive numbers become the smallest extent the kit handles (0.001).
+  // Sizes that are not positive numbers become the smallest extent the kit handles (0.001);
+  // sizes past the largest it handles (100,000) become that.
   static std::shared_ptr<CollisionShape> Box(float dx, float dy, float dz, const float* offset);
   static std::shared_ptr<CollisionShape> Sphere(float radius, const float* offset);
   static std::shared_ptr<CollisionShape> Cylinder(float radius, float height, const float* offset);

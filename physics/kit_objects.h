@@ -19,6 +19,7 @@ struct NewtonCollision {
   void* user_data = nullptr;
   NewtonBody* owner_body = nullptr;  // set for a body's own copy, which only the body ends
   std::size_t index = 0;             // position in the world's list of handles
+  bool dying = false;                // its destructor callback is running or has run
 };
 
 struct NewtonBody {
@@ -41,6 +42,8 @@ struct NewtonBody {
   btVector3 angular_damping{0.1f, 0.1f, 0.1f};
   bool uniform_spin_damping = true;  // then Bullet damps the spin
   bool moved = false;                // moved during the current update
+  bool dying = false;                // being destroyed: out of the Bullet world, callbacks running
+  bool doomed = false;               // to be destroyed when the current kit call ends
 
   bool IsDynamic() const { return mass > 0.0f; }
 };
@@ -62,6 +65,13 @@ struct NewtonWorld {
 
   NewtonCollisionCopyConstructionCallback copy_callback = nullptr;
   NewtonCollisionDestructorCallback destructor_callback = nullptr;
+
+  // Callbacks run inside kit calls on the caller's thread (destructors, copies, ray casts) may
+  // ask for destroys; those wait until the outermost call has done its own work.
+  int call_depth = 0;
+  std::vector<NewtonBody*> doomed;
+  bool destroy_requested = false;
+  bool destroying = false;
 
   float min_frame_rate = 60.0f;
   int friction_model = 0;
@@ -88,5 +98,14 @@ void ReaddRigidBody(NewtonBody& body);
 void WakeTouching(NewtonWorld& world, const btCollisionObject& object);
 
 void StepWorld(NewtonWorld& world, float timestep);
+
+// Brackets a kit call that runs callbacks. LeaveCall of the outermost call destroys the bodies
+// and the world whose destroys were asked for meanwhile; false when the world is gone.
+void EnterCall(NewtonWorld& world);
+bool LeaveCall(NewtonWorld* world);
+// Whether the world takes no new objects: it is being destroyed, or is to be.
+bool Closing(const NewtonWorld& world);
+void DestroyBodyNow(NewtonBody& body);
+void DestroyCollisionNow(NewtonCollision& collision);
 
 }  // namespace physics

@@ -15,6 +15,13 @@
 //   (thread index 0) and have all returned when NewtonUpdate returns. Bodies cannot be made or
 //   destroyed from them. Destructor and copy callbacks run on the thread that calls the function
 //   causing them.
+// - Callbacks run by a call on the caller's thread (destructor, copy and ray-cast callbacks) may
+//   destroy bodies and the world: those go once the call has done its own work, and a ray cast
+//   skips the bodies so doomed. Destroying a body or collision from its own destructor callback,
+//   or the world while it is being destroyed, does nothing; nor does NewtonUpdate from a
+//   callback. A world that is to go makes no new bodies or collisions.
+// - Setters ignore vectors with a component that is not a finite number (the matrix setter
+//   takes an identity rotation and a zero position for those parts instead).
 // - Bodies at rest fall asleep and get no callbacks until something wakes them: a contact, or a
 //   change of their matrix, velocity, omega, force or torque from outside the step.
 // - A null handle is ignored: setters do nothing, getters give zeros.
@@ -66,7 +73,8 @@ void NewtonWorldRayCast(NewtonWorld* world, const float* p0, const float* p1,
                         NewtonWorldRayFilterCallback filter, void* userData,
                         NewtonWorldRayPrefilterCallback prefilter, int threadIndex);
 
-// Collisions. A null offset matrix centres the shape on its body.
+// Collisions. A null offset matrix centres the shape on its body. Sizes that are not positive
+// numbers become the smallest extent the kit handles (0.001), and sizes above 100,000 that.
 NewtonCollision* NewtonCreateBox(NewtonWorld* world, float dx, float dy, float dz, int shapeID,
                                  const float* offsetMatrix);
 NewtonCollision* NewtonCreateSphere(NewtonWorld* world, float radius, int shapeID,

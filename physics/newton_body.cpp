@@ -26,11 +26,12 @@ void PutVector(float* out, const btVector3& value, float w = 0.0f) {
   }
 }
 
-btScalar Damping(float value) {
-  if (!(value > 0.0f)) {  // also NaN
-    return 0;
-  }
-  return std::min(value, 1.0f);
+btScalar Damping(float value) { return std::clamp(value, 0.0f, 1.0f); }
+
+// A vector given to a setter: null, or one with a component that is not a finite number, is
+// ignored, as it would spread through every body it touches.
+bool Finite(const float* v) {
+  return v != nullptr && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
 // Setting motion from outside the step wakes a sleeping body, or it would ignore it.
@@ -69,38 +70,66 @@ std::unique_ptr<btRigidBody> MakeRigidBody(NewtonBody& body, const float* matrix
 
 }  // namespace
 
+// The copy callback may destroy the world; then no body is handed out.
 NewtonBody* NewtonCreateDynamicBody(NewtonWorld* world, const NewtonCollision* collision,
                                     const float* matrix) {
-  if (world == nullptr || collision == nullptr || world->worker.OnWorkerThread()) {
-    return nullptr;  // no bodies are made while their world steps
+  if (world == nullptr || collision == nullptr || world->worker.OnWorkerThread() ||
+      physics::Closing(*world)) {
+    return nullptr;  // no bodies are made while their world steps or goes
   }
+  physics::EnterCall(*world);
   auto body = std::make_unique<NewtonBody>();
   body->world = world;
   body->collision = physics::CopyCollisionForBody(*world, *collision, *body);
   body->rigid = MakeRigidBody(*body, matrix);
   world->dynamics->addRigidBody(body->rigid.get());
   body->index = world->bodies.size();
+  NewtonBody* made = body.get();
   world->bodies.push_back(std::move(body));
-  return world->bodies.back().get();
+  return physics::LeaveCall(world) ? made : nullptr;
 }
 
-void NewtonDestroyBody(NewtonBody* body) {
-  if (body == nullptr || body->world->worker.OnWorkerThread()) {
-    return;  // a body cannot go while its world is stepping
+namespace physics {
+
+void DestroyBodyNow(NewtonBody& body) {
+  NewtonWorld& world = *body.world;
+  body.dying = true;
+  if (body.doomed) {
+    world.doomed.erase(std::find(world.doomed.begin(), world.doomed.end(), &body));
+    body.doomed = false;
   }
-  NewtonWorld& world = *body->world;
-  physics::WakeTouching(world, *body->rigid);
-  world.dynamics->removeRigidBody(body->rigid.get());
-  if (body->destructor != nullptr) {
-    body->destructor(body);
+  WakeTouching(world, *body.rigid);
+  world.dynamics->removeRigidBody(body.rigid.get());
+  if (body.destructor != nullptr) {
+    body.destructor(&body);
   }
-  physics::AnnounceCollisionEnd(*body->collision);
-  const std::size_t index = body->index;
+  AnnounceCollisionEnd(*body.collision);
+  // The callbacks may have moved the body in the list: its index is read only now.
+  const std::size_t index = body.index;
   if (index + 1 != world.bodies.size()) {
     world.bodies[index] = std::move(world.bodies.back());
     world.bodies[index]->index = index;
   }
   world.bodies.pop_back();
+}
+
+}  // namespace physics
+
+// From a callback of a kit call (a destructor, a ray cast's filters) the body goes once that
+// call is done; a body whose destructor is running is going already.
+void NewtonDestroyBody(NewtonBody* body) {
+  if (body == nullptr || body->world->worker.OnWorkerThread() || body->dying || body->doomed) {
+    return;  // a body cannot go while its world is stepping
+  }
+  NewtonWorld* world = body->world;
+  if (world->call_depth > 0) {
+    body->doomed = true;
+    world->doomed.push_back(body);
+    return;
+  }
+  physics::EnterCall(*world);
+  physics::DestroyBodyNow(*body);
+  physics::LeaveCall(world);
 }
 
 void NewtonBodySetUserData(NewtonBody* body, void* userData) {
@@ -132,8 +161,8 @@ void NewtonBodySetDestructorCallback(NewtonBody* body, NewtonBodyDestructor call
 }
 
 void NewtonBodySetMassProperties(NewtonBody* body, float mass, const NewtonCollision* collision) {
-  if (body == nullptr) {
-    return;
+  if (body == nullptr || body->dying) {
+    return;  // a dying body is out of the Bullet world and stays out
   }
   const NewtonCollision& shape = collision != nullptr ? *collision : *body->collision;
   const bool isStatic =
@@ -154,7 +183,7 @@ void NewtonBodySetMassProperties(NewtonBody* body, float mass, const NewtonColli
 }
 
 void NewtonBodySetMatrix(NewtonBody* body, const float* matrix) {
-  if (body == nullptr || matrix == nullptr) {
+  if (body == nullptr || matrix == nullptr || body->dying) {
     return;
   }
   const btTransform transform = physics::TransformFromKit(matrix);
@@ -173,7 +202,7 @@ void NewtonBodyGetMatrix(const NewtonBody* body, float* matrix) {
 }
 
 void NewtonBodySetOmega(NewtonBody* body, const float* omega) {
-  if (body == nullptr || omega == nullptr) {
+  if (body == nullptr || !Finite(omega)) {
     return;
   }
   const btVector3 value = physics::VectorFromKit(omega);
@@ -189,7 +218,7 @@ void NewtonBodyGetOmega(const NewtonBody* body, float* omega) {
 }
 
 void NewtonBodySetVelocity(NewtonBody* body, const float* velocity) {
-  if (body == nullptr || velocity == nullptr) {
+  if (body == nullptr || !Finite(velocity)) {
     return;
   }
   const btVector3 value = physics::VectorFromKit(velocity);
@@ -205,7 +234,7 @@ void NewtonBodyGetVelocity(const NewtonBody* body, float* velocity) {
 }
 
 void NewtonBodySetForce(NewtonBody* body, const float* force) {
-  if (body == nullptr || force == nullptr) {
+  if (body == nullptr || !Finite(force)) {
     return;
   }
   body->force_acc = body->force_set = physics::VectorFromKit(force);
@@ -219,7 +248,7 @@ void NewtonBodyGetForce(const NewtonBody* body, float* force) {
 }
 
 void NewtonBodySetTorque(NewtonBody* body, const float* torque) {
-  if (body == nullptr || torque == nullptr) {
+  if (body == nullptr || !Finite(torque)) {
     return;
   }
   body->torque_acc = body->torque_set = physics::VectorFromKit(torque);
@@ -245,7 +274,7 @@ void NewtonBodyGetTorqueAcc(const NewtonBody* body, float* torque) {
 }
 
 void NewtonBodySetLinearDamping(NewtonBody* body, float linearDamp) {
-  if (body == nullptr) {
+  if (body == nullptr || !std::isfinite(linearDamp)) {
     return;
   }
   body->linear_damping = float(Damping(linearDamp));
@@ -257,7 +286,7 @@ float NewtonBodyGetLinearDamping(const NewtonBody* body) {
 }
 
 void NewtonBodySetAngularDamping(NewtonBody* body, const float* angularDamp) {
-  if (body == nullptr || angularDamp == nullptr) {
+  if (body == nullptr || !Finite(angularDamp)) {
     return;
   }
   body->angular_damping.setValue(Damping(angularDamp[0]), Damping(angularDamp[1]),

@@ -8,6 +8,9 @@ namespace {
 
 NewtonCollision* AddHandle(NewtonWorld* world, std::shared_ptr<physics::CollisionShape> shape,
                            int shapeID) {
+  if (physics::Closing(*world)) {
+    return nullptr;  // a world that is going takes nothing new
+  }
   auto handle = std::make_unique<NewtonCollision>();
   handle->world = world;
   handle->shape = std::move(shape);
@@ -112,17 +115,30 @@ void* NewtonCollisionGetUserData(const NewtonCollision* collision) {
   return collision == nullptr ? nullptr : collision->user_data;
 }
 
-void NewtonDestroyCollision(NewtonCollision* collision) {
-  // A body's own copy ends with its body.
-  if (collision == nullptr || collision->owner_body != nullptr) {
-    return;
-  }
-  NewtonWorld& world = *collision->world;
-  physics::AnnounceCollisionEnd(*collision);
-  const std::size_t index = collision->index;
+namespace physics {
+
+void DestroyCollisionNow(NewtonCollision& collision) {
+  NewtonWorld& world = *collision.world;
+  collision.dying = true;
+  AnnounceCollisionEnd(collision);
+  // The callback may have moved the handle in the list: its index is read only now.
+  const std::size_t index = collision.index;
   if (index + 1 != world.collisions.size()) {
     world.collisions[index] = std::move(world.collisions.back());
     world.collisions[index]->index = index;
   }
   world.collisions.pop_back();
+}
+
+}  // namespace physics
+
+void NewtonDestroyCollision(NewtonCollision* collision) {
+  // A body's own copy ends with its body; a handle whose destructor runs is going already.
+  if (collision == nullptr || collision->owner_body != nullptr || collision->dying) {
+    return;
+  }
+  NewtonWorld* world = collision->world;
+  physics::EnterCall(*world);
+  physics::DestroyCollisionNow(*collision);
+  physics::LeaveCall(world);
 }

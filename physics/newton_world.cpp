@@ -183,10 +183,13 @@ NewtonWorld* NewtonCreate(void) {
   return world;
 }
 
-void NewtonDestroy(NewtonWorld* world) {
-  if (world == nullptr || world->worker.OnWorkerThread()) {
-    return;
-  }
+namespace {
+
+// Destructor callbacks run from here may ask for more destroys: of the world (ignored, it is
+// going), of bodies (which the loop takes anyway) and of collisions.
+void DestroyWorldNow(NewtonWorld* world) {
+  world->destroying = true;
+  ++world->call_depth;
   // Dropping every pair first spares Bullet a search of all pairs for each body taken out.
   btOverlappingPairCache& cache = *world->broadphase->getOverlappingPairCache();
   btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
@@ -195,18 +198,56 @@ void NewtonDestroy(NewtonWorld* world) {
     cache.removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, world->dispatcher.get());
   }
   while (!world->bodies.empty()) {
-    NewtonDestroyBody(world->bodies.back().get());
+    physics::DestroyBodyNow(*world->bodies.back());
   }
   while (!world->collisions.empty()) {
-    NewtonDestroyCollision(world->collisions.back().get());
+    physics::DestroyCollisionNow(*world->collisions.back());
   }
   UnlinkLive(world);
   delete world;
 }
 
+}  // namespace
+
+namespace physics {
+
+void EnterCall(NewtonWorld& world) { ++world.call_depth; }
+
+bool LeaveCall(NewtonWorld* world) {
+  if (world->call_depth > 1) {
+    --world->call_depth;
+    return true;
+  }
+  // Still inside the call: destroys asked for by the destructors run here wait their turn.
+  while (!world->doomed.empty() && !world->destroy_requested) {
+    DestroyBodyNow(*world->doomed.back());
+  }
+  --world->call_depth;
+  if (world->destroy_requested) {
+    DestroyWorldNow(world);
+    return false;
+  }
+  return true;
+}
+
+bool Closing(const NewtonWorld& world) { return world.destroying || world.destroy_requested; }
+
+}  // namespace physics
+
+void NewtonDestroy(NewtonWorld* world) {
+  if (world == nullptr || world->worker.OnWorkerThread() || world->destroying) {
+    return;
+  }
+  if (world->call_depth > 0) {
+    world->destroy_requested = true;  // from a callback: once the call that runs it is done
+    return;
+  }
+  DestroyWorldNow(world);
+}
+
 void NewtonUpdate(NewtonWorld* world, float timestep) {
-  // A callback that steps its own world would wait for itself.
-  if (world == nullptr || world->worker.OnWorkerThread()) {
+  // A callback that steps its own world would wait for itself, or step it while a body goes.
+  if (world == nullptr || world->worker.OnWorkerThread() || world->call_depth > 0) {
     return;
   }
   const float step = ClampStep(timestep);

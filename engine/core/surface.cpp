@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
+#include "engine/core/place_index.h"
 
 namespace {
 
@@ -252,19 +252,6 @@ struct Vec3 {
   float x, y, z;
 };
 
-// Positions within 1e-6 on every axis count as one place (a welded seam).
-struct VectorKeyLess {
-  static constexpr float kTolerance = 1e-6f;
-  static bool Less(float a, float b) { return a < b && b - a > kTolerance; }
-  bool operator()(const Vec3& a, const Vec3& b) const {
-    if (Less(a.x, b.x)) return true;
-    if (Less(b.x, a.x)) return false;
-    if (Less(a.y, b.y)) return true;
-    if (Less(b.y, a.y)) return false;
-    return Less(a.z, b.z);
-  }
-};
-
 Vec3 At(const std::vector<float>& coords, int v) {
   return {coords[v * 3], coords[v * 3 + 1], coords[v * 3 + 2]};
 }
@@ -285,17 +272,23 @@ bool UnitNormal(const Vec3& p0, const Vec3& p1, const Vec3& p2, Vec3& n) {
 void Surface::UpdateNormals() { UpdateNormals(std::vector<Surface*>{this}); }
 
 void Surface::UpdateNormals(const std::vector<Surface*>& surfaces) {
-  // One map entry per place; each vertex looks its entry up once.
-  std::map<Vec3, Vec3, VectorKeyLess> sums;
-  std::vector<std::vector<Vec3*>> entry(surfaces.size());
+  // One sum per place; each vertex looks its place up once.
+  std::vector<std::vector<int>> entry(surfaces.size());
+  size_t positions = 0;
   for (size_t s = 0; s < surfaces.size(); ++s) {
     const Surface& surf = *surfaces[s];
     const int verts = std::min<int>(surf.no_verts, static_cast<int>(surf.vert_coords.size() / 3));
-    entry[s].resize(verts);
-    for (int v = 0; v < verts; ++v) {
-      entry[s][v] = &sums.try_emplace(At(surf.vert_coords, v), Vec3{0, 0, 0}).first->second;
+    entry[s].resize(static_cast<size_t>(std::max(verts, 0)));
+    positions += entry[s].size();
+  }
+  PlaceIndex places(positions);
+  for (size_t s = 0; s < surfaces.size(); ++s) {
+    const std::vector<float>& c = surfaces[s]->vert_coords;
+    for (size_t v = 0; v < entry[s].size(); ++v) {
+      entry[s][v] = places.PlaceOf(c[v * 3], c[v * 3 + 1], c[v * 3 + 2]);
     }
   }
+  std::vector<Vec3> sums(static_cast<size_t>(places.Count()), Vec3{0, 0, 0});
   // Every triangle adds its unit normal to its corners' places, whatever its area; one
   // without area has no direction and adds nothing.
   for (size_t s = 0; s < surfaces.size(); ++s) {
@@ -310,7 +303,7 @@ void Surface::UpdateNormals(const std::vector<Surface*>& surfaces) {
         continue;
       }
       for (int i : {i2, i1, i0}) {
-        Vec3& sum = *entry[s][i];
+        Vec3& sum = sums[static_cast<size_t>(entry[s][i])];
         sum = {sum.x + n.x, sum.y + n.y, sum.z + n.z};
       }
     }
@@ -319,7 +312,7 @@ void Surface::UpdateNormals(const std::vector<Surface*>& surfaces) {
     Surface& surf = *surfaces[s];
     surf.vert_norm.resize(surf.vert_coords.size());
     for (size_t v = 0; v < entry[s].size(); ++v) {
-      Vec3 n = *entry[s][v];
+      Vec3 n = sums[static_cast<size_t>(entry[s][v])];
       const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
       if (len > 0) n = {n.x / len, n.y / len, n.z / len};
       surf.vert_norm[v * 3] = n.x;

@@ -12,6 +12,9 @@
 #include "engine/core/render/gl_state.h"
 #include "engine/core/string_helpers.h"
 
+// Last: its X11 macros must not reach the engine's own headers.
+#include <GL/glx.h>
+
 std::list<std::shared_ptr<Texture>> Texture::tex_list;
 std::list<TextureFilterRule> Texture::filter_list;
 
@@ -29,12 +32,9 @@ constexpr GLenum kTransferFaces[6] = {
     GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
 };
 
-int NewGlName() {
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  gl_state::ForgetTexture(name);
-  return static_cast<int>(name);
-}
+// The context current on this thread, or null. GL names belong to the context that made
+// them, and no GL call may run without one.
+GLXContext CurrentContext() { return glXGetCurrentContext(); }
 
 void BuildMipmaps(GLenum target, int width, int height, const void* pixels) {
   gluBuild2DMipmaps(target, GL_RGBA, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -47,6 +47,74 @@ bool FramebufferEntryPoints() {
 }
 
 }  // namespace
+
+// Deleted with the last texture that shares them. Once their context is gone (or another one
+// is current) they are gone with it, or not this code's to delete.
+struct Texture::GlObjects {
+  GLXContext context = CurrentContext();
+  std::vector<GLuint> textures;
+  std::vector<GLuint> framebuffers;
+  std::vector<GLuint> renderbuffers;
+
+  GlObjects() = default;
+  GlObjects(const GlObjects&) = delete;
+  GlObjects& operator=(const GlObjects&) = delete;
+  ~GlObjects() {
+    if (!context || CurrentContext() != context) return;
+    glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+    for (GLuint name : textures) gl_state::ForgetTexture(name);
+    if (!framebuffers.empty() && glDeleteFramebuffers) {
+      glDeleteFramebuffers(static_cast<GLsizei>(framebuffers.size()), framebuffers.data());
+    }
+    if (!renderbuffers.empty() && glDeleteRenderbuffers) {
+      glDeleteRenderbuffers(static_cast<GLsizei>(renderbuffers.size()), renderbuffers.data());
+    }
+  }
+};
+
+struct Texture::KeptImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+bool Texture::GlContextCurrent() { return CurrentContext() != nullptr; }
+
+bool Texture::UsableGlName() const { return texture != 0 && GlContextCurrent(); }
+
+Texture::GlObjects& Texture::OwnedGlObjects() {
+  if (!gl_objects_) gl_objects_ = std::make_shared<GlObjects>();
+  return *gl_objects_;
+}
+
+int Texture::GenerateGlName() {
+  if (!GlContextCurrent()) return 0;
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  gl_state::ForgetTexture(name);
+  OwnedGlObjects().textures.push_back(name);
+  return static_cast<int>(name);
+}
+
+void Texture::KeepPixels(const uint8_t* pixels, int image_width, int image_height) {
+  if (!pixels) return;
+  auto kept = std::make_shared<KeptImage>();
+  kept->width = image_width;
+  kept->height = image_height;
+  kept->pixels.assign(pixels, pixels + static_cast<size_t>(image_width) * image_height * 4);
+  kept_image_ = std::move(kept);
+}
+
+// The block that TexToBuffer reads: frame 0, or the cube face of cube_face in the strip.
+bool Texture::KeptPixelsToBuffer(uint8_t* pixels) const {
+  if (!kept_image_) return false;
+  static constexpr int kStripPositionOfFace[6] = {0, 1, 2, 3, 5, 4};
+  const KeptImage& image = *kept_image_;
+  const int x = (flags & TEX_CUBE_MAP) ? kStripPositionOfFace[cube_face] * width : 0;
+  if (width < 1 || height < 1 || x + width > image.width || height > image.height) return false;
+  CopyRect(image.pixels.data(), image.width, x, 0, pixels, width, height, 4);
+  return true;
+}
 
 std::unordered_map<const Texture*, std::shared_ptr<Texture>>& Texture::Live() {
   static std::unordered_map<const Texture*, std::shared_ptr<Texture>> live;
@@ -80,7 +148,7 @@ Texture* Texture::CreateTexture(int width, int height, int flags) {
   Texture* t = MakeDefault("", flags);
   t->width = width;
   t->height = height;
-  t->texture = NewGlName();
+  t->texture = t->GenerateGlName();
   return t;
 }
 
@@ -91,12 +159,18 @@ Texture* Texture::LoadTexture(const std::string& file, int flags) {
   Texture* shared = ShareOrList(t);
   if (shared != t) return shared;
   const RgbaImage image(t->file);
+  t->frames = std::shared_ptr<int[]>(new int[6]());
+  t->texture = t->GenerateGlName();
+  if (t->texture != 0) gl_state::BindTexture(GL_TEXTURE_CUBE_MAP, static_cast<GLuint>(t->texture));
+  // Only six square faces make a cube map; any other strip is treated as an undecodable file.
+  if (!image.pixels || image.width != 6 * image.height) return t;
   t->width = image.width / 6;
   t->height = image.height;
-  t->frames = std::shared_ptr<int[]>(new int[6]());
-  t->texture = NewGlName();
-  gl_state::BindTexture(GL_TEXTURE_CUBE_MAP, static_cast<GLuint>(t->texture));
-  if (t->width > 0 && t->height > 0) t->BuildCubeFromStrip(image.pixels, image.width, image.height);
+  if (t->texture == 0) {
+    t->KeepPixels(image.pixels, image.width, image.height);
+  } else {
+    t->BuildCubeFromStrip(image.pixels, image.width, image.height);
+  }
   return t;
 }
 
@@ -118,7 +192,11 @@ Texture* Texture::LoadAnimTexture(const std::string& file, int flags, int frame_
   t->width = image.width;
   t->height = image.height;
   if (frame_count < 3) {
-    t->texture = NewGlName();
+    t->texture = t->GenerateGlName();
+    if (t->texture == 0) {
+      t->KeepPixels(image.pixels, image.width, image.height);
+      return t;
+    }
     gl_state::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(t->texture));
     if (image.pixels) BuildMipmaps(GL_TEXTURE_2D, image.width, image.height, image.pixels);
     return t;
@@ -138,19 +216,23 @@ void Texture::BuildFrames(const uint8_t* pixels, int image_width, int image_heig
     fitting = static_cast<int>(std::min<long long>(frame_count, per_row * rows));
   }
   if (fitting == 0) {
-    texture = NewGlName();
+    texture = GenerateGlName();
     width = height = 0;
     return;
   }
-  const int per_row = image_width / frame_width;
-  std::vector<uint8_t> block(static_cast<size_t>(frame_width) * frame_height * 4);
   frames = std::shared_ptr<int[]>(new int[fitting]());
-  for (int k = 0; k < fitting; ++k) {
-    CopyRect(pixels, image_width, frame_width * (k % per_row), frame_height * (k / per_row),
-             block.data(), frame_width, frame_height, 4);
-    frames[k] = NewGlName();
-    gl_state::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(frames[k]));
-    BuildMipmaps(GL_TEXTURE_2D, frame_width, frame_height, block.data());
+  if (GlContextCurrent()) {
+    const int per_row = image_width / frame_width;
+    std::vector<uint8_t> block(static_cast<size_t>(frame_width) * frame_height * 4);
+    for (int k = 0; k < fitting; ++k) {
+      CopyRect(pixels, image_width, frame_width * (k % per_row), frame_height * (k / per_row),
+               block.data(), frame_width, frame_height, 4);
+      frames[k] = GenerateGlName();
+      gl_state::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(frames[k]));
+      BuildMipmaps(GL_TEXTURE_2D, frame_width, frame_height, block.data());
+    }
+  } else {
+    KeepPixels(pixels, image_width, image_height);
   }
   no_frames = fitting;
   texture = frames[0];
@@ -234,7 +316,7 @@ unsigned Texture::CubeFaceTarget() const {
 
 void Texture::BufferToTex(const uint8_t* pixels) {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
-  if (target == 0 || !pixels || width < 1 || height < 1) return;
+  if (target == 0 || !pixels || width < 1 || height < 1 || !UsableGlName()) return;
   gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
   BuildMipmaps(target, width, height, pixels);
 }
@@ -242,7 +324,7 @@ void Texture::BufferToTex(const uint8_t* pixels) {
 // Mipmap generation is switched on before the copy, so the first copy has its mipmaps too.
 void Texture::BackBufferToTex() {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
-  if (target == 0) return;
+  if (target == 0 || !UsableGlName()) return;
   gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
   glTexParameteri(GlTarget(), GL_GENERATE_MIPMAP, GL_TRUE);
   glCopyTexImage2D(target, 0, GL_RGBA, 0, 0, width, height, 0);
@@ -251,6 +333,10 @@ void Texture::BackBufferToTex() {
 void Texture::TexToBuffer(uint8_t* pixels) {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
   if (target == 0 || !pixels) return;
+  if (!UsableGlName()) {
+    KeptPixelsToBuffer(pixels);
+    return;
+  }
   gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glGetTexImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -261,13 +347,16 @@ bool Texture::EnsureFramebuffer() {
   GLuint names[2] = {0, 0};
   glGenFramebuffers(1, &names[0]);
   glGenRenderbuffers(1, &names[1]);
+  GlObjects& owned = OwnedGlObjects();
+  owned.framebuffers.push_back(names[0]);
+  owned.renderbuffers.push_back(names[1]);
   framebuffer =
       std::shared_ptr<int[]>(new int[2]{static_cast<int>(names[0]), static_cast<int>(names[1])});
   return true;
 }
 
 void Texture::CameraToTex(Camera* camera) {
-  if (!FramebufferEntryPoints()) return;
+  if (!UsableGlName() || !FramebufferEntryPoints()) return;
   const GLenum bind_target = GlTarget();
   gl_state::BindTexture(bind_target, static_cast<GLuint>(texture));
   if (EnsureFramebuffer()) {
@@ -300,6 +389,7 @@ void Texture::CameraToTex(Camera* camera) {
 }
 
 void Texture::DepthBufferToTex(Camera* camera) {
+  if (!UsableGlName()) return;
   gl_state::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
   if (!camera) {
     // Mipmap generation first, so the first copy has its mipmaps too.
@@ -315,8 +405,13 @@ void Texture::DepthBufferToTex(Camera* camera) {
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer[0]));
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
                          static_cast<GLuint>(texture), 0);
+  // The render buffer takes the camera's colour, so that the frame buffer is complete.
   glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(framebuffer[1]));
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                            static_cast<GLuint>(framebuffer[1]));
   RenderCameraToTexture(camera);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
   glGenerateMipmap(GL_TEXTURE_2D);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -20,7 +20,10 @@ struct TextureFilterRule {
 
 // Textures are shared: the engine keeps one reference until FreeTexture, and every brush
 // that names a texture keeps another, so a freed texture stays valid for those brushes.
-// GL names are never deleted by the engine: copies share them.
+// Copies share the GL names; the names, with the frame and render buffers made for
+// render-to-texture, are deleted when the last texture that shares them goes.
+// Without a current GL context a texture is made without GL names (texture 0): a loaded
+// one keeps its decoded pixels and size, which TexToBuffer then hands out.
 class Texture : public std::enable_shared_from_this<Texture> {
  public:
   static constexpr int kMaxEnv = 12;
@@ -91,6 +94,10 @@ class Texture : public std::enable_shared_from_this<Texture> {
 
   // Hands ownership to the engine and returns the texture for the caller.
   static Texture* Keep(std::shared_ptr<Texture> t);
+  // Whether a GL context is current on this thread: GL objects are made only then.
+  static bool GlContextCurrent();
+  // A new GL texture name owned with this texture's other names; 0 without a context.
+  int GenerateGlName();
 
  private:
   static std::unordered_map<const Texture*, std::shared_ptr<Texture>>& Live();
@@ -102,6 +109,16 @@ class Texture : public std::enable_shared_from_this<Texture> {
   unsigned GlTarget() const;
   unsigned CubeFaceTarget() const;  // 0 when cube_face addresses no face
   bool EnsureFramebuffer();
+  struct GlObjects;  // the GL names this texture shares with its copies
+  struct KeptImage;  // the decoded image of a texture made without a context
+  GlObjects& OwnedGlObjects();
+  // A GL name that the transfers may use now: the texture has one and a context is current.
+  bool UsableGlName() const;
+  void KeepPixels(const uint8_t* pixels, int image_width, int image_height);
+  bool KeptPixelsToBuffer(uint8_t* pixels) const;
+
+  std::shared_ptr<GlObjects> gl_objects_;
+  std::shared_ptr<const KeptImage> kept_image_;
 };
 
 // Renders camera into the framebuffer bound by CameraToTex or DepthBufferToTex: makes it

@@ -32,11 +32,9 @@ Material* Material::LoadMaterial(const std::string& file, int flags, int frame_w
   material->blend = 2;
   material->cube_mode = 1;
   const RgbaImage image(material->file);
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  gl_state::ForgetTexture(id);
-  material->texture = static_cast<int>(id);
-  gl_state::BindTexture(GL_TEXTURE_3D, id);
+  material->texture = material->GenerateGlName();
+  if (material->texture != 0)
+    gl_state::BindTexture(GL_TEXTURE_3D, static_cast<GLuint>(material->texture));
   material->BuildSlices(image.pixels, image.width, image.height, frame_width, frame_height,
                         frame_count);
   return material;
@@ -52,6 +50,9 @@ void Material::BuildSlices(const unsigned char* pixels, int image_width, int ima
     width = height = 0;
     return;
   }
+  width = frame_width;
+  height = frame_height;
+  if (texture == 0) return;  // no context: the slices have nowhere to go
   const int per_row = image_width / frame_width;
   const size_t slice_bytes = static_cast<size_t>(frame_width) * frame_height * 4;
   std::vector<uint8_t> slices(slice_bytes * static_cast<size_t>(fitting));
@@ -63,6 +64,4 @@ void Material::BuildSlices(const unsigned char* pixels, int image_width, int ima
   glTexParameteri(GL_TEXTURE_3D, GL_GENERATE_MIPMAP, GL_TRUE);
   glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA, frame_width, frame_height, fitting, 0, GL_RGBA,
                GL_UNSIGNED_BYTE, slices.data());
-  width = frame_width;
-  height = frame_height;
 }

@@ -34,7 +34,7 @@ ShaderObject* ShaderObject::CompileFragment(const std::string& source) {
 // The file is taken whole into memory at open, so the source is exactly the bytes the file
 // held then, whatever happens to the file afterwards.
 ShaderObject* ShaderObject::LoadFile(const std::string& file, int kind) {
-  const DataFilePtr in(DataFile::OpenDocument(file));
+  const DataFilePtr in(DataFile::OpenDocument(file, kMaxFileBytes));
   if (!in) return nullptr;
   if (in->FileSize() < kMinFileBytes) return nullptr;
   const std::vector<uint8_t>& bytes = in->Bytes();

@@ -1,6 +1,7 @@
 // One compiled GLSL vertex or fragment shader, and the engine's list of them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ class ShaderObject {
   // Shorter sources cannot hold a useful shader and are refused.
   static constexpr int kMinFileBytes = 13;
   static constexpr int kMinTextChars = 13;
+  // Source files above this are refused before they are read, like a missing file.
+  static constexpr uint64_t kMaxFileBytes = uint64_t{16} << 20;
 
   static List shader_object_list;  // every successfully compiled shader object
 
@@ -24,7 +27,7 @@ class ShaderObject {
   std::vector<ProgramObject*> programs;  // programs it is attached to
   std::string name;                      // source file name; empty when compiled from text
 
-  // Object or null; a missing file prints the file layer's line.
+  // Object or null; a missing or too large file prints the file layer's line.
   static ShaderObject* LoadVertex(const std::string& file);
   static ShaderObject* LoadFragment(const std::string& file);
   static ShaderObject* CompileVertex(const std::string& source);

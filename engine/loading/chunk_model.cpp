@@ -2,8 +2,9 @@
 // reads outside it: a read past the end yields 0 and leaves the cursor at the end.
 //
 // The format is tag-driven: a chunk's entries run until the next four bytes spell a known
-// tag. Lengths are used only to nest NODE chunks; they are checked against the file and the
-// enclosing node, and a node that does not fit is skipped whole.
+// tag. Lengths nest NODE chunks (checked against the file and the enclosing node; a node that
+// does not fit is skipped whole), and bound the counts that BRUS and VRTS chunks give: a
+// count its own chunk cannot hold drops that chunk, and the chunks after it still load.
 #include "engine/loading/chunk_model.h"
 
 #include <algorithm>
@@ -27,9 +28,10 @@ enum ChunkId { kOther = 0, kTexs, kBrus, kNode, kAnim, kMesh, kVrts, kTris, kBon
 
 constexpr int kMaxLevels = 100;
 constexpr int kMaxTextureSlots = 8;
-// Key frames kept for all the bones of one load together, so that a small file cannot ask
-// for an unbounded amount of memory.
-constexpr size_t kMaxKeyFrames = size_t{1} << 24;
+// Key frames (44 bytes of lists each) that one load may give its bones together: one per
+// byte of the file beyond this floor, so that memory stays in proportion to the file. A
+// bone past the budget gets empty key lists.
+constexpr size_t kMinKeyFrameBudget = size_t{1} << 16;
 
 struct NodeRecord {
   std::string name;
@@ -48,21 +50,46 @@ struct PendingSurface {
 
 }  // namespace
 
-int ModelIsChunkTag(std::string_view tag) {
-  return std::find(kTags.begin(), kTags.end(), tag) != kTags.end() ? 1 : 0;
+namespace {
+
+// The four bytes of a tag as one number, so that a peek is matched by integer compares.
+constexpr uint32_t TagCode(std::string_view tag) {
+  return uint32_t(uint8_t(tag[0])) | uint32_t(uint8_t(tag[1])) << 8 |
+         uint32_t(uint8_t(tag[2])) << 16 | uint32_t(uint8_t(tag[3])) << 24;
 }
 
-int ModelChunkId(std::string_view tag) {
-  for (int i = 0; i < 9; ++i) {
-    if (kTags[i] == tag) return i + 1;
+constexpr std::array<uint32_t, kTags.size()> TagCodes() {
+  std::array<uint32_t, kTags.size()> codes{};
+  for (size_t i = 0; i < kTags.size(); ++i) codes[i] = TagCode(kTags[i]);
+  return codes;
+}
+constexpr std::array<uint32_t, kTags.size()> kTagCodes = TagCodes();
+
+// The position of tag in kTags, or -1.
+int TagIndex(std::string_view tag) {
+  if (tag.size() != 4) return -1;
+  const uint32_t code = TagCode(tag);
+  for (size_t i = 0; i < kTagCodes.size(); ++i) {
+    if (kTagCodes[i] == code) return static_cast<int>(i);
   }
-  return kOther;
+  return -1;
+}
+
+}  // namespace
+
+int ModelIsChunkTag(std::string_view tag) { return TagIndex(tag) >= 0 ? 1 : 0; }
+
+int ModelChunkId(std::string_view tag) {
+  const int i = TagIndex(tag);
+  return i >= 0 && i < 9 ? i + 1 : kOther;
 }
 
 class ChunkModelReader {
  public:
   ChunkModelReader(const std::vector<uint8_t>& bytes, Entity* parent)
-      : in_(bytes.data(), bytes.size()), parent_(parent) {}
+      : in_(bytes.data(), bytes.size()),
+        parent_(parent),
+        key_frame_budget_(std::max(kMinKeyFrameBudget, bytes.size())) {}
 
   Mesh* Read();
 
@@ -71,6 +98,10 @@ class ChunkModelReader {
   bool NextIsTag(std::string_view tag) const { return in_.Peek(4) == tag; }
   bool EntriesLeft() const { return !in_.AtEnd() && !ModelIsChunkTag(in_.Peek(4)); }
   bool EnterNode(int32_t length);
+  void SetChunkEnd(int32_t length);
+  // Whether count entries of size bytes fit in what is left of the current chunk.
+  bool FitsChunk(uint64_t count, uint64_t size) const;
+  void SkipChunk() { SkipNodeTo(chunk_end_); }
   void SkipNodeTo(size_t end);
   void SetLevelParent(int z);
   void Handle(int id);
@@ -99,12 +130,17 @@ class ChunkModelReader {
 
   // Surfaces.
   const Brush* BrushAt(int id) const;
+  void ReserveStore(uint64_t vertex_bytes);
   void StartSurface();
+  void ReclaimStore();
+  void FillFromStore(Surface& s, size_t lo, size_t hi);
   void FinishSurface();
   void AddTriangle(int a, int b, int c);
 
   ByteReader in_;
   Entity* parent_;
+  size_t key_frame_budget_;
+  size_t chunk_end_ = 0;  // end of the current chunk as its length gives it, within the file
   bool broken_ = false;
   int tag_ = kOther, prev_tag_ = kOther;
 
@@ -124,6 +160,7 @@ class ChunkModelReader {
   size_t key_frames_ = 0;
 
   std::unique_ptr<Surface> store_;  // vertices of the last VRTS chunk
+  Surface* lent_to_ = nullptr;      // the surface holding the store's arrays, if one does
   PendingSurface pending_;
   int tris_brush_ = -1, mesh_brush_ = -1, vrts_flags_ = 0;
   int frames_ = 0;
@@ -143,6 +180,7 @@ Mesh* ChunkModelReader::Read() {
       const bool node = peek == "NODE";
       in_.Skip(4);
       const int32_t length = in_.ReadInt();
+      SetChunkEnd(length);
       if (node && !EnterNode(length)) {
         tag_ = kOther;
         continue;
@@ -192,6 +230,18 @@ bool ChunkModelReader::EnterNode(int32_t length) {
   ends_[z] = p + static_cast<size_t>(length);
   level_ = z;
   return true;
+}
+
+// A length that runs past the file, or is negative, ends the chunk at the end of the file.
+void ChunkModelReader::SetChunkEnd(int32_t length) {
+  const size_t p = std::min(in_.Pos(), in_.Size());
+  const bool fits = length >= 0 && static_cast<size_t>(length) <= in_.Size() - p;
+  chunk_end_ = fits ? p + static_cast<size_t>(length) : in_.Size();
+}
+
+bool ChunkModelReader::FitsChunk(uint64_t count, uint64_t size) const {
+  const size_t left = chunk_end_ > in_.Pos() ? chunk_end_ - in_.Pos() : 0;
+  return size == 0 || count <= left / size;
 }
 
 void ChunkModelReader::SkipNodeTo(size_t end) {
@@ -266,8 +316,13 @@ void ChunkModelReader::ReadTexs() {
   }
 }
 
+// A slot count that its chunk cannot hold for one brush drops the chunk, not the file.
 void ChunkModelReader::ReadBrus() {
   const int32_t slots = std::max(in_.ReadInt(), 0);
+  if (!FitsChunk(static_cast<uint64_t>(slots), 4)) {
+    SkipChunk();
+    return;
+  }
   while (EntriesLeft()) {
     Brush b;
     b.no_texs = std::min(slots, kMaxTextureSlots);
@@ -344,12 +399,22 @@ void ChunkModelReader::ReadMesh() {
   mesh_ = CanMakeEntity() ? MakeNodeMesh() : nullptr;
 }
 
+// Texture coordinate counts that its chunk cannot hold for one vertex drop the chunk.
 void ChunkModelReader::ReadVrts() {
   if (pending_.surface) FinishSurface();
   store_ = std::make_unique<Surface>();
+  lent_to_ = nullptr;
   vrts_flags_ = in_.ReadInt();
   const int32_t sets = std::max(in_.ReadInt(), 0);
   const int32_t size = std::max(in_.ReadInt(), 0);
+  const uint64_t coord_bytes =
+      uint64_t{4} * static_cast<uint64_t>(sets) * static_cast<uint64_t>(size);
+  if (!FitsChunk(coord_bytes, 1)) {
+    SkipChunk();
+    if (!mesh_) store_.reset();
+    return;
+  }
+  ReserveStore(12 + (vrts_flags_ & 1 ? 12 : 0) + (vrts_flags_ & 2 ? 16 : 0) + coord_bytes);
   while (EntriesLeft()) {
     const float x = in_.ReadFloat(), y = in_.ReadFloat(), z = in_.ReadFloat();
     if (vrts_flags_ & 1) nx_ = in_.ReadFloat(), ny_ = in_.ReadFloat(), nz_ = in_.ReadFloat();
@@ -386,6 +451,10 @@ void ChunkModelReader::ReadTris() {
     StartSurface();
   }
   tris_brush_ = brush;
+  if (usable) {
+    const size_t left = chunk_end_ > in_.Pos() ? chunk_end_ - in_.Pos() : 0;
+    pending_.corners.reserve(pending_.corners.size() + left / 4);
+  }
   while (EntriesLeft()) {
     const int a = in_.ReadInt(), b = in_.ReadInt(), c = in_.ReadInt();
     if (usable) AddTriangle(a, b, c);
@@ -397,8 +466,7 @@ void ChunkModelReader::ReadTris() {
 }
 
 void ChunkModelReader::ReadBone() {
-  const bool usable = mesh_ && CanMakeEntity() && key_frames_ + frames_ + 1 <= kMaxKeyFrames;
-  Bone* bone = usable ? MakeBone() : nullptr;
+  Bone* bone = mesh_ && CanMakeEntity() ? MakeBone() : nullptr;
   const int number = bone_count_ + 1;
   while (EntriesLeft()) {
     const int32_t vertex = in_.ReadInt();
@@ -480,8 +548,10 @@ Bone* ChunkModelReader::MakeBone() {
   b->kx = b->n_px, b->ky = b->n_py, b->kz = b->n_pz;
   b->kqw = b->n_qw, b->kqx = b->n_qx, b->kqy = b->n_qy, b->kqz = b->n_qz;
   b->keys = std::make_unique<AnimationKeys>();
-  b->keys->Resize(frames_);
-  key_frames_ += static_cast<size_t>(frames_) + 1;
+  const bool within_budget = key_frames_ + static_cast<size_t>(frames_) + 1 <= key_frame_budget_;
+  const int frames = within_budget ? frames_ : 0;
+  b->keys->Resize(frames);
+  key_frames_ += static_cast<size_t>(frames) + 1;
 
   Matrix r;
   Quaternion::QuatToMat(b->n_qw, b->n_qx, b->n_qy, b->n_qz, r);
@@ -545,9 +615,56 @@ const Brush* ChunkModelReader::BrushAt(int id) const {
   return &brushes_[static_cast<size_t>(id)];
 }
 
+// Room for the vertices the chunk can hold, so that the store does not grow vertex by vertex.
+void ChunkModelReader::ReserveStore(uint64_t vertex_bytes) {
+  const size_t left = chunk_end_ > in_.Pos() ? chunk_end_ - in_.Pos() : 0;
+  const size_t n = static_cast<size_t>(left / vertex_bytes);
+  Surface& v = *store_;
+  v.vert_coords.reserve(3 * n);
+  v.vert_norm.reserve(3 * n);
+  v.vert_col.reserve(4 * n);
+  v.vert_tex_coords0.reserve(2 * n);
+  v.vert_tex_coords1.reserve(2 * n);
+}
+
 void ChunkModelReader::StartSurface() {
   pending_.surface = mesh_->CreateSurface();
   pending_.corners.clear();
+}
+
+// A surface that uses every vertex of the store takes its arrays instead of a copy; a later
+// run that needs the store takes them back. Normals are the one array the reader changes in
+// between, and only when the file gives none, in which case every run recomputes them.
+void ChunkModelReader::FillFromStore(Surface& s, size_t lo, size_t hi) {
+  ReclaimStore();
+  Surface& v = *store_;
+  if (lo == 0 && hi == static_cast<size_t>(v.no_verts)) {
+    s.vert_coords = std::move(v.vert_coords);
+    s.vert_norm = std::move(v.vert_norm);
+    s.vert_col = std::move(v.vert_col);
+    s.vert_tex_coords0 = std::move(v.vert_tex_coords0);
+    s.vert_tex_coords1 = std::move(v.vert_tex_coords1);
+    lent_to_ = &s;
+    return;
+  }
+  s.vert_coords.assign(v.vert_coords.begin() + 3 * lo, v.vert_coords.begin() + 3 * hi);
+  s.vert_norm.assign(v.vert_norm.begin() + 3 * lo, v.vert_norm.begin() + 3 * hi);
+  s.vert_col.assign(v.vert_col.begin() + 4 * lo, v.vert_col.begin() + 4 * hi);
+  s.vert_tex_coords0.assign(v.vert_tex_coords0.begin() + 2 * lo,
+                            v.vert_tex_coords0.begin() + 2 * hi);
+  s.vert_tex_coords1.assign(v.vert_tex_coords1.begin() + 2 * lo,
+                            v.vert_tex_coords1.begin() + 2 * hi);
+}
+
+void ChunkModelReader::ReclaimStore() {
+  if (!lent_to_) return;
+  Surface& v = *store_;
+  v.vert_coords = lent_to_->vert_coords;
+  v.vert_norm = lent_to_->vert_norm;
+  v.vert_col = lent_to_->vert_col;
+  v.vert_tex_coords0 = lent_to_->vert_tex_coords0;
+  v.vert_tex_coords1 = lent_to_->vert_tex_coords1;
+  lent_to_ = nullptr;
 }
 
 // Copies the store's vertices vmin..vmax into the surface and adds its triangles numbered
@@ -557,20 +674,16 @@ void ChunkModelReader::FinishSurface() {
   pending_.surface = nullptr;
   if (!s) return;
   if (store_ && !pending_.corners.empty()) {
-    const Surface& v = *store_;
     const size_t lo = static_cast<size_t>(s->vmin), hi = static_cast<size_t>(s->vmax) + 1;
-    s->vert_coords.assign(v.vert_coords.begin() + 3 * lo, v.vert_coords.begin() + 3 * hi);
-    s->vert_norm.assign(v.vert_norm.begin() + 3 * lo, v.vert_norm.begin() + 3 * hi);
-    s->vert_col.assign(v.vert_col.begin() + 4 * lo, v.vert_col.begin() + 4 * hi);
-    s->vert_tex_coords0.assign(v.vert_tex_coords0.begin() + 2 * lo,
-                               v.vert_tex_coords0.begin() + 2 * hi);
-    s->vert_tex_coords1.assign(v.vert_tex_coords1.begin() + 2 * lo,
-                               v.vert_tex_coords1.begin() + 2 * hi);
+    FillFromStore(*s, lo, hi);
     s->no_verts = static_cast<int>(hi - lo);
+    // As AddTriangle stores them: the corners of each triangle in reverse order.
     const std::vector<int>& c = pending_.corners;
+    s->tris.reserve(s->tris.size() + c.size());
     for (size_t i = 0; i + 2 < c.size(); i += 3) {
-      s->AddTriangle(c[i] - s->vmin, c[i + 1] - s->vmin, c[i + 2] - s->vmin);
+      for (size_t k : {i + 2, i + 1, i}) s->tris.push_back(static_cast<uint16_t>(c[k] - s->vmin));
     }
+    s->no_tris = static_cast<int>(s->tris.size() / 3);
     s->reset_vbo = Surface::RESET_ALL;
     s->MarkMeshStale();
   }

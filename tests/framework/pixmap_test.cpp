@@ -1,5 +1,6 @@
 // Pixmaps from the real images beside the models, truncated copies of them and made-up bitmaps.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_JPEG
@@ -63,6 +64,16 @@ TEST(Pixmap, RealImagesLoadWithTheirSizes) {
     ASSERT_NE(rgba, nullptr);
     EXPECT_EQ(rgba->Pitch(), image.width * 4);
   }
+}
+
+// A FIFO would block the load for ever and /dev/zero never end: both give the null object.
+TEST(Pixmap, OnlyRegularFilesLoad) {
+  const std::string pipe = Output("pipe.png");
+  std::remove(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(LoadPixmap(pipe), nullptr);
+  EXPECT_EQ(LoadPixmap("/dev/zero"), nullptr);
+  EXPECT_EQ(LoadPixmap(Model("3ds/test.png") + std::string("\0.bmp", 5)), nullptr);
 }
 
 TEST(Pixmap, TruncatedCopiesGiveTheNullObject) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -36,6 +37,17 @@ TEST(Stream, MissingFilesGiveTheNullObjectOrAnError) {
   EXPECT_THROW(framework::LoadText(OutputPath("no_such_file.vert")), framework::StreamError);
   std::shared_ptr<framework::Stream> none;
   EXPECT_THROW(framework::Checked(none).WriteLine("x"), framework::NullObjectError);
+}
+
+// A FIFO would block the read for ever and /dev/zero never end: both are unreadable files.
+TEST(Stream, OnlyRegularFilesAreRead) {
+  const std::string pipe = OutputPath("pipe.vert");
+  std::remove(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_THROW(framework::LoadText(pipe), framework::StreamError);
+  EXPECT_EQ(framework::ReadStream(pipe), nullptr);
+  EXPECT_THROW(framework::LoadText("/dev/zero"), framework::StreamError);
+  EXPECT_THROW(framework::LoadText(std::string(SCENE3D_TEST_OUTPUT_DIR)), framework::StreamError);
 }
 
 TEST(Stream, PrintWritesOneFlushedLine) {

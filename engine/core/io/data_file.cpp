@@ -1,10 +1,14 @@
 #include "engine/core/io/data_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
+
+#include "engine/core/io/directory_listing.h"
 
 std::string DataFile::resource_directory;
 
@@ -22,34 +26,59 @@ void PrintMissingDocument(const std::string& name) {
 
 void ForwardSlashes(std::string& name) { std::replace(name.begin(), name.end(), '\\', '/'); }
 
-bool IsDirectory(const std::string& name) {
-  std::error_code ec;
-  return std::filesystem::is_directory(name, ec);
+// A file descriptor closed when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opens name for reading when it is a regular file, and gives its size then; -1 otherwise.
+// The type is checked before the open, so that no device is opened, and again on the open
+// file, which is opened without blocking so that a FIFO put in its place cannot stall it.
+int OpenRegular(const std::string& name, uint64_t& size) {
+  if (name.empty() || name.find('\0') != std::string::npos) return -1;
+  struct stat before {};
+  if (::stat(name.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return -1;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size < 0) {
+    ::close(fd);
+    return -1;
+  }
+  size = static_cast<uint64_t>(opened.st_size);
+  return fd;
 }
 
-// Reads the whole file; false when it cannot be opened or read (a directory, for one).
-bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
-  if (name.empty() || IsDirectory(name)) return false;
-  FILE* stream = std::fopen(name.c_str(), "rb");
-  if (!stream) return false;
-  bytes.clear();
-  uint8_t chunk[65536];
+// Reads up to size bytes; a file that shrank since it was opened gives what it still holds.
+bool ReadUpTo(int fd, uint64_t size, std::vector<uint8_t>& bytes) {
+  bytes.resize(static_cast<size_t>(size));
   size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
-    bytes.insert(bytes.end(), chunk, chunk + got);
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
   }
-  const bool ok = !std::ferror(stream);
-  std::fclose(stream);
-  return ok;
+  bytes.resize(got);
+  return true;
 }
 
 // Whether the file opens for reading; the search only tests, the caller opens.
 bool Opens(const std::string& name) {
-  if (name.empty() || IsDirectory(name)) return false;
-  FILE* stream = std::fopen(name.c_str(), "rb");
-  if (!stream) return false;
-  std::fclose(stream);
-  return true;
+  uint64_t size = 0;
+  const Descriptor fd(OpenRegular(name, size));
+  return fd.get() >= 0;
 }
 
 bool TryDocument(const std::string& name) {
@@ -63,29 +92,11 @@ std::string BareName(const std::string& name) {
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-// Models made where file names ignore letter case name their textures in any case.
-// Returns the entry of dir whose name matches bare ignoring ASCII case ("" when none);
-// several matches resolve to the first in byte order, so the result does not depend on
-// the order the directory lists them in.
+// Models made where file names ignore letter case name their textures in any case. Returns
+// the first entry of dir, in byte order, that matches bare ignoring ASCII case and opens, so
+// that the result does not depend on the order the directory lists them in; "" when none.
 std::string CaseInsensitiveMatch(const std::string& dir, const std::string& bare) {
-  if (bare.empty()) return std::string();
-  const std::string wanted = Lower(bare);
-  std::vector<std::string> matches;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec);
-  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (Lower(entry) == wanted) matches.push_back(entry);
-  }
-  std::sort(matches.begin(), matches.end());
-  for (const std::string& entry : matches) {
+  for (const std::string& entry : directory_listing::CaseInsensitiveMatches(dir, bare)) {
     const std::string path = dir.empty() ? entry : dir + "/" + entry;
     if (Opens(path)) return path;
   }
@@ -94,22 +105,30 @@ std::string CaseInsensitiveMatch(const std::string& dir, const std::string& bare
 
 }  // namespace
 
+bool DataFile::ReadRegularFile(const std::string& name, std::vector<uint8_t>& bytes,
+                               uint64_t max_bytes) {
+  uint64_t size = 0;
+  const Descriptor fd(OpenRegular(name, size));
+  if (fd.get() < 0 || size > std::min(max_bytes, kMaxFileBytes)) return false;
+  return ReadUpTo(fd.get(), size, bytes);
+}
+
 DataFile* DataFile::OpenResource(std::string& name) {
   ForwardSlashes(name);
   const size_t slash = name.rfind('/');
   if (slash != std::string::npos) resource_directory = name.substr(0, slash);
   if (name.empty()) PrintLine("Error: No Filename: " + name);
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(name, bytes)) {
+  if (!ReadRegularFile(name, bytes)) {
     PrintLine("Error: Cannot Find Resource File: " + name);
     return nullptr;
   }
   return new DataFile(std::move(bytes));
 }
 
-DataFile* DataFile::OpenDocument(const std::string& name) {
+DataFile* DataFile::OpenDocument(const std::string& name, uint64_t max_bytes) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(name, bytes)) {
+  if (!ReadRegularFile(name, bytes, max_bytes)) {
     PrintMissingDocument(name);
     return nullptr;
   }
@@ -143,7 +162,7 @@ int32_t DataFile::FilePos() const { return static_cast<int32_t>(in_.Pos()); }
 
 int DataFile::Eof() const { return in_.AtEnd() ? 1 : 0; }
 
-int32_t DataFile::FileSize() const { return static_cast<int32_t>(bytes_.size()); }
+int64_t DataFile::FileSize() const { return static_cast<int64_t>(bytes_.size()); }
 
 std::string DataFile::ReadLine() {
   std::string line;

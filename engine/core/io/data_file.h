@@ -9,21 +9,33 @@
 
 #include "engine/core/io/byte_reader.h"
 
+// Only regular files open: a FIFO, a device or a directory is treated as a missing file, and
+// so is a name with an embedded zero byte. A file is read once, up to the size it had when it
+// was opened.
 class DataFile {
  public:
+  // The largest file the layer holds: its positions are 32-bit.
+  static constexpr uint64_t kMaxFileBytes = 0x7fffffff;
+
   // Directory of the last name given to OpenResource that contained a '/'.
   static std::string resource_directory;
 
   // Opens a model file and remembers its directory; '\' in name becomes '/'. Null on failure.
   static DataFile* OpenResource(std::string& name);
-  // Opens the file as named. Null on failure.
-  static DataFile* OpenDocument(const std::string& name);
+  // Opens the file as named; a file larger than max_bytes is refused like a missing one.
+  // Null on failure.
+  static DataFile* OpenDocument(const std::string& name, uint64_t max_bytes = kMaxFileBytes);
   // The path under which name opens (as given, else its bare name in resource_directory,
   // else a case-insensitive match there), or "" when none opens.
   static std::string FindResourcePath(std::string& name);
 
   // Closes the file and deletes this object.
   void CloseFile();
+
+  // The whole content of a regular file of at most max_bytes, printing nothing; false when
+  // the file does not open as one. For decoders that take a file's bytes.
+  static bool ReadRegularFile(const std::string& name, std::vector<uint8_t>& bytes,
+                              uint64_t max_bytes = kMaxFileBytes);
 
   int ReadByte();
   int ReadShort();
@@ -35,7 +47,7 @@ class DataFile {
   std::string ReadLine();
 
   // Size of the file in bytes and its content, for readers that take it whole.
-  int32_t FileSize() const;
+  int64_t FileSize() const;
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
  private:

@@ -234,5 +234,31 @@ TEST_F(CameraRenderGlTest, CameraRendersIntoATexture) {
   EXPECT_EQ(TakeGlError(), kNoError);
 }
 
+// The camera's depth lands in the texture; its colour goes to the render buffer, which has
+// storage of the texture's size, so that the frame buffer is complete.
+TEST_F(CameraRenderGlTest, CameraRendersItsDepthIntoATexture) {
+  Texture* target = Texture::CreateTexture(64, 64, 0);
+  textures_.push_back(target);
+  Camera* eye = Camera::CreateCamera();
+  eye->CameraViewport(0, 0, 64, 64);
+  FlatCube(0, 0, 5, 255, 0, 0);
+  target->DepthBufferToTex(eye);
+  ASSERT_TRUE(target->framebuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(target->framebuffer[1]));
+  GLint w = 0, h = 0;
+  glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &w);
+  glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &h);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  EXPECT_EQ(w, 64);
+  EXPECT_EQ(h, 64);
+  std::vector<float> depth(64 * 64, -1.0f);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(target->texture));
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+  EXPECT_GT(depth[32 * 64 + 32], 0.0f);
+  EXPECT_LT(depth[32 * 64 + 32], 0.99f);     // the cube's front
+  EXPECT_FLOAT_EQ(depth[2 * 64 + 2], 1.0f);  // cleared
+  EXPECT_EQ(TakeGlError(), kNoError);
+}
+
 }  // namespace
 }  // namespace rendertest

@@ -15,11 +15,12 @@ namespace {
 namespace fs = std::filesystem;
 using Colour = std::array<uint8_t, 4>;
 
-// Textures need a context; each test also gets a scratch directory of its own.
-class TextureGlTest : public testsupport::GlTest {
+// Each test gets a scratch directory of its own for the images it writes.
+template <class Base>
+class TextureFixture : public Base {
  protected:
   void SetUp() override {
-    GlTest::SetUp();
+    Base::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::path(SCENE3D_TEST_OUTPUT_DIR) / "texture" / info->name();
     fs::remove_all(dir_);
@@ -81,6 +82,15 @@ class TextureGlTest : public testsupport::GlTest {
 
   fs::path dir_;
 };
+
+// Textures that reach OpenGL need a context.
+class TextureGlTest : public TextureFixture<testsupport::GlTest> {
+ protected:
+  static GLenum TakeGlError() { return testsupport::GlTest::TakeGlError(); }
+};
+
+// No context is current: textures are made without GL names.
+class TextureWithoutContextTest : public TextureFixture<::testing::Test> {};
 
 TEST_F(TextureGlTest, LoadingSharesByFileAndFlags) {
   const std::string a = WriteBlocks("a.png", 1, 1, 8, 8);
@@ -393,6 +403,115 @@ TEST_F(TextureGlTest, FreeTextureRemovesEveryListNodeAndKeepsHeldRecords) {
   held->FreeTexture();          // a second free does nothing
   // Loading the file again makes a new texture.
   EXPECT_NE(Texture::LoadTexture(file, 1)->texture, held->texture);
+}
+
+// The engine list and a brush share a texture, and copies share its GL names: whichever
+// lets go last deletes them, with render-to-texture's frame and render buffers.
+TEST_F(TextureGlTest, TheLastTextureSharingTheGlNamesDeletesThem) {
+  Texture* t = Texture::LoadTexture(WriteBlocks("held.png", 1, 1, 8, 8), 1);
+  const GLuint name = static_cast<GLuint>(t->texture);
+  std::shared_ptr<Texture> held_by_brush = t->shared_from_this();
+  t->FreeTexture();
+  EXPECT_TRUE(glIsTexture(name));
+  held_by_brush.reset();
+  EXPECT_FALSE(glIsTexture(name));
+
+  Texture* strip = Texture::LoadAnimTexture(WriteBlocks("strip.png", 4, 1, 8, 8), 1, 8, 8, 0, 4);
+  ASSERT_EQ(strip->no_frames, 4);
+  const std::vector<GLuint> frames(strip->frames.get(), strip->frames.get() + 4);
+  Texture* copy = strip->Copy();
+  strip->FreeTexture();
+  for (GLuint frame : frames) EXPECT_TRUE(glIsTexture(frame));
+  copy->FreeTexture();
+  for (GLuint frame : frames) EXPECT_FALSE(glIsTexture(frame));
+
+  Texture* target = Texture::CreateTexture(16, 16, 0);
+  target->CameraToTex(nullptr);
+  ASSERT_TRUE(target->framebuffer);
+  const GLuint colour = static_cast<GLuint>(target->texture);
+  const GLuint fbo = static_cast<GLuint>(target->framebuffer[0]);
+  const GLuint rbo = static_cast<GLuint>(target->framebuffer[1]);
+  EXPECT_TRUE(glIsFramebuffer(fbo));
+  EXPECT_TRUE(glIsRenderbuffer(rbo));
+  target->FreeTexture();
+  EXPECT_FALSE(glIsTexture(colour));
+  EXPECT_FALSE(glIsFramebuffer(fbo));
+  EXPECT_FALSE(glIsRenderbuffer(rbo));
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A strip that is not six square faces side by side is treated as an undecodable file: no
+// face is built and GL reports nothing.
+TEST_F(TextureGlTest, CubeStripThatIsNotSixSquareFacesGivesNoCubeMap) {
+  struct Case {
+    const char* name;
+    int blocks, block_w, block_h;
+  };
+  const Case cases[] = {
+      {"seven_faces.png", 7, 8, 8},
+      {"tall_faces.png", 6, 8, 16},
+      {"wide_faces.png", 6, 16, 8},
+      {"five_pixels.png", 5, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture* t = Texture::LoadTexture(WriteBlocks(c.name, c.blocks, 1, c.block_w, c.block_h),
+                                      1 | TEX_CUBE_MAP);
+    EXPECT_EQ(t->width, 0);
+    EXPECT_EQ(t->height, 0);
+    int w = -1;
+    ReadLevel(GL_TEXTURE_CUBE_MAP, t->texture, GL_TEXTURE_CUBE_MAP_NEGATIVE_X, 0, &w);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  Texture* smallest = Texture::LoadTexture(WriteBlocks("six_pixels.png", 6, 1, 1, 1), 1 | 128);
+  EXPECT_EQ(smallest->width, 1);
+  EXPECT_TRUE(AllPixels(
+      ReadLevel(GL_TEXTURE_CUBE_MAP, smallest->texture, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, 0),
+      BlockColour(5)));
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Before any context (a model loaded before Graphics3D), a texture decodes its image and
+// keeps its pixels and size, but gets no GL name; the transfers that need GL do nothing.
+// The images are not a power of two in size, which GL would have to scale.
+TEST_F(TextureWithoutContextTest, TexturesKeepPixelsAndSizeButGetNoGlName) {
+  std::vector<uint8_t> got(15 * 7 * 4);
+  Texture* plain = Texture::LoadTexture(WriteBlocks("plain.png", 3, 1, 5, 7), 1);
+  EXPECT_EQ(plain->texture, 0);
+  EXPECT_EQ(plain->width, 15);
+  EXPECT_EQ(plain->height, 7);
+  plain->TexToBuffer(got.data());
+  EXPECT_TRUE(
+      AllPixels(std::vector<uint8_t>(got.begin() + 10 * 4, got.begin() + 15 * 4), BlockColour(2)));
+
+  Texture* strip = Texture::LoadAnimTexture(WriteBlocks("frames.png", 3, 2, 5, 7), 1, 5, 7, 0, 6);
+  EXPECT_EQ(strip->texture, 0);
+  EXPECT_EQ(strip->no_frames, 6);
+  ASSERT_TRUE(strip->frames);
+  EXPECT_EQ(strip->frames[5], 0);
+  EXPECT_EQ(strip->width, 5);
+  std::vector<uint8_t> frame(5 * 7 * 4);
+  strip->TexToBuffer(frame.data());
+  EXPECT_TRUE(AllPixels(frame, BlockColour(0)));
+
+  Texture* cube = Texture::LoadTexture(WriteBlocks("cube.png", 6, 1, 3, 3), 1 | TEX_CUBE_MAP);
+  EXPECT_EQ(cube->texture, 0);
+  EXPECT_EQ(cube->width, 3);
+  std::vector<uint8_t> face(3 * 3 * 4);
+  cube->cube_face = 4;  // -Y, strip position 5
+  cube->TexToBuffer(face.data());
+  EXPECT_TRUE(AllPixels(face, BlockColour(5)));
+
+  Texture* made = Texture::CreateTexture(8, 8, 0);
+  EXPECT_EQ(made->texture, 0);
+  std::vector<uint8_t> pixels(8 * 8 * 4, 9);
+  made->BufferToTex(pixels.data());
+  made->BackBufferToTex();
+  made->CameraToTex(nullptr);
+  made->DepthBufferToTex(nullptr);
+  EXPECT_FALSE(made->framebuffer);
+  for (Texture* t : {plain, strip, cube, made}) t->FreeTexture();
 }
 
 TEST(TextureCopyRect, CopiesARectangleOutOfAPackedImage) {

@@ -1,6 +1,7 @@
 #include "engine/effects/shader_object.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,31 @@ TEST_F(ShaderObjectGlTest, MissingFilePrintsTheFileLayersLineAndGivesNull) {
   EXPECT_EQ(object, nullptr);
   EXPECT_EQ(out, "Error: Can't Find Document File '" + path + "'\n");
   EXPECT_EQ(ShaderObject::shader_object_list.size(), 0);
+}
+
+// Sources above the cap are refused from their size, before a byte is read (the files here
+// are sparse), with the file layer's line; so are a FIFO and a device.
+TEST_F(ShaderObjectGlTest, OversizedAndSpecialSourceFilesAreRefusedWithTheFileLayersLine) {
+  const std::string text = "void main(){gl_Position=vec4(0.0);}";
+  const std::string at_cap = Write("at_cap.vert", text);
+  fs::resize_file(at_cap, ShaderObject::kMaxFileBytes);
+  const std::string above = Write("above.vert", text);
+  fs::resize_file(above, ShaderObject::kMaxFileBytes + 1);
+  const std::string huge = Write("huge.vert", text);
+  fs::resize_file(huge, uint64_t{2200} << 20);  // past 2^31: a 32-bit size would wrap
+  const std::string pipe = (dir_ / "pipe.vert").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path : {above, huge, pipe, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(ShaderObject::LoadVertex(path), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Error: Can't Find Document File '" + path + "'\n");
+  }
+  ShaderObject* fits = ShaderObject::LoadVertex(at_cap);
+  ASSERT_NE(fits, nullptr);
+  ShaderObject::DeleteVertex(fits);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderObjectGlTest, SourceThatFailsToCompileGivesNullAndPrintsNothing) {

@@ -354,6 +354,87 @@ TEST(ChunkModelTest, MalformedFilesGiveNullOrAPartialModelAndLeaveNothingBehind)
   }
 }
 
+// A count its own chunk cannot hold would swallow the rest of the file: the chunk is dropped
+// and the chunks after it load.
+TEST(ChunkModelTest, CountsBeyondTheirChunkDropOnlyThatChunk) {
+  struct Case {
+    const char* name;
+    void (*before_root)(ChunkWriter&);
+    void (*in_root_mesh)(ChunkWriter&);
+  };
+  const auto nothing = [](ChunkWriter&) {};
+  const Case cases[] = {
+      {"texture slots of a brush",
+       [](ChunkWriter& w) {
+         w.Begin("BRUS").Int(0x7fffffff).Str("b").Floats({1, 1, 1, 1, 0}).Ints({0, 0, 5});
+         w.End();
+       },
+       nothing},
+      {"texture coordinate sets of a vertex", nothing,
+       [](ChunkWriter& w) {
+         w.Begin("VRTS").Ints({0, 0x7fffffff, 2}).Floats({1, 2, 3}).End();
+       }},
+      {"texture coordinate components of a set", nothing,
+       [](ChunkWriter& w) {
+         w.Begin("VRTS").Ints({0, 1, 0x7fffffff}).Floats({1, 2, 3}).End();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChunkWriter w;
+    c.before_root(w);
+    w.Node("root").Begin("MESH").Int(-1);
+    c.in_root_mesh(w);
+    w.End();
+    w.Node("after").Begin("MESH").Int(-1);
+    w.Vertices({0, 0, 0, 1, 0, 0, 0, 1, 0}).Triangles(-1, {0, 1, 2}).End().End();
+    w.End();
+    Mesh* mesh = Load(w, "bad_count.cmf");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->name, "root");
+    ASSERT_EQ(mesh->CountChildren(), 1);
+    auto* after = dynamic_cast<Mesh*>(mesh->GetChild(1));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->name, "after");
+    ASSERT_EQ(after->CountSurfaces(), 1);
+    EXPECT_EQ(after->GetSurface(1)->no_verts, 3);
+    EXPECT_EQ(after->GetSurface(1)->no_tris, 1);
+    mesh->FreeEntity();
+  }
+}
+
+// A small file of bare bones under a long animation: the bones' key lists together stay
+// within one key frame per byte of the file (beyond a small floor), and the skeleton is whole.
+TEST(ChunkModelTest, KeyStorageStaysInProportionToTheFile) {
+  constexpr int kFrames = 5856, kBones = 2864;
+  ChunkWriter w;
+  w.Node("root").Begin("MESH").Int(-1);
+  w.Vertices({0, 0, 0, 1, 0, 0, 0, 1, 0}).Triangles(-1, {0, 1, 2}).End();
+  w.Anim(kFrames).Node("bones");
+  for (int i = 0; i < kBones; ++i) w.Begin("BONE").End();
+  // Keys for the last bone; they also make the file long enough to hold a key per frame.
+  w.Begin("KEYS").Int(1);
+  for (int f = 0; f < 40; ++f) w.Int(f).Floats({1, 2, 3});
+  w.End().End().End();
+  const size_t file_size = w.Bytes().size();
+  Mesh* mesh = Load(w, "bare_bones.cmf");
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->bones.size(), static_cast<size_t>(kBones));
+  size_t key_frames = 0;
+  for (Bone* b : mesh->bones) {
+    ASSERT_NE(b, nullptr);
+    key_frames += b->keys->flags.size();
+    EXPECT_EQ(b->keys->flags.size(), static_cast<size_t>(b->keys->frames) + 1);
+  }
+  EXPECT_LE(key_frames, std::max<size_t>(65536, file_size) + kBones);
+  ASSERT_GE(file_size, 4u * kFrames);
+  // The last bone, past the budget, still takes its key at frame 0.
+  EXPECT_EQ(mesh->bones.back()->keys->flags[0], 1);
+  EXPECT_GE(mesh->bones.front()->keys->frames, kFrames);
+  Animation::AnimateMesh(mesh, 100, 0, kFrames);
+  mesh->FreeEntity();
+}
+
 TEST(ChunkModelTest, DeepNestingStopsAtTheLevelStack) {
   ChunkWriter w;
   w.Node("n0").Begin("MESH").Int(-1).End();

@@ -1,12 +1,16 @@
 #include "engine/core/io/data_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "engine/core/io/directory_listing.h"
 
 namespace {
 
@@ -237,12 +241,96 @@ TEST_F(DataFileTest, FindResourcePathLastAcceptsAMatchIgnoringLetterCase) {
   ::testing::internal::GetCapturedStdout();
 }
 
+// Only regular files open. A FIFO would block the open for ever and /dev/zero would be read
+// until memory ran out; a name with a zero byte in it names no file at all.
+TEST_F(DataFileTest, SpecialFilesAndNamesWithAZeroByteAreMissing) {
+  Write("real.png", "png");
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  fs::create_directories("folder");
+  const std::string with_zero = std::string("real.png\0junk", 13);
+  for (const std::string& name : {std::string("pipe"), std::string("/dev/zero"),
+                                  std::string("/dev/null"), std::string("folder"), with_zero}) {
+    SCOPED_TRACE(name);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(DataFile::OpenDocument(name), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), Missing(name));
+
+    std::string resource = name;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(DataFile::OpenResource(resource), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Error: Cannot Find Resource File: " + name + "\n");
+
+    DataFile::resource_directory.clear();
+    std::string texture = name;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(DataFile::FindResourcePath(texture), "");
+    ::testing::internal::GetCapturedStdout();
+
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(DataFile::ReadRegularFile(name, bytes));
+  }
+}
+
+// Sizes are 64-bit: a file beyond what the layer holds is refused from its size, unread (the
+// file here is sparse, so making it costs nothing).
+TEST_F(DataFileTest, FilesLargerThanTheirLimitAreRefusedBeforeReading) {
+  Write("huge.bin", "");
+  fs::resize_file("huge.bin", DataFile::kMaxFileBytes + 1);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DataFile::OpenDocument("huge.bin"), nullptr);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), Missing("huge.bin"));
+
+  Write("small.bin", std::string(100, 'x'));
+  DataFilePtr fits(DataFile::OpenDocument("small.bin", 100));
+  ASSERT_TRUE(fits);
+  EXPECT_EQ(fits->FileSize(), 100);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DataFile::OpenDocument("small.bin", 99), nullptr);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), Missing("small.bin"));
+}
+
+// A model naming many missing textures, next to many files: the letter-case search reads the
+// directory once and answers every other miss from what it read. A change to the directory
+// is seen by the next search.
+TEST_F(DataFileTest, LetterCaseMissesReadTheDirectoryOnce) {
+  fs::create_directories("models");
+  for (int i = 0; i < 2000; ++i) Write("models/file" + std::to_string(i) + ".png", "");
+  Write("models/ship.cmf", "");
+  const auto an_hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time("models", an_hour_ago);
+  std::string model = "models/ship.cmf";
+  DataFilePtr(DataFile::OpenResource(model));
+
+  const uint64_t scans = directory_listing::Scans();
+  ::testing::internal::CaptureStdout();
+  for (int i = 0; i < 30000; ++i) {
+    std::string name = "art/missing" + std::to_string(i) + ".png";
+    ASSERT_EQ(DataFile::FindResourcePath(name), "");
+  }
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(directory_listing::Scans() - scans, 1u);
+
+  Write("models/Added.PNG", "");
+  std::string added = "ADDED.png";
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DataFile::FindResourcePath(added), "models/Added.PNG");
+  ::testing::internal::GetCapturedStdout();
+
+  // A file made just after the directory was read, within its clock step, is still found.
+  Write("models/Later.png", "");
+  std::string later = "LATER.PNG";
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DataFile::FindResourcePath(later), "models/Later.png");
+  ::testing::internal::GetCapturedStdout();
+}
+
 TEST_F(DataFileTest, ReadsARealModelFileWhole) {
   const std::string path = std::string(SCENE3D_MODELS_DIR) + "/3ds/test1.3ds";
   std::string name = path;
   DataFilePtr file(DataFile::OpenResource(name));
   ASSERT_TRUE(file);
-  EXPECT_EQ(file->FileSize(), static_cast<int32_t>(fs::file_size(path)));
+  EXPECT_EQ(file->FileSize(), static_cast<int64_t>(fs::file_size(path)));
   EXPECT_EQ(file->ReadShort(), 0x4D4D);  // a 3DS file starts with its main chunk
   EXPECT_EQ(file->ReadInt(), file->FileSize());
   EXPECT_EQ(DataFile::resource_directory, std::string(SCENE3D_MODELS_DIR) + "/3ds");

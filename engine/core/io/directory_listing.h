@@ -1,0 +1,19 @@
+// File names of directories, looked up without regard to ASCII letter case. A listing is kept
+// per directory and read again only when the directory's modification time changes, so that
+// many failed lookups in one directory cost one scan.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace directory_listing {
+
+// The entries of dir (the working directory when empty) whose names equal bare when ASCII
+// letter case is ignored, in byte order. Empty when the directory cannot be read.
+std::vector<std::string> CaseInsensitiveMatches(const std::string& dir, const std::string& bare);
+
+// How many times a directory has been read since the program started.
+uint64_t Scans();
+
+}  // namespace directory_listing
