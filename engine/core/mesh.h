@@ -41,7 +41,7 @@ class Mesh : public Entity {
   // under the loaded view; the camera pass has run Alpha first.
   void Render() override;
   // The sprite settings the camera pass reads; null for anything that is not a sprite.
-  virtual SpriteFields* AsSprite() { return nullptr; }
+  virtual const SpriteFields* AsSprite() const { return nullptr; }
 
   // A new surface, painted with a copy of brush when one is given.
   Surface* CreateSurface(const Brush* brush = nullptr);
@@ -112,7 +112,8 @@ class Mesh : public Entity {
   // A mesh with the creation defaults, linked nowhere.
   static Mesh* NewUnlinked();
   // The deep copy shared by every class built on Mesh: copies src into this new object.
-  void CopyMeshFrom(const Mesh& src, Entity* parent);
+  // With share_surfaces the copy holds src's surfaces themselves instead of copies of them.
+  void CopyMeshFrom(const Mesh& src, Entity* parent, bool share_surfaces = false);
 
  private:
   void MarkGeometryChanged();
