@@ -1,7 +1,5 @@
 #include "engine/core/surface_list.h"
 
-#include <algorithm>
-
 #include "engine/core/mesh.h"
 #include "engine/core/surface.h"
 
@@ -12,14 +10,20 @@ SurfaceList::SurfaceList(Mesh* holder) : holder_(holder), block_(std::make_share
 SurfaceList::~SurfaceList() { Leave(); }
 
 void SurfaceList::Join() {
-  if (holder_) block_->holders.push_back(holder_);
+  if (!holder_) return;
+  holder_index_ = block_->holders.size();
+  block_->holders.push_back(this);
 }
 
 void SurfaceList::Leave() {
   if (!holder_) return;
   auto& h = block_->holders;
-  auto it = std::find(h.begin(), h.end(), holder_);
-  if (it != h.end()) h.erase(it);
+  if (holder_index_ >= h.size() || h[holder_index_] != this) return;
+  // The last holder takes this one's place.
+  SurfaceList* last = h.back();
+  h[holder_index_] = last;
+  last->holder_index_ = holder_index_;
+  h.pop_back();
 }
 
 Surface* SurfaceList::push_back(std::unique_ptr<Surface> surface) {
@@ -49,8 +53,8 @@ void SurfaceList::Reset() {
 void SurfaceList::MarkStale() const { block_->MarkStale(); }
 
 void SurfaceList::Block::MarkStale() const {
-  for (Mesh* m : holders) {
-    m->reset_bounds = 1;
-    m->reset_col_tree = 1;
+  for (const SurfaceList* list : holders) {
+    list->holder_->reset_bounds = 1;
+    list->holder_->reset_col_tree = 1;
   }
 }
