@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/global.h"
 #include "engine/core/pivot.h"
@@ -152,6 +153,23 @@ TEST(SpriteTest, CopiesShareTheQuadAndOutliveTheirSource) {
   EXPECT_EQ(again->GetSurface(1), q);
   copy->FreeEntity();
   EXPECT_EQ(again->GetSurface(1)->no_verts, 4);
+}
+
+TEST(SpriteTest, ManyCopiesFreedInAnyOrderKeepMarkingTheOthersStale) {
+  Sprite* s = Sprite::CreateSprite();
+  std::vector<Sprite*> copies;
+  for (int i = 0; i < 6; ++i) copies.push_back(s->CopyEntity());
+  // Freed out of order: the first, a middle one, the source, the last.
+  for (int i : {0, 3}) copies[static_cast<size_t>(i)]->FreeEntity();
+  s->FreeEntity();
+  copies[5]->FreeEntity();
+  const std::vector<Sprite*> left = {copies[1], copies[2], copies[4]};
+  for (Sprite* c : left) EXPECT_FLOAT_EQ(c->MeshWidth(), 2);
+  left[0]->GetSurface(1)->VertexCoords(0, -5, -1, 0);
+  for (Sprite* c : left) {
+    EXPECT_EQ(c->reset_bounds, 1);
+    EXPECT_FLOAT_EQ(c->MeshWidth(), 6);
+  }
 }
 
 using rendertest::ColourNear;
