@@ -40,6 +40,7 @@ class Mesh : public Entity {
   // Draws every surface through the fixed-function pipeline (or the surface's shader)
   // under the loaded view; the camera pass has run Alpha first.
   void Render() override;
+  Mesh* AsMesh() override { return this; }
   // The sprite settings the camera pass reads; null for anything that is not a sprite.
   virtual const SpriteFields* AsSprite() const { return nullptr; }
 

@@ -112,10 +112,14 @@ void ParticleEmitter::StartVelocity(Particle& p) const {
 }
 
 bool ParticleEmitter::StepParticles(const EntityRef& self) {
-  // Survivors move down over the records that end, in one pass.
+  // Survivors move down over the records that end, in one pass. Nothing here adds records:
+  // only this emitter's Update emits, and a particle function reaching it does nothing; a
+  // free of this emitter is seen through self before a record is touched again.
+  Particle* records = particles.data();
+  const size_t count = particles.size();
   size_t kept = 0;
-  for (size_t i = 0; i < particles.size(); ++i) {
-    Particle p = particles[i];
+  for (size_t i = 0; i < count; ++i) {
+    Particle& p = records[i];
     Entity* e = p.ent.get();
     if (!e) continue;  // freed by someone else
     if (p.life <= 0) {
@@ -128,16 +132,21 @@ bool ParticleEmitter::StepParticles(const EntityRef& self) {
       if (!self) return false;
       if (!(e = p.ent.get())) continue;
     }
-    p.vel_x += vector_x, p.vel_y += vector_y, p.vel_z += vector_z;
-    e->px += p.vel_x, e->py += p.vel_y, e->pz += p.vel_z;
-    e->mat.grid[3][0] = e->px;
-    e->mat.grid[3][1] = e->py;
-    e->mat.grid[3][2] = -e->pz;
-    --p.life;
-    particles[kept++] = p;
+    Move(p, *e);
+    if (kept != i) records[kept] = p;
+    ++kept;
   }
   particles.resize(kept);
   return true;
+}
+
+void ParticleEmitter::Move(Particle& p, Entity& e) const {
+  p.vel_x += vector_x, p.vel_y += vector_y, p.vel_z += vector_z;
+  e.px += p.vel_x, e.py += p.vel_y, e.pz += p.vel_z;
+  e.mat.grid[3][0] = e.px;
+  e.mat.grid[3][1] = e.py;
+  e.mat.grid[3][2] = -e.pz;
+  --p.life;
 }
 
 void ParticleEmitter::UpdateEmitters() {

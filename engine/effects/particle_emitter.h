@@ -69,6 +69,9 @@ class ParticleEmitter : public Entity {
   void StartVelocity(Particle& p) const;
   // Moves and ages every particle once; false when the emitter was freed meanwhile.
   bool StepParticles(const EntityRef& self);
+  // One step of a live particle: the emitter's vector added to its velocity, the velocity
+  // to its place, which goes straight into its matrix.
+  void Move(Particle& p, Entity& e) const;
 
   List::Pos list_pos_ = nullptr;
   bool updating_ = false;  // an Update reached again from a particle function does nothing

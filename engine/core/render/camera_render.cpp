@@ -76,7 +76,7 @@ void Camera::UpdateEntityRender(Entity* entity, Camera* camera) {
   entity->old_y = entity->EntityY(1);
   entity->old_z = entity->EntityZ(1);
   entity->old_mat = entity->mat;
-  if (auto* mesh = dynamic_cast<Mesh*>(entity)) {
+  if (Mesh* mesh = entity->AsMesh()) {
     camera->AddMeshToPass(mesh);
   } else if (entity->Hidden() != 1 && entity->brush.alpha != 0) {
     if (const auto terrain = Subsystems::Table().render_terrain) terrain(entity, camera);
