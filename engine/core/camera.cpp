@@ -248,7 +248,7 @@ void Camera::ExtractFrustum() {
 float Camera::EntityInFrustum(Entity* ent) {
   float x = ent->EntityX(1), y = ent->EntityY(1), z = ent->EntityZ(1);
   float r = std::fabs(ent->cull_radius);
-  if (auto* mesh = dynamic_cast<Mesh*>(ent)) {
+  if (Mesh* mesh = ent->AsMesh()) {
     const float cx = mesh->min_x + (mesh->max_x - mesh->min_x) / 2;
     const float cy = mesh->min_y + (mesh->max_y - mesh->min_y) / 2;
     const float cz = mesh->min_z + (mesh->max_z - mesh->min_z) / 2;
@@ -274,7 +274,7 @@ float Camera::EntityInFrustum(Entity* ent) {
 }
 
 float Camera::EntityInView(Entity* ent) {
-  if (auto* mesh = dynamic_cast<Mesh*>(ent)) mesh->GetBounds();
+  if (Mesh* mesh = ent->AsMesh()) mesh->GetBounds();
   return EntityInFrustum(ent);
 }
 

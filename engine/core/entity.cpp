@@ -1,5 +1,7 @@
 #include "engine/core/entity.h"
 
+#include <cstdint>
+
 #include "engine/core/global.h"
 #include "engine/core/pick.h"
 #include "engine/core/pivot.h"
@@ -98,10 +100,38 @@ void Entity::ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)
   VisitVisibleChildren(fn, camera);
 }
 
+namespace {
+
+// A walk over many entities waits on memory for each one's fields in turn. Asking early for
+// the lines the camera pass reads of the entity after next, and for the list entry after
+// that, overlaps those waits. Only a hint: nothing is read through these addresses.
+void PrefetchForPass(const Entity* e) {
+  __builtin_prefetch(e);
+  __builtin_prefetch(&e->mat.grid[3][0]);
+  __builtin_prefetch(&e->brush.alpha);
+  __builtin_prefetch(&e->brush.tex[0]);
+  __builtin_prefetch(&e->hide);
+  __builtin_prefetch(&e->old_x, 1);
+  __builtin_prefetch(&e->old_mat.grid[3][3], 1);
+  // The fields of the classes built on Entity (a mesh's surfaces and bounds, a sprite's
+  // settings) follow its own; as plain numbers, since a smaller entity ends before them.
+  const uintptr_t tail = reinterpret_cast<uintptr_t>(e) + sizeof(Entity);
+  for (uintptr_t line = 0; line < 5; ++line) {
+    __builtin_prefetch(reinterpret_cast<const void*>(tail + 64 * line));
+  }
+}
+
+}  // namespace
+
 void Entity::VisitVisibleChildren(const std::function<void(Entity*, Camera*)>& fn, Camera* camera) {
   // The ancestors are known to be visible here, so only each child's own flag matters.
   // Advancing after the visit reaches children appended during the walk.
-  for (Entity* child : child_list) {
+  for (auto it = child_list.begin(); it != child_list.end(); ++it) {
+    if (const List::Pos next = it.pos()->next) {
+      if (next->next) __builtin_prefetch(next->next);
+      PrefetchForPass(next->value);
+    }
+    Entity* child = *it;
     fn(child, camera);
     if (child->hide != 1) child->VisitVisibleChildren(fn, camera);
   }

@@ -17,6 +17,7 @@
 #include "engine/core/matrix.h"
 
 class Camera;
+class Mesh;
 class Surface;
 class Texture;
 
@@ -87,6 +88,9 @@ class Entity {
   virtual void FreeEntity();
   virtual void Update() {}
   virtual void Render() {}
+  // This entity as a mesh (of any class built on Mesh), or null: what the per-entity paths
+  // of a pass ask of every entity, without the cost of a cast.
+  virtual Mesh* AsMesh() { return nullptr; }
 
   // Tree.
   void AddParent(Entity* p);
@@ -120,9 +124,10 @@ class Entity {
   void MQ_Turn(float angle, float ax, float ay, float az, int global);
 
   // Reads.
-  float EntityX(int global = 0) const;
-  float EntityY(int global = 0) const;
-  float EntityZ(int global = 0) const;
+  // Inline: the camera pass reads them for every entity it visits.
+  float EntityX(int global = 0) const { return global != 0 ? mat.grid[3][0] : px; }
+  float EntityY(int global = 0) const { return global != 0 ? mat.grid[3][1] : py; }
+  float EntityZ(int global = 0) const { return global != 0 ? -mat.grid[3][2] : pz; }
   float EntityPitch(int global = 0) const;
   float EntityYaw(int global = 0) const;
   float EntityRoll(int global = 0) const;
@@ -163,7 +168,12 @@ class Entity {
   void ShowEntity() { hide = 0; }
   void HideEntity() { hide = 1; }
   // 1 when this entity or an ancestor is hidden.
-  int Hidden() const;
+  int Hidden() const {
+    for (const Entity* e = this; e; e = e->parent) {
+      if (e->hide == 1) return 1;
+    }
+    return 0;
+  }
   void NameEntity(const std::string& new_name) { name = new_name; }
   std::string EntityName() const { return name; }
   std::string EntityClass() const { return class_name; }

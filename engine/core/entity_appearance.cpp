@@ -53,10 +53,3 @@ void Entity::EntityOrder(int new_order, int recursive) {
   order = new_order;
   ForChildren(*this, recursive, [&](Entity& c) { c.EntityOrder(new_order, 1); });
 }
-
-int Entity::Hidden() const {
-  for (const Entity* e = this; e; e = e->parent) {
-    if (e->hide == 1) return 1;
-  }
-  return 0;
-}

@@ -6,41 +6,27 @@
 
 namespace {
 
-struct Slot {
-  uint64_t serial;  // 0 while the slot is free
-  Entity* entity;
-  uint32_t next_free;
-};
-
 constexpr uint32_t kNoSlot = UINT32_MAX;
+
+}  // namespace
 
 // The live table, built on first use (entities exist before main) and never destroyed, so
 // that entities outliving static destruction can still unregister.
-struct LiveTable {
+struct EntityRef::LiveTable {
   std::vector<Slot> slots;
   uint32_t free_head = kNoSlot;
   uint64_t next_serial = 1;
 };
 
-LiveTable& Live() {
+EntityRef::LiveTable& EntityRef::Live() {
   static auto* table = new LiveTable();
   return *table;
 }
-
-}  // namespace
 
 EntityRef::EntityRef(Entity* e) {
   if (!e) return;
   serial_ = e->serial;
   slot_ = e->ref_slot_;
-}
-
-Entity* EntityRef::get() const {
-  if (serial_ == 0) return nullptr;
-  const LiveTable& live = Live();
-  if (slot_ >= live.slots.size()) return nullptr;
-  const Slot& s = live.slots[slot_];
-  return s.serial == serial_ ? s.entity : nullptr;
 }
 
 EntityRef::Registration EntityRef::Register(Entity* e) {
@@ -49,6 +35,8 @@ EntityRef::Registration EntityRef::Register(Entity* e) {
   if (slot == kNoSlot) {
     slot = static_cast<uint32_t>(live.slots.size());
     live.slots.push_back({0, nullptr, kNoSlot});
+    table_ = live.slots.data();
+    table_size_ = static_cast<uint32_t>(live.slots.size());
   } else {
     live.free_head = live.slots[slot].next_free;
   }

@@ -166,10 +166,6 @@ void Entity::MQ_Turn(float angle, float ax, float ay, float az, int global) {
   }
 }
 
-float Entity::EntityX(int global) const { return global != 0 ? mat.grid[3][0] : px; }
-float Entity::EntityY(int global) const { return global != 0 ? mat.grid[3][1] : py; }
-float Entity::EntityZ(int global) const { return global != 0 ? -mat.grid[3][2] : pz; }
-
 namespace {
 
 // rotmat, followed by every ancestor's rotmat when the flag is exactly 1.

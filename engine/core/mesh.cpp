@@ -194,12 +194,17 @@ void CopyAnimationSettings(const Entity& src, Entity& dst) {
 
 }  // namespace
 
-void Mesh::CopyMeshFrom(const Mesh& src, Entity* new_parent) {
+void Mesh::CopyMeshFrom(const Mesh& src, Entity* new_parent, bool share_surfaces) {
   CopyEntityBase(src, new_parent);
   brush.CopyWithoutBlendFactors(src.brush);
   CopyAnimationSettings(src, *this);
-  for (Surface* s : src.surf_list) surf_list.push_back(CopySurfaceGeometry(*s));
-  for (Surface* s : src.anim_surf_list) anim_surf_list.push_back(CopyAnimSurface(*s));
+  if (share_surfaces) {
+    surf_list.ShareFrom(src.surf_list);
+    anim_surf_list.ShareFrom(src.anim_surf_list);
+  } else {
+    for (Surface* s : src.surf_list) surf_list.push_back(CopySurfaceGeometry(*s));
+    for (Surface* s : src.anim_surf_list) anim_surf_list.push_back(CopyAnimSurface(*s));
+  }
   no_surfs = src.no_surfs;
   reset_bounds = src.reset_bounds;
   min_x = src.min_x, min_y = src.min_y, min_z = src.min_z;

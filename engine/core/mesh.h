@@ -40,8 +40,13 @@ class Mesh : public Entity {
   // Draws every surface through the fixed-function pipeline (or the surface's shader)
   // under the loaded view; the camera pass has run Alpha first.
   void Render() override;
+  Mesh* AsMesh() override { return this; }
   // The sprite settings the camera pass reads; null for anything that is not a sprite.
-  virtual SpriteFields* AsSprite() { return nullptr; }
+  virtual const SpriteFields* AsSprite() const { return nullptr; }
+  // The same settings, to change them (the field-access glue hands them out).
+  SpriteFields* AsSprite() {
+    return const_cast<SpriteFields*>(static_cast<const Mesh*>(this)->AsSprite());
+  }
 
   // A new surface, painted with a copy of brush when one is given.
   Surface* CreateSurface(const Brush* brush = nullptr);
@@ -118,7 +123,8 @@ class Mesh : public Entity {
   // A mesh with the creation defaults, linked nowhere.
   static Mesh* NewUnlinked();
   // The deep copy shared by every class built on Mesh: copies src into this new object.
-  void CopyMeshFrom(const Mesh& src, Entity* parent);
+  // With share_surfaces the copy holds src's surfaces themselves instead of copies of them.
+  void CopyMeshFrom(const Mesh& src, Entity* parent, bool share_surfaces = false);
 
  private:
   void MarkGeometryChanged();

@@ -12,14 +12,20 @@ SurfaceList::SurfaceList(Mesh* holder) : holder_(holder), block_(std::make_share
 SurfaceList::~SurfaceList() { Leave(); }
 
 void SurfaceList::Join() {
-  if (holder_) block_->holders.push_back(holder_);
+  if (!holder_) return;
+  holder_index_ = block_->holders.size();
+  block_->holders.push_back(this);
 }
 
 void SurfaceList::Leave() {
   if (!holder_) return;
   auto& h = block_->holders;
-  auto it = std::find(h.begin(), h.end(), holder_);
-  if (it != h.end()) h.erase(it);
+  if (holder_index_ >= h.size() || h[holder_index_] != this) return;
+  // The last holder takes this one's place.
+  SurfaceList* last = h.back();
+  h[holder_index_] = last;
+  last->holder_index_ = holder_index_;
+  h.pop_back();
 }
 
 Surface* SurfaceList::push_back(std::unique_ptr<Surface> surface) {
@@ -61,7 +67,8 @@ std::unique_ptr<Surface> SurfaceList::TakeOut(Surface* surface) {
   taken->list_ = nullptr;
   // Repeats hold the same list and may share one partner list too: each partner goes once.
   std::vector<Block*> partners_done;
-  for (Mesh* mesh : block->holders) {
+  for (const SurfaceList* list : block->holders) {
+    Mesh* mesh = list->holder_;
     Block* partners = mesh->anim_surf_list.block_.get();
     if (std::find(partners_done.begin(), partners_done.end(), partners) == partners_done.end()) {
       partners_done.push_back(partners);
@@ -75,8 +82,8 @@ std::unique_ptr<Surface> SurfaceList::TakeOut(Surface* surface) {
 }
 
 void SurfaceList::Block::MarkStale() const {
-  for (Mesh* m : holders) {
-    m->reset_bounds = 1;
-    m->reset_col_tree = 1;
+  for (const SurfaceList* list : holders) {
+    list->holder_->reset_bounds = 1;
+    list->holder_->reset_col_tree = 1;
   }
 }

@@ -68,7 +68,9 @@ class SurfaceList {
   friend class Surface;
   struct Block {
     std::vector<std::unique_ptr<Surface>> surfaces;
-    std::vector<Mesh*> holders;
+    // The lists holding this block that have a holder, in no order; each knows its index,
+    // so that leaving costs the same however many copies share one surface.
+    std::vector<SurfaceList*> holders;
     void MarkStale() const;
   };
   void Join();
@@ -76,4 +78,5 @@ class SurfaceList {
 
   Mesh* holder_;
   std::shared_ptr<Block> block_;
+  size_t holder_index_ = 0;  // this list's place in block_->holders, when it has a holder
 };

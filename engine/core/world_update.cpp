@@ -85,7 +85,7 @@ void Global::UpdateWorld(float speed) {
   if (sub.update_emitters) sub.update_emitters();
   if (sub.update_actions) sub.update_actions();
   for (Entity* e : Entity::animate_list) {
-    if (auto* mesh = dynamic_cast<Mesh*>(e)) UpdateEntityAnim(mesh);
+    if (Mesh* mesh = e->AsMesh()) UpdateEntityAnim(mesh);
   }
   if (sub.update_constraints) sub.update_constraints();
   if (sub.update_rigid_bodies) sub.update_rigid_bodies();

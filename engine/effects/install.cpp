@@ -1,12 +1,15 @@
 #include "engine/effects/install.h"
 
 #include "engine/core/subsystems.h"
+#include "engine/effects/particle_batch.h"
+#include "engine/effects/particle_emitter.h"
 #include "engine/effects/shader.h"
 
 namespace {
 
 void TurnOn(Shader* shader, const Matrix& mat, Surface* surface) { shader->TurnOn(mat, surface); }
 void TurnOff(Shader* shader) { shader->TurnOff(); }
+Mesh* ParticleBatchFor(Mesh* sprite) { return ParticleBatch::ParticleBatchFor(*sprite); }
 
 }  // namespace
 
@@ -14,4 +17,6 @@ void InstallEffects(Subsystems& table) {
   table.shaders.is_live = Shader::IsLive;
   table.shaders.turn_on = TurnOn;
   table.shaders.turn_off = TurnOff;
+  table.update_emitters = ParticleEmitter::UpdateEmitters;
+  table.particle_batch_for = ParticleBatchFor;
 }

@@ -27,7 +27,9 @@ void SetBlendedDistance(Mesh* mesh, Camera* camera) {
 void AddParticlePoint(Mesh* sprite) {
   const auto batch_for = Subsystems::Table().particle_batch_for;
   Mesh* batch = batch_for ? batch_for(sprite) : nullptr;
-  Surface* points = batch ? batch->GetSurface(1) : nullptr;
+  // A batch this pass will not draw would keep its points for ever: only drawing ages them.
+  if (!batch || batch->Hidden() == 1 || batch->brush.alpha == 0) return;
+  Surface* points = batch->GetSurface(1);
   if (!points) return;
   // The point goes in as the matrix holds it (GL axes); AddVertex negates z.
   const float(&t)[4] = sprite->mat.grid[3];
@@ -74,7 +76,7 @@ void Camera::UpdateEntityRender(Entity* entity, Camera* camera) {
   entity->old_y = entity->EntityY(1);
   entity->old_z = entity->EntityZ(1);
   entity->old_mat = entity->mat;
-  if (auto* mesh = dynamic_cast<Mesh*>(entity)) {
+  if (Mesh* mesh = entity->AsMesh()) {
     camera->AddMeshToPass(mesh);
   } else if (entity->Hidden() != 1 && entity->brush.alpha != 0) {
     if (const auto terrain = Subsystems::Table().render_terrain) terrain(entity, camera);
@@ -85,7 +87,7 @@ void Camera::AddMeshToPass(Mesh* mesh) {
   if (mesh->Hidden() == 1 || mesh->brush.alpha == 0 || mesh->no_surfs == 0) return;
   mesh->GetBounds();
   if (!Visible(EntityInFrustum(mesh))) return;
-  if (SpriteFields* sprite = mesh->AsSprite()) {
+  if (const SpriteFields* sprite = mesh->AsSprite()) {
     switch (sprite->render_mode) {
       case SPRITE_BATCHED:
         UpdateSprite(mesh);

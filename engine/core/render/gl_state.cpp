@@ -18,12 +18,13 @@ constexpr int kUnits = 32;
 
 // The switches of the whole context that the module keeps.
 constexpr GLenum kSwitches[] = {
-    GL_DEPTH_TEST, GL_CULL_FACE,    GL_ALPHA_TEST,
-    GL_FOG,        GL_LIGHTING,     GL_SCISSOR_TEST,
-    GL_NORMALIZE,  GL_STENCIL_TEST, GL_LIGHT0,
-    GL_LIGHT1,     GL_LIGHT2,       GL_LIGHT3,
-    GL_LIGHT4,     GL_LIGHT5,       GL_LIGHT6,
-    GL_LIGHT7,     GL_POINT_SPRITE, GL_POLYGON_OFFSET_FILL,
+    GL_DEPTH_TEST,   GL_CULL_FACE,    GL_ALPHA_TEST,
+    GL_FOG,          GL_LIGHTING,     GL_SCISSOR_TEST,
+    GL_NORMALIZE,    GL_STENCIL_TEST, GL_LIGHT0,
+    GL_LIGHT1,       GL_LIGHT2,       GL_LIGHT3,
+    GL_LIGHT4,       GL_LIGHT5,       GL_LIGHT6,
+    GL_LIGHT7,       GL_POINT_SPRITE, GL_POLYGON_OFFSET_FILL,
+    GL_POINT_SMOOTH,
 };
 constexpr int kSwitchCount = sizeof(kSwitches) / sizeof(kSwitches[0]);
 
@@ -37,6 +38,7 @@ struct UnitState {
   GLint env_mode, combine_rgb, rgb_scale;
   int coord_array;      // of the client unit with this number
   int matrix_identity;  // the texture matrix is the identity
+  int coord_replace;    // point sprites replace the coordinates
 };
 
 struct TextureParams {
@@ -66,6 +68,9 @@ struct State {
   std::unordered_map<GLuint, TextureParams> texture_params;
   bool ambient_known = false;
   GLfloat ambient[4] = {};
+  GLfloat point_size;
+  bool attenuation_known = false;
+  GLfloat attenuation[3] = {};
 };
 
 void ForgetUnit(UnitState& u);
@@ -126,6 +131,7 @@ void ForgetUnit(UnitState& u) {
   u.env_mode = u.combine_rgb = u.rgb_scale = kUnknown;
   u.coord_array = kUnknown;
   u.matrix_identity = kUnknown;
+  u.coord_replace = kUnknown;
 }
 
 void State::Reset() {
@@ -140,6 +146,8 @@ void State::Reset() {
   material.known = false;
   texture_params.clear();
   ambient_known = false;
+  point_size = -1;  // never a size GL accepts
+  attenuation_known = false;
 }
 
 }  // namespace
@@ -251,6 +259,26 @@ void VertexColours(bool on) {
   }
 }
 
+void PointSize(GLfloat size) {
+  Change(state.point_size, size, [&] { glPointSize(size); });
+}
+
+void PointAttenuation(GLfloat constant, GLfloat linear, GLfloat quadratic) {
+  const GLfloat abc[3] = {constant, linear, quadratic};
+  if (state.attenuation_known && std::equal(abc, abc + 3, state.attenuation)) return;
+  glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, abc);
+  std::copy(abc, abc + 3, state.attenuation);
+  state.attenuation_known = true;
+}
+
+void PointSpriteCoordReplace(bool on) {
+  const GLint value = on ? GL_TRUE : GL_FALSE;
+  UnitState* u = Tracked(state.active_unit);
+  if (!u) return glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, value);
+  Change(u->coord_replace, on ? 1 : 0,
+         [&] { glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, value); });
+}
+
 void DepthMask(bool on) {
   Change(state.depth_mask, on ? 1 : 0, [&] { glDepthMask(on ? GL_TRUE : GL_FALSE); });
 }
@@ -344,8 +372,10 @@ void TexEnvRgbScale(GLint scale) {
 
 void TexEnvRaw(GLenum target, GLenum pname, GLint value) {
   glTexEnvi(target, pname, value);
-  if (UnitState* u = Tracked(state.active_unit))
+  if (UnitState* u = Tracked(state.active_unit)) {
     u->env_mode = u->combine_rgb = u->rgb_scale = kUnknown;
+    u->coord_replace = kUnknown;
+  }
 }
 
 void TexCoordArray(bool on) {

@@ -61,6 +61,12 @@ void FullBright(bool on);
 // The colour array and colour material together, stored in Global::fx2 (1: on).
 void VertexColours(bool on);
 
+// Points: the size, the distance attenuation (constant, linear, quadratic) and, per active
+// unit, whether point sprites replace the texture coordinates.
+void PointSize(GLfloat size);
+void PointAttenuation(GLfloat constant, GLfloat linear, GLfloat quadratic);
+void PointSpriteCoordReplace(bool on);
+
 void DepthMask(bool on);
 void ColorMask(bool on);
 void ShadeModel(GLenum mode);

@@ -6,7 +6,7 @@
 #include "engine/core/mesh.h"
 #include "engine/core/render/gl_state.h"
 
-const Matrix& Mesh::DrawMatrix() const { return class_name == "Sprite" ? mat_sp : mat; }
+const Matrix& Mesh::DrawMatrix() const { return AsSprite() ? mat_sp : mat; }
 
 void Mesh::UpdateShadow() {
   const bool paired = anim != 0;

@@ -8,6 +8,7 @@
 #include "engine/core/light.h"
 #include "engine/core/pivot.h"
 #include "engine/core/render/sprite_batch.h"
+#include "engine/core/subsystems.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -205,11 +206,15 @@ TEST_F(CameraRenderGlTest, SpriteTakesTheCameraOrientationAndItsHandle) {
   EXPECT_TRUE(ColourNear(PixelAt(76, 64), {0, 0, 0, 255}, 0));
 }
 
-TEST_F(CameraRenderGlTest, ParticleSpritesAreNotDrawnWhileThereAreNoParticleBatches) {
+TEST_F(CameraRenderGlTest, ParticleSpritesAreNotDrawnInABuildWithoutParticleBatches) {
+  auto& batch_for = Subsystems::Table().particle_batch_for;
+  const auto installed = batch_for;
+  batch_for = nullptr;
   TestSprite* sprite = TestSprite::Create();
   sprite->render_mode = 3;
   sprite->PositionEntity(0, 0, 5);
   Frame();
+  batch_for = installed;
   EXPECT_TRUE(Camera::render_list.empty());
   EXPECT_TRUE(ColourNear(PixelAt(64, 64), {0, 0, 0, 255}, 0));
 }

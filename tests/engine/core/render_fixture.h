@@ -54,7 +54,6 @@ class TestSprite : public Mesh, public SpriteFields {
  public:
   static TestSprite* Create(Entity* parent = nullptr) {
     auto* s = new TestSprite();
-    s->class_name = "Sprite";
     s->AddParent(parent);
     s->JoinEntityList();
     s->MQ_Update();
@@ -66,7 +65,7 @@ class TestSprite : public Mesh, public SpriteFields {
     s->EntityFX(FX_FULL_BRIGHT);
     return s;
   }
-  SpriteFields* AsSprite() override { return this; }
+  const SpriteFields* AsSprite() const override { return this; }
 
  protected:
   TestSprite() = default;
