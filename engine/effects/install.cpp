@@ -2,6 +2,7 @@
 
 #include "engine/core/subsystems.h"
 #include "engine/effects/shader.h"
+#include "engine/effects/shadow_object.h"
 
 namespace {
 
@@ -14,4 +15,5 @@ void InstallEffects(Subsystems& table) {
   table.shaders.is_live = Shader::IsLive;
   table.shaders.turn_on = TurnOn;
   table.shaders.turn_off = TurnOff;
+  table.update_shadows = ShadowObject::Update;
 }
