@@ -24,6 +24,8 @@
 #include "engine/effects/program_object.h"
 #include "engine/effects/shader.h"
 #include "engine/effects/shader_object.h"
+#include "engine/effects/shadow_object.h"
+#include "engine/effects/stencil.h"
 #include "engine/engine_start.h"
 #include "engine/loading/action.h"
 #include "engine/loading/chunk_model.h"
