@@ -41,6 +41,22 @@ struct EdgeHash {
   }
 };
 
+struct PlaceKey {
+  float p[3];
+};
+
+bool operator==(const PlaceKey& a, const PlaceKey& b) {
+  return a.p[0] == b.p[0] && a.p[1] == b.p[1] && a.p[2] == b.p[2];
+}
+
+struct PlaceHash {
+  size_t operator()(const PlaceKey& k) const {
+    uint64_t h = 1469598103934665603ull;
+    for (float f : k.p) h = (h ^ Bits(f)) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
 // A corner that equals nothing (a NaN coordinate) makes an edge that never pairs.
 bool Comparable(const float p[3]) {
   return !std::isnan(p[0]) && !std::isnan(p[1]) && !std::isnan(p[2]);
@@ -129,4 +145,25 @@ void PairShadowEdges(std::vector<ShadowTriangle>& records) {
       records[e / 3].edge_tri[e % 3] = i;
     }
   }
+}
+
+int NumberPlaces(const std::vector<ShadowTriangle>& records, std::vector<int>& corner_place) {
+  std::unordered_map<PlaceKey, int, PlaceHash> place_of;
+  place_of.reserve(records.size() * 3);
+  corner_place.assign(records.size() * 3, 0);
+  int count = 0;
+  for (size_t r = 0; r < records.size(); ++r) {
+    for (int k = 0; k < 3; ++k) {
+      const float* p = records[r].local_pos[k];
+      int& place = corner_place[r * 3 + k];
+      if (!Comparable(p)) {
+        place = count++;  // equal to nothing, not even itself
+        continue;
+      }
+      const auto [it, fresh] = place_of.try_emplace(PlaceKey{{p[0], p[1], p[2]}}, count);
+      if (fresh) ++count;
+      place = it->second;
+    }
+  }
+  return count;
 }

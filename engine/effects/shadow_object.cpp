@@ -118,6 +118,8 @@ void ShadowObject::Init() {
     }
   }
   cnt_tris = static_cast<int>(triangles.size()) - 1;
+  places_ = NumberPlaces(triangles, corner_place_);
+  built_.valid = false;
   PairShadowEdges(triangles);
   InitShadow();
 }
@@ -138,6 +140,7 @@ void ShadowObject::InitShadow() {
 void ShadowObject::UpdateAnim() {
   const Mesh* caster = Caster();
   if (!caster) return;
+  built_.valid = false;
   const int surfaces = std::min({caster->surf_list.size(), caster->anim_surf_list.size(),
                                  static_cast<int>(surface_start_.size())});
   for (int s = 0; s < surfaces; ++s) {
@@ -162,6 +165,10 @@ void ShadowObject::Drop() {
   Parent.reset();
   triangles.clear();
   surface_start_.clear();
+  corner_place_.clear();
+  places_ = 0;
+  drawn_ = DrawnVolume();
+  built_.valid = false;
   cnt_tris = -1;
   Render = 0;
 }

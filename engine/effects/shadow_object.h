@@ -75,7 +75,7 @@ class ShadowObject {
   static void ShadowInit();
   // Colour and opacity of shadows, each 0..255.
   static void SetShadowColor(int r, int g, int b, int a);
-  // Draws every volume the current light's pass marked.
+  // Draws every volume the current light's pass marked, as built.
   static void RenderVolume();
   // One light's stencil count and darkening quad.
   static void ShadowRenderWorldZFail();
@@ -89,6 +89,24 @@ class ShadowObject {
   ShadowObject() = default;
   ~ShadowObject();
 
+  // The volume as the pass draws it: the triangles of the volume surfaces over shared
+  // corners, in GL space.
+  struct DrawnVolume {
+    std::vector<float> coords;
+    std::vector<uint32_t> tris;
+  };
+  // What the last build depended on; the same again builds the same volume.
+  struct BuildInputs {
+    bool valid = false;
+    float mat[16] = {};
+    float light[3] = {};
+    float length = 0;
+    uint8_t caps = 0;
+    int parallel = 0;
+    bool Same(const Mesh& caster) const;
+    void Take(const Mesh& caster);
+  };
+
   Mesh* Caster() const;
   Mesh* VolumeMesh() const;
   // Whether the pass draws the volume for the light, with VolumeLength set for it.
@@ -96,8 +114,22 @@ class ShadowObject {
   // Takes every shadow whose caster or volume mesh was freed out of shadow_list.
   static void DropOrphans();
   void Drop();
+  bool BuildIsCurrent() const;
+  void BuildVolume();
+  // The marked volumes of every listed shadow, one array for the counting draws.
+  static void GatherVolumes();
+  static void DrawVolumes();
+  // Counts the gathered volumes into the stencil buffer by depth-fail.
+  static void CountVolumes();
+
   // The first record of each surface of the caster, as Init found them.
   std::vector<int> surface_start_;
+  // Per record corner (3 per record), the number of its place; places_ in all.
+  std::vector<int> corner_place_;
+  int places_ = 0;
+  DrawnVolume drawn_;
+  BuildInputs built_;
+  int built_verts_ = 0;  // vertices the last build wrote into the volume surfaces
   List::Pos list_pos_ = nullptr;
   List::Pos all_pos_ = nullptr;  // among every shadow not yet deleted
 

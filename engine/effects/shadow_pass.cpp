@@ -18,28 +18,6 @@ float Reach(const Light& light) {
   return light.Range > 0 ? 1.0f / light.Range : std::numeric_limits<float>::infinity();
 }
 
-// Every face of the marked volumes counts where it lies behind the scene: front faces down,
-// back faces up, so that a pixel inside a volume ends off the base value.
-void CountVolumes() {
-  const GLint base = ShadowObject::midStencilVal;
-  gl_state::Enable(GL_STENCIL_TEST);
-  gl_state::ClearStencil(base);
-  glClear(GL_STENCIL_BUFFER_BIT);
-  gl_state::DepthMask(false);
-  gl_state::ColorMask(false);
-  gl_state::Enable(GL_CULL_FACE);
-  // Depth-fail counts nothing without the depth test, which an ordered mesh drawn last
-  // leaves off.
-  gl_state::Enable(GL_DEPTH_TEST);
-  gl_state::StencilFunc(GL_ALWAYS, base, ~0u);
-  gl_state::StencilOp(GL_KEEP, GL_INCR_WRAP, GL_KEEP);
-  gl_state::CullFace(GL_FRONT);
-  ShadowObject::RenderVolume();
-  gl_state::StencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP);
-  gl_state::CullFace(GL_BACK);
-  ShadowObject::RenderVolume();
-}
-
 void Darken() {
   gl_state::ColorMask(true);
   gl_state::Enable(GL_LIGHTING);
@@ -62,17 +40,46 @@ void Darken() {
 
 }  // namespace
 
-void ShadowObject::RenderVolume() {
-  gl_state::Enable(GL_POLYGON_OFFSET_FILL);
-  gl_state::PolygonOffset(0, 4);
-  for (const ShadowObject* s : shadow_list) {
-    if (s->Render != 1) continue;
-    if (Mesh* volume = s->VolumeMesh()) volume->UpdateShadow();
+// Every face of the marked volumes counts where it lies behind the scene: back faces up,
+// front faces down, so that a pixel inside a volume ends off the base value. Both kinds in
+// one draw where each face has operations of its own; else one draw per kind.
+void ShadowObject::CountVolumes() {
+  const GLint base = ShadowObject::midStencilVal;
+  gl_state::Enable(GL_STENCIL_TEST);
+  gl_state::ClearStencil(base);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  gl_state::DepthMask(false);
+  gl_state::ColorMask(false);
+  // Depth-fail counts nothing without the depth test, which an ordered mesh drawn last
+  // leaves off.
+  gl_state::Enable(GL_DEPTH_TEST);
+  // Only the counts matter here: no colour is worked out for the volumes.
+  gl_state::Disable(GL_LIGHTING);
+  gl_state::StencilFunc(GL_ALWAYS, base, ~0u);
+  if (gl_state::Caps().separate_stencil) {
+    gl_state::Disable(GL_CULL_FACE);
+    gl_state::StencilOpSeparate(GL_BACK, GL_KEEP, GL_INCR_WRAP, GL_KEEP);
+    gl_state::StencilOpSeparate(GL_FRONT, GL_KEEP, GL_DECR_WRAP, GL_KEEP);
+    DrawVolumes();
+    gl_state::Enable(GL_CULL_FACE);
+    return;
   }
-  gl_state::Disable(GL_POLYGON_OFFSET_FILL);
+  gl_state::Enable(GL_CULL_FACE);
+  gl_state::StencilOp(GL_KEEP, GL_INCR_WRAP, GL_KEEP);
+  gl_state::CullFace(GL_FRONT);
+  DrawVolumes();
+  gl_state::StencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP);
+  gl_state::CullFace(GL_BACK);
+  DrawVolumes();
+}
+
+void ShadowObject::RenderVolume() {
+  GatherVolumes();
+  DrawVolumes();
 }
 
 void ShadowObject::ShadowRenderWorldZFail() {
+  GatherVolumes();
   CountVolumes();
   Darken();
 }

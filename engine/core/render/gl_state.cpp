@@ -50,10 +50,23 @@ struct MaterialState {
   GLfloat shine = 0, shininess = 0;
 };
 
+struct StencilOps {
+  GLint fail, depth_fail, depth_pass;
+  bool known;
+  bool Is(GLint f, GLint df, GLint dp) const {
+    return known && fail == f && depth_fail == df && depth_pass == dp;
+  }
+  void Set(GLint f, GLint df, GLint dp) {
+    fail = f, depth_fail = df, depth_pass = dp;
+    known = true;
+  }
+};
+
 struct StencilState {
-  GLint func, ref, op_fail, op_depth_fail, op_depth_pass, clear;
+  GLint func, ref, clear;
   GLuint mask;
-  bool func_known, op_known, clear_known;
+  bool func_known, clear_known;
+  StencilOps front, back;
 };
 
 struct State {
@@ -143,7 +156,8 @@ void State::Reset() {
   depth_mask = color_mask = kUnknown;
   depth_func = cull_face = kUnknown;
   depth_range_known = polygon_offset_known = false;
-  stencil.func_known = stencil.op_known = stencil.clear_known = false;
+  stencil.func_known = stencil.clear_known = false;
+  stencil.front.known = stencil.back.known = false;
   shade_model = matrix_mode = kUnknown;
   active_unit = client_unit = kUnknown;
   for (UnitState& u : units) ForgetUnit(u);
@@ -165,6 +179,7 @@ void QueryCapabilities() {
   caps.sampled_units = std::max<int>(combined, caps.fixed_units);
   const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   caps.imaging = extensions && std::strstr(extensions, "GL_ARB_imaging") != nullptr;
+  caps.separate_stencil = glStencilOpSeparate != nullptr;
   caps.queried = true;
 }
 
@@ -317,16 +332,21 @@ void StencilFunc(GLenum func, GLint ref, GLuint mask) {
 
 void StencilOp(GLenum stencil_fail, GLenum depth_fail, GLenum depth_pass) {
   StencilState& s = state.stencil;
-  const GLint ops[3] = {static_cast<GLint>(stencil_fail), static_cast<GLint>(depth_fail),
-                        static_cast<GLint>(depth_pass)};
-  if (s.op_known && s.op_fail == ops[0] && s.op_depth_fail == ops[1] && s.op_depth_pass == ops[2]) {
-    return;
-  }
+  const GLint f = static_cast<GLint>(stencil_fail), df = static_cast<GLint>(depth_fail),
+              dp = static_cast<GLint>(depth_pass);
+  if (s.front.Is(f, df, dp) && s.back.Is(f, df, dp)) return;
   glStencilOp(stencil_fail, depth_fail, depth_pass);
-  s.op_fail = ops[0];
-  s.op_depth_fail = ops[1];
-  s.op_depth_pass = ops[2];
-  s.op_known = true;
+  s.front.Set(f, df, dp);
+  s.back.Set(f, df, dp);
+}
+
+void StencilOpSeparate(GLenum face, GLenum stencil_fail, GLenum depth_fail, GLenum depth_pass) {
+  StencilOps& ops = face == GL_FRONT ? state.stencil.front : state.stencil.back;
+  const GLint f = static_cast<GLint>(stencil_fail), df = static_cast<GLint>(depth_fail),
+              dp = static_cast<GLint>(depth_pass);
+  if (ops.Is(f, df, dp)) return;
+  glStencilOpSeparate(face, stencil_fail, depth_fail, depth_pass);
+  ops.Set(f, df, dp);
 }
 
 void ClearStencil(GLint value) {

@@ -26,6 +26,8 @@ struct Capabilities {
   int sampled_units = 0;
   // GL_ARB_imaging: the colour matrix stack exists.
   bool imaging = false;
+  // GL 2.0: stencil operations of their own for front and back faces.
+  bool separate_stencil = false;
   bool queried = false;
 };
 void QueryCapabilities();
@@ -75,6 +77,8 @@ void MatrixMode(GLenum mode);
 // The stencil test's function and operations, and the value the stencil buffer is cleared to.
 void StencilFunc(GLenum func, GLint ref, GLuint mask);
 void StencilOp(GLenum stencil_fail, GLenum depth_fail, GLenum depth_pass);
+// The operations of one face (GL_FRONT or GL_BACK); needs Caps().separate_stencil.
+void StencilOpSeparate(GLenum face, GLenum stencil_fail, GLenum depth_fail, GLenum depth_pass);
 void ClearStencil(GLint value);
 
 // Texture units: the server-side unit and the client-side unit (coordinate arrays).

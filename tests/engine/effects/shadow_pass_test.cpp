@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/anim/animation.h"
 #include "engine/core/light.h"
+#include "engine/core/render/gl_state.h"
 #include "engine/effects/shadow_fixture.h"
 
 namespace shadowtest {
@@ -69,6 +71,59 @@ TEST_F(ShadowSceneGlTest, ShadowHalvesTheWallAndLeavesTheRestAlone) {
   EXPECT_TRUE(RgbNear(Right(), right, 0));
   EXPECT_EQ(Global::alpha_enable, 1) << "blending stays on";
   ExpectCacheTrue();
+  EXPECT_EQ(TakeGlError(), kNoError);
+}
+
+// Counts per pixel of the faces draw draws that face the camera (front true) or away from
+// it, with nothing else in the way.
+std::vector<uint8_t> FaceCounts(const std::function<void()>& draw, bool front) {
+  constexpr int kSize = 128;  // the test window
+  glClearStencil(0);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glCullFace(front ? GL_BACK : GL_FRONT);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 0, ~0u);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+  gl_state::Forget();
+  draw();
+  std::vector<uint8_t> counts(kSize * kSize);
+  glReadPixels(0, 0, kSize, kSize, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, counts.data());
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glCullFace(GL_BACK);
+  gl_state::Forget();
+  return counts;
+}
+
+TEST_F(ShadowSceneGlTest, CountingDrawsExactlyTheVolumeSurfaces) {
+  // In view; out of view with the volume going further out (right, above); out of view
+  // before the near plane with the volume crossing the view.
+  const float places[][3] = {{-2, 0, 6}, {9, 0, 6}, {-2, 9, 6}, {-4.5f, 0, 0.2f}};
+  for (const auto& p : places) {
+    Mesh* cube = FlatCube(p[0], p[1], p[2], 0, 0, 255);
+    cube->ScaleEntity(0.3f, 0.3f, 0.3f);
+    ShadowObject::CreateShadow(cube);
+  }
+  Mesh* sphere = Mesh::CreateSphere(8);  // silhouettes along every kind of edge
+  sphere->PositionEntity(-1, -3, 6);
+  ShadowObject::CreateShadow(sphere);
+  Shadow();
+  Frame();
+  for (const ShadowObject* s : ShadowObject::shadow_list) ASSERT_EQ(s->Render, 1);
+  const auto surfaces = [] {
+    for (const ShadowObject* s : ShadowObject::shadow_list) {
+      static_cast<Mesh*>(s->ShadowMesh.get())->UpdateShadow();
+    }
+  };
+  for (bool front : {true, false}) {
+    const std::vector<uint8_t> want = FaceCounts(surfaces, front);
+    size_t covered = 0;
+    for (uint8_t c : want) covered += c != 0;
+    EXPECT_GT(covered, 1000u) << front;
+    EXPECT_EQ(FaceCounts(ShadowObject::RenderVolume, front), want) << front;
+  }
   EXPECT_EQ(TakeGlError(), kNoError);
 }
 

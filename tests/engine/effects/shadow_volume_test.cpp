@@ -111,6 +111,34 @@ TEST_F(ShadowTest, StaticShadowKeepsItsVolumeUntilReset) {
   EXPECT_EQ(still->ShadowVolume->vert_coords, moving->ShadowVolume->vert_coords);
 }
 
+TEST_F(ShadowTest, VolumeIsBuiltAgainWhenWhatItDependsOnChanges) {
+  Mesh* m = FlatTriangle();
+  ShadowObject* s = ShadowObject::CreateShadow(m);
+  LightAt(0.25f, -5, 0.25f);
+  ShadowObject::VolumeLength = 2;
+  s->UpdateCaster();
+  const std::vector<float> first = s->ShadowVolume->vert_coords;
+  s->UpdateCaster();
+  EXPECT_EQ(s->ShadowVolume->vert_coords, first) << "nothing changed";
+
+  s->ShadowVolume->ClearSurface();
+  s->UpdateCaster();
+  EXPECT_EQ(s->ShadowVolume->vert_coords, first) << "the volume was cleared behind its back";
+
+  ShadowObject::VolumeLength = 3;
+  s->UpdateCaster();
+  EXPECT_FLOAT_EQ(s->ShadowVolume->VertexY(2), 15) << "longer: f0 = w0 + (w0 - L) x 3";
+
+  LightAt(0.25f, -4, 0.25f);
+  s->UpdateCaster();
+  EXPECT_FLOAT_EQ(s->ShadowVolume->VertexY(2), 12) << "the light moved";
+
+  m->GetSurface(1)->VertexCoords(0, 0, 1, 0);  // the caster's geometry, taken by Init
+  s->Init();
+  s->UpdateCaster();
+  EXPECT_FLOAT_EQ(s->ShadowVolume->VertexY(0), 1);
+}
+
 TEST_F(ShadowTest, VolumeTooBigForOneSurfaceGoesOnInAnother) {
   // 4000 separate triangles lit from below: 18 vertices each, 72000 in all.
   std::vector<std::vector<float>> tris;
