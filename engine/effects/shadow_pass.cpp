@@ -18,12 +18,12 @@ float Reach(const Light& light) {
   return light.Range > 0 ? 1.0f / light.Range : std::numeric_limits<float>::infinity();
 }
 
+// One quad over the view in the shadow colour, where the count is off the base value.
 void Darken() {
   gl_state::ColorMask(true);
   gl_state::Enable(GL_LIGHTING);
   gl_state::DepthMask(true);
   gl_state::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-  gl_state::Enable(GL_DEPTH_TEST);
   gl_state::CullFace(GL_BACK);
   gl_state::StencilFunc(GL_NOTEQUAL, ShadowObject::midStencilVal, 0xFFFFFFu);
   gl_state::Blending(true);
@@ -33,8 +33,8 @@ void Darken() {
   const GLfloat ambient[4] = {ShadowObject::ShadowRed, ShadowObject::ShadowGreen,
                               ShadowObject::ShadowBlue, 1};
   screen_quad::Draw(ambient, ShadowObject::ShadowAlpha);
+  // Blending stays on, as the cache says.
   gl_state::Enable(GL_DEPTH_TEST);
-  gl_state::CullFace(GL_BACK);
   gl_state::Disable(GL_STENCIL_TEST);
 }
 
@@ -44,7 +44,7 @@ void Darken() {
 // front faces down, so that a pixel inside a volume ends off the base value. Both kinds in
 // one draw where each face has operations of its own; else one draw per kind.
 void ShadowObject::CountVolumes() {
-  const GLint base = ShadowObject::midStencilVal;
+  const GLint base = midStencilVal;
   gl_state::Enable(GL_STENCIL_TEST);
   gl_state::ClearStencil(base);
   glClear(GL_STENCIL_BUFFER_BIT);
@@ -112,6 +112,7 @@ void ShadowObject::Update(Camera* camera) {
     for (ShadowObject* s : shadow_list) {
       s->Render = 0;
       if (s->Caster()->hide != 0 || !s->InReach(*camera, *light)) continue;
+      // Bounds of the volume as last built; unchanged volumes keep theirs.
       s->VolumeMesh()->GetBounds();
       s->UpdateCaster();
       s->Render = 1;

@@ -241,6 +241,23 @@ TEST_F(ShadowSceneGlTest, StaticShadowStaysUntilReset) {
   EXPECT_EQ(s->VCreated, 1);
 }
 
+TEST_F(ShadowSceneGlTest, CameraRenderedIntoATextureHasItsShadows) {
+  Texture* target = Texture::CreateTexture(64, 64, TEX_COLOUR);
+  textures_.push_back(target);
+  camera_->CameraViewport(0, 0, 64, 64);
+  Shadow();
+  target->CameraToTex(camera_);
+  std::vector<uint8_t> pixels(64 * 64 * 4);
+  target->TexToBuffer(pixels.data());
+  const auto at = [&](int x, int y) {
+    const uint8_t* p = &pixels[(static_cast<size_t>(y) * 64 + x) * 4];
+    return Rgba{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_TRUE(RgbNear(at(32, 32), {100, 100, 100, 255}, 1)) << "in the shadow";
+  EXPECT_TRUE(RgbNear(at(32, 8), {200, 200, 200, 255}, 0)) << "beside it";
+  EXPECT_EQ(TakeGlError(), kNoError);
+}
+
 TEST_F(ShadowSceneGlTest, PassLeavesTheCameraClearing) {
   Shadow();
   camera_->CameraClsMode(0, 0);
