@@ -108,3 +108,20 @@ enum CollisionResponse : int {
 
 // Bits of a bone's key-frame flags.
 enum KeyFlag : int { KEY_POSITION = 1, KEY_SCALE = 2, KEY_ROTATION = 4 };
+
+// How a stencil mesh counts in the stencil buffer.
+enum StencilMeshMode : int {
+  STENCIL_ADD = 1,         // every drawn face increments
+  STENCIL_SUBTRACT = -1,   // every drawn face decrements
+  STENCIL_FRONT_ADDS = 2,  // front faces increment, back faces decrement
+  STENCIL_BACK_ADDS = -2,  // back faces increment, front faces decrement
+};
+
+// The comparison a stencil's area passes by (reference against the stored value, as GL
+// compares); any other value keeps the always-passing test of the mesh pass.
+enum StencilCompare : int {
+  STENCIL_NOT_EQUAL = 0,
+  STENCIL_EQUAL = 1,
+  STENCIL_LESS_EQUAL = 2,
+  STENCIL_GREATER_EQUAL = 3,
+};

@@ -59,6 +59,12 @@ void Entity::AddParent(Entity* p) {
   linked_under_ = p;
 }
 
+void Entity::LeaveTree() {
+  if (!linked_under_) return;
+  linked_under_->child_list.erase(child_pos_);
+  linked_under_ = nullptr;
+}
+
 Entity* Entity::GetChild(int n) const { return child_list.at(n - 1); }
 
 Entity* Entity::FindChild(const std::string& child_name) const {

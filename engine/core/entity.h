@@ -102,6 +102,9 @@ class Entity {
   Entity* GetChildFromAll(int n, int& counter, Entity* start = nullptr);
   void ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)>& fn, Camera* camera);
   bool IsRoot() const;
+  // Takes the entity out of the child_list that holds it (its parent's or the root's), so
+  // that no walk of the tree reaches it; parent and matrices stay as they are.
+  void LeaveTree();
   // True when e is this entity or lies below it in the tree.
   bool Contains(const Entity* e) const;
 

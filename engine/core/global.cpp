@@ -42,7 +42,7 @@ constinit int Global::fx2 = -1;
 namespace {
 
 void SetFixedState() {
-  glDepthFunc(GL_LEQUAL);
+  gl_state::DepthFunc(GL_LEQUAL);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glAlphaFunc(GL_GEQUAL, 0.5f);
   for (GLenum cap :

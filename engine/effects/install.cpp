@@ -4,6 +4,7 @@
 #include "engine/effects/particle_batch.h"
 #include "engine/effects/particle_emitter.h"
 #include "engine/effects/shader.h"
+#include "engine/effects/shadow_object.h"
 
 namespace {
 
@@ -19,4 +20,5 @@ void InstallEffects(Subsystems& table) {
   table.shaders.turn_off = TurnOff;
   table.update_emitters = ParticleEmitter::UpdateEmitters;
   table.particle_batch_for = ParticleBatchFor;
+  table.update_shadows = ShadowObject::Update;
 }

@@ -52,12 +52,36 @@ struct MaterialState {
   GLfloat shine = 0, shininess = 0;
 };
 
+struct StencilOps {
+  GLint fail, depth_fail, depth_pass;
+  bool known;
+  bool Is(GLint f, GLint df, GLint dp) const {
+    return known && fail == f && depth_fail == df && depth_pass == dp;
+  }
+  void Set(GLint f, GLint df, GLint dp) {
+    fail = f, depth_fail = df, depth_pass = dp;
+    known = true;
+  }
+};
+
+struct StencilState {
+  GLint func, ref, clear;
+  GLuint mask;
+  bool func_known, clear_known;
+  StencilOps front, back;
+};
+
 struct State {
   State() { Reset(); }
   void Reset();
 
   int switches[kSwitchCount];
-  int depth_mask, color_mask;
+  int depth_mask, color_mask;  // color_mask: one bit per channel, r = 1 .. a = 8
+  GLint depth_func, cull_face;
+  bool depth_range_known, polygon_offset_known;
+  GLclampd depth_range[2];
+  GLfloat polygon_offset[2];
+  StencilState stencil;
   GLint shade_model, matrix_mode;
   GLint polygon_mode;
   int active_unit, client_unit;
@@ -137,6 +161,10 @@ void ForgetUnit(UnitState& u) {
 void State::Reset() {
   std::fill(std::begin(switches), std::end(switches), kUnknown);
   depth_mask = color_mask = kUnknown;
+  depth_func = cull_face = kUnknown;
+  depth_range_known = polygon_offset_known = false;
+  stencil.func_known = stencil.clear_known = false;
+  stencil.front.known = stencil.back.known = false;
   shade_model = matrix_mode = kUnknown;
   polygon_mode = kUnknown;
   active_unit = client_unit = kUnknown;
@@ -161,6 +189,7 @@ void QueryCapabilities() {
   caps.sampled_units = std::max<int>(combined, caps.fixed_units);
   const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   caps.imaging = extensions && std::strstr(extensions, "GL_ARB_imaging") != nullptr;
+  caps.separate_stencil = glStencilOpSeparate != nullptr;
   caps.queried = true;
 }
 
@@ -283,9 +312,79 @@ void DepthMask(bool on) {
   Change(state.depth_mask, on ? 1 : 0, [&] { glDepthMask(on ? GL_TRUE : GL_FALSE); });
 }
 
-void ColorMask(bool on) {
-  const GLboolean b = on ? GL_TRUE : GL_FALSE;
-  Change(state.color_mask, on ? 1 : 0, [&] { glColorMask(b, b, b, b); });
+void ColorMask(bool on) { ColorMask(on, on, on, on); }
+
+void ColorMask(bool r, bool g, bool b, bool a) {
+  const int bits = (r ? 1 : 0) | (g ? 2 : 0) | (b ? 4 : 0) | (a ? 8 : 0);
+  const auto gl = [](bool on) { return on ? GL_TRUE : GL_FALSE; };
+  Change(state.color_mask, bits, [&] { glColorMask(gl(r), gl(g), gl(b), gl(a)); });
+}
+
+void DepthFunc(GLenum func) {
+  Change(state.depth_func, static_cast<GLint>(func), [&] { glDepthFunc(func); });
+}
+
+void DepthRange(GLclampd near_value, GLclampd far_value) {
+  if (state.depth_range_known && state.depth_range[0] == near_value &&
+      state.depth_range[1] == far_value) {
+    return;
+  }
+  glDepthRange(near_value, far_value);
+  state.depth_range[0] = near_value;
+  state.depth_range[1] = far_value;
+  state.depth_range_known = true;
+}
+
+void CullFace(GLenum mode) {
+  Change(state.cull_face, static_cast<GLint>(mode), [&] { glCullFace(mode); });
+}
+
+void PolygonOffset(GLfloat factor, GLfloat units) {
+  if (state.polygon_offset_known && state.polygon_offset[0] == factor &&
+      state.polygon_offset[1] == units) {
+    return;
+  }
+  glPolygonOffset(factor, units);
+  state.polygon_offset[0] = factor;
+  state.polygon_offset[1] = units;
+  state.polygon_offset_known = true;
+}
+
+void StencilFunc(GLenum func, GLint ref, GLuint mask) {
+  StencilState& s = state.stencil;
+  if (s.func_known && s.func == static_cast<GLint>(func) && s.ref == ref && s.mask == mask) return;
+  glStencilFunc(func, ref, mask);
+  s.func = static_cast<GLint>(func);
+  s.ref = ref;
+  s.mask = mask;
+  s.func_known = true;
+}
+
+void StencilOp(GLenum stencil_fail, GLenum depth_fail, GLenum depth_pass) {
+  StencilState& s = state.stencil;
+  const GLint f = static_cast<GLint>(stencil_fail), df = static_cast<GLint>(depth_fail),
+              dp = static_cast<GLint>(depth_pass);
+  if (s.front.Is(f, df, dp) && s.back.Is(f, df, dp)) return;
+  glStencilOp(stencil_fail, depth_fail, depth_pass);
+  s.front.Set(f, df, dp);
+  s.back.Set(f, df, dp);
+}
+
+void StencilOpSeparate(GLenum face, GLenum stencil_fail, GLenum depth_fail, GLenum depth_pass) {
+  StencilOps& ops = face == GL_FRONT ? state.stencil.front : state.stencil.back;
+  const GLint f = static_cast<GLint>(stencil_fail), df = static_cast<GLint>(depth_fail),
+              dp = static_cast<GLint>(depth_pass);
+  if (ops.Is(f, df, dp)) return;
+  glStencilOpSeparate(face, stencil_fail, depth_fail, depth_pass);
+  ops.Set(f, df, dp);
+}
+
+void ClearStencil(GLint value) {
+  StencilState& s = state.stencil;
+  if (s.clear_known && s.clear == value) return;
+  glClearStencil(value);
+  s.clear = value;
+  s.clear_known = true;
 }
 
 void ShadeModel(GLenum mode) {
@@ -435,6 +534,15 @@ void Material(const GLfloat colour[4], GLfloat shine, GLfloat shininess) {
   m.shininess = shininess;
   // While colour material is on, drawing itself rewrites the material.
   m.known = Global::fx2 == 0;
+}
+
+void FrontMaterial(const GLfloat ambient[4], const GLfloat diffuse[4], const GLfloat specular[4],
+                   GLfloat shininess) {
+  glMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+  glMaterialf(GL_FRONT, GL_SHININESS, shininess);
+  state.material.known = false;
 }
 
 void LightModelAmbient(const GLfloat rgba[4]) {

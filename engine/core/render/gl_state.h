@@ -26,6 +26,8 @@ struct Capabilities {
   int sampled_units = 0;
   // GL_ARB_imaging: the colour matrix stack exists.
   bool imaging = false;
+  // GL 2.0: stencil operations of their own for front and back faces.
+  bool separate_stencil = false;
   bool queried = false;
 };
 void QueryCapabilities();
@@ -69,10 +71,23 @@ void PointSpriteCoordReplace(bool on);
 
 void DepthMask(bool on);
 void ColorMask(bool on);
+// Colour writes per channel.
+void ColorMask(bool r, bool g, bool b, bool a);
+void DepthFunc(GLenum func);
+void DepthRange(GLclampd near_value, GLclampd far_value);
+void CullFace(GLenum mode);
+void PolygonOffset(GLfloat factor, GLfloat units);
 void ShadeModel(GLenum mode);
 void MatrixMode(GLenum mode);
 // How polygons of both faces are drawn: GL_FILL, GL_LINE or GL_POINT.
 void PolygonMode(GLenum mode);
+
+// The stencil test's function and operations, and the value the stencil buffer is cleared to.
+void StencilFunc(GLenum func, GLint ref, GLuint mask);
+void StencilOp(GLenum stencil_fail, GLenum depth_fail, GLenum depth_pass);
+// The operations of one face (GL_FRONT or GL_BACK); needs Caps().separate_stencil.
+void StencilOpSeparate(GLenum face, GLenum stencil_fail, GLenum depth_fail, GLenum depth_pass);
+void ClearStencil(GLint value);
 
 // Texture units: the server-side unit and the client-side unit (coordinate arrays).
 void ActiveUnit(int unit);
@@ -115,6 +130,10 @@ void UseProgram(GLuint program);
 // Material for GL_FRONT_AND_BACK: ambient and diffuse colour, specular (shine on all four),
 // shininess.
 void Material(const GLfloat colour[4], GLfloat shine, GLfloat shininess);
+// Material for GL_FRONT with each colour of its own, for the screen quads of the stencil
+// passes; what Material last set is no longer known afterwards.
+void FrontMaterial(const GLfloat ambient[4], const GLfloat diffuse[4], const GLfloat specular[4],
+                   GLfloat shininess);
 void LightModelAmbient(const GLfloat rgba[4]);
 
 // In builds with assertions, with SCENE3D_GL_DEBUG set in the environment: GL reports its

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/light.h"
+#include "engine/effects/shadow_object.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -44,7 +45,11 @@ class GoldenGlTest : public RenderGlTest {
     const std::vector<uint8_t> frame = testsupport::ReadFramebuffer(kWidth, kHeight);
     const std::string path = GoldenPath(name);
     if (std::getenv("SCENE3D_REGENERATE_GOLDEN")) {
-      ASSERT_TRUE(testsupport::WritePng(path, frame, kWidth, kHeight)) << path;
+      // The picture is the colour; blending leaves the framebuffer's alpha below 1 here and
+      // there, which would show through in the image.
+      std::vector<uint8_t> opaque = frame;
+      for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+      ASSERT_TRUE(testsupport::WritePng(path, opaque, kWidth, kHeight)) << path;
       std::printf("wrote %s\n", path.c_str());
       return;
     }
@@ -130,6 +135,36 @@ TEST_F(GoldenGlTest, ThousandRandomCubes) {
   }
   Frame();
   ExpectMatchesGolden("thousand_cubes");
+}
+
+TEST_F(GoldenGlTest, ThousandCubesCastShadowsOnAGroundSlab) {
+  Lcg rng(20240612);
+  camera_->CameraClsColor(32, 64, 128);
+  camera_->PositionEntity(0, 12, -36);
+  camera_->RotateEntity(-24, 0, 0);
+  Global::AmbientLight(120, 120, 120);
+  Mesh* ground = Mesh::CreateCube();
+  ground->ScaleEntity(30, 0.5f, 30);
+  ground->PositionEntity(0, -0.5f, 0);
+  ground->EntityColor(90, 150, 80);
+  // Low in the west: long shadows towards the east.
+  Light* sun = Light::CreateLight(1);
+  sun->LightRange(3000);
+  sun->PositionEntity(-1000, 600, -200);
+  sun->PointEntity(ground);
+  std::vector<ShadowObject*> shadows;
+  for (int i = 0; i < 1000; ++i) {
+    Mesh* cube = Mesh::CreateCube();
+    const float s = rng.Range(0.12f, 0.4f);
+    cube->ScaleEntity(s, s, s);
+    cube->PositionEntity(rng.Range(-26, 26), s + rng.Range(0, 2), rng.Range(-26, 26));
+    cube->RotateEntity(rng.Range(0, 360), rng.Range(0, 360), 0);
+    cube->EntityColor(rng.Range(120, 255), rng.Range(120, 255), rng.Range(120, 255));
+    shadows.push_back(ShadowObject::CreateShadow(cube));
+  }
+  Frame();
+  ExpectMatchesGolden("thousand_cubes_shadows");
+  for (ShadowObject* shadow : shadows) shadow->FreeShadow();
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+#include "engine/effects/stencil.h"
+
+#include <GL/glew.h>
+
+#include "engine/core/codes.h"
+#include "engine/core/colour.h"
+#include "engine/core/mesh.h"
+#include "engine/core/render/gl_state.h"
+#include "engine/effects/screen_quad.h"
+
+int Stencil::stencil_clear = 0;
+
+namespace {
+
+// The GL comparison of a StencilCompare code; 0 for a code that has none.
+GLenum Comparison(int code) {
+  switch (code) {
+    case STENCIL_NOT_EQUAL: return GL_NOTEQUAL;
+    case STENCIL_EQUAL: return GL_EQUAL;
+    case STENCIL_LESS_EQUAL: return GL_LEQUAL;
+    case STENCIL_GREATER_EQUAL: return GL_GEQUAL;
+    default: return 0;
+  }
+}
+
+void Count(GLenum op) { gl_state::StencilOp(GL_KEEP, GL_KEEP, op); }
+
+// One mesh counted by its mode; a mode without a count of its own keeps the last operation.
+void CountMesh(Mesh& mesh, int mode) {
+  switch (mode) {
+    case STENCIL_ADD: Count(GL_INCR); break;
+    case STENCIL_SUBTRACT: Count(GL_DECR); break;
+    case STENCIL_FRONT_ADDS:
+    case STENCIL_BACK_ADDS: {
+      const bool front_adds = mode == STENCIL_FRONT_ADDS;
+      Count(front_adds ? GL_DECR : GL_INCR);
+      gl_state::CullFace(GL_FRONT);
+      mesh.UpdateShadow();
+      Count(front_adds ? GL_INCR : GL_DECR);
+      gl_state::CullFace(GL_BACK);
+      break;
+    }
+    default: break;
+  }
+  mesh.UpdateShadow();
+}
+
+}  // namespace
+
+Stencil* Stencil::CreateStencil() {
+  GLint bits = 0;
+  glGetIntegerv(GL_STENCIL_BITS, &bits);
+  stencil_clear = (bits - 1) ^ 2;
+  return new Stencil();
+}
+
+void Stencil::FreeStencil() { delete this; }
+
+void Stencil::StencilClsColor(float r, float g, float b) {
+  cls_red = ColourUnit(r);
+  cls_green = ColourUnit(g);
+  cls_blue = ColourUnit(b);
+}
+
+void Stencil::StencilClsMode(int color, int z) {
+  cls_color = color != 0 ? 1 : 0;
+  cls_zbuffer = z != 0 ? 1 : 0;
+}
+
+void Stencil::StencilAlpha(float a) { alpha = a; }
+
+void Stencil::StencilMode(int ref, int func) {
+  stencil_ref = ref;
+  stencil_func = func;
+}
+
+void Stencil::StencilMesh(Mesh* mesh, int mode) {
+  if (!mesh) return;
+  // Out of the tree, a parent could be freed under the mesh: it keeps its place in the world
+  // instead.
+  mesh->EntityParent(nullptr, 1);
+  mesh->LeaveTree();
+  mesh_list.emplace_back(mesh);
+  mode_list.push_back(mode);
+}
+
+void Stencil::CountMeshes() const {
+  gl_state::ClearStencil(stencil_clear);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  gl_state::ColorMask(false);
+  gl_state::Enable(GL_STENCIL_TEST);
+  gl_state::StencilFunc(GL_ALWAYS, 1, 1);
+  Count(GL_INCR);
+  for (size_t i = 0; i < mesh_list.size() && i < mode_list.size(); ++i) {
+    if (auto* mesh = static_cast<Mesh*>(mesh_list[i].get())) CountMesh(*mesh, mode_list[i]);
+  }
+}
+
+void Stencil::ClearPassingArea() const {
+  const bool colour = cls_color != 0;
+  gl_state::ColorMask(colour, colour, colour, true);
+  if (const GLenum func = Comparison(stencil_func)) {
+    gl_state::StencilFunc(func, stencil_clear + stencil_ref, ~0u);
+  }
+  Count(GL_KEEP);
+  // The quad's opacity is alpha, blended only below 1.
+  gl_state::Blending(alpha < 1);
+  if (alpha < 1) gl_state::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (cls_zbuffer != 0) {
+    gl_state::Enable(GL_DEPTH_TEST);
+    gl_state::DepthRange(1, 1);
+    gl_state::DepthFunc(GL_ALWAYS);
+    glColor4f(0, 0, 0, 1);
+  } else {
+    gl_state::Disable(GL_DEPTH_TEST);
+  }
+  const GLfloat ambient[4] = {cls_red, cls_green, cls_blue, alpha};
+  screen_quad::Draw(ambient, alpha);
+  if (cls_zbuffer != 0) {
+    gl_state::DepthRange(0, 1);
+    gl_state::DepthFunc(GL_LEQUAL);
+  } else {
+    gl_state::Enable(GL_DEPTH_TEST);
+  }
+  if (!colour) gl_state::ColorMask(true);
+}
+
+void Stencil::UseStencil() {
+  CountMeshes();
+  ClearPassingArea();
+}
