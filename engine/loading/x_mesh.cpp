@@ -1,0 +1,426 @@
+// One mesh template becomes a surface of its vertices and faces, split into one surface per
+// material when it carries a material list. Counts, indices and lists are held to what the
+// text holds. The data is gathered in plain arrays first and the surfaces made from them once.
+#include "engine/loading/x_mesh.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/mesh.h"
+#include "engine/core/texture.h"
+#include "engine/loading/surface_building.h"
+#include "engine/loading/x_node_tree.h"
+#include "engine/loading/x_text.h"
+
+namespace {
+
+using xtext::Pieces;
+using xtext::ToFloat;
+using xtext::ToInt;
+
+constexpr uint32_t kNone = UINT32_MAX;
+
+// Surfaces count for this many vertices of work.
+constexpr size_t kSurfaceWork = 64;
+
+void Spend(size_t& work, size_t n) { work = n < work ? work - n : 0; }
+
+// The text after the first ';' up to the first ";;" after it, and the count before that ';'.
+std::string_view CountedList(std::string_view text, int& count, size_t* list_end = nullptr) {
+  const size_t semi = text.find(';');
+  if (semi == std::string_view::npos) {
+    count = 0;
+    if (list_end) *list_end = std::string_view::npos;
+    return {};
+  }
+  count = std::max(ToInt(text.substr(0, semi)), 0);
+  const size_t end = text.find(";;", semi + 1);
+  if (list_end) *list_end = end;
+  return text.substr(semi + 1,
+                     end == std::string_view::npos ? std::string_view::npos : end - semi - 1);
+}
+
+// Reads up to count groups of width numbers from a ';'-separated list, calling fn(i, values)
+// for each complete group; returns the number of groups read.
+template <int width, class Fn>
+size_t ReadGroups(std::string_view list, size_t count, Fn fn) {
+  Pieces pieces(list, ';');
+  std::string_view piece;
+  float v[width];
+  size_t groups = 0;
+  int k = 0;
+  while (groups < count && pieces.Next(piece)) {
+    v[k++] = ToFloat(piece);
+    if (k == width) {
+      fn(groups++, v);
+      k = 0;
+    }
+  }
+  return groups;
+}
+
+// The material references of a list's body: the text from three characters after its first
+// ";;" (past the ";;" and the first reference's '{'), without '{', split at '}'.
+std::vector<std::string> References(std::string_view body) {
+  std::vector<std::string> refs;
+  const size_t close = body.find(";;");
+  if (close == std::string_view::npos || close + 3 > body.size()) return refs;
+  std::string joined;
+  for (char c : body.substr(close + 3)) {
+    if (c != '{') joined.push_back(c);
+  }
+  Pieces pieces(joined, '}');
+  std::string_view piece;
+  while (pieces.Next(piece)) refs.emplace_back(piece);
+  return refs;
+}
+
+std::string WithoutSpaces(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    if (c != ' ') out.push_back(c);
+  }
+  return out;
+}
+
+// A piece of the mesh's first surface: which vertices and triangles of the mesh it holds.
+struct Piece {
+  std::unique_ptr<Surface> surface;
+  std::vector<uint32_t> vertex;    // mesh vertex of each of its vertices
+  std::vector<uint32_t> triangle;  // mesh triangle of each of its triangles
+};
+
+class XMeshBuilder {
+ public:
+  XMeshBuilder(const XNodeTree& tree, uint32_t node, size_t& work)
+      : tree_(tree), node_(node), work_(work) {}
+
+  void Build(Mesh& mesh, const float m[16], const std::vector<XMaterial>& global);
+
+ private:
+  uint32_t FirstNode(std::string_view name) const;
+  void ReadVertices(std::string_view text, const float m[16], size_t& after);
+  void ReadFaces(std::string_view text);
+  void AddFace(std::string_view indices);
+  bool ReadNormals();
+  void ReadTexCoords();
+  void MakePieces();
+  void SplitByMaterial(uint32_t list, const std::vector<XMaterial>& global);
+  void KeepUnmoved(bool drop_empty);
+
+  const XNodeTree& tree_;
+  uint32_t node_;
+  size_t& work_;
+
+  size_t verts_ = 0;
+  std::vector<float> coords_;   // x, y, -z
+  std::vector<float> normals_;  // nx, ny, -nz
+  std::vector<float> uv_;
+  std::vector<uint32_t> tris_;  // corners in the order given
+  std::vector<Piece> pieces_;
+  std::vector<uint8_t> moved_;  // per triangle
+  std::vector<std::unique_ptr<Surface>> painted_;
+};
+
+uint32_t XMeshBuilder::FirstNode(std::string_view name) const {
+  const std::vector<uint32_t> found = tree_.Find(node_, name, work_);
+  return found.empty() ? kNone : found.front();
+}
+
+void XMeshBuilder::Build(Mesh& mesh, const float m[16], const std::vector<XMaterial>& global) {
+  const std::string text = WithoutSpaces(xtext::Trim(tree_.Node(node_).body));
+  Spend(work_, text.size());
+  size_t after = std::string::npos;
+  ReadVertices(text, m, after);
+  if (after != std::string::npos) ReadFaces(std::string_view(text).substr(after));
+  const bool given_normals = ReadNormals();
+  ReadTexCoords();
+  MakePieces();
+  if (!given_normals) {
+    // Welded across the pieces, as if they were the one surface they stand for.
+    std::vector<Surface*> surfaces;
+    for (Piece& p : pieces_) surfaces.push_back(p.surface.get());
+    Surface::UpdateNormals(surfaces);
+    for (Piece& p : pieces_) {
+      const std::vector<float>& n = p.surface->vert_norm;
+      for (size_t i = 0; i < p.vertex.size(); ++i) {
+        std::copy_n(&n[3 * i], 3, &normals_[3 * static_cast<size_t>(p.vertex[i])]);
+      }
+    }
+  }
+  const uint32_t list = FirstNode("meshmateriallist");
+  if (list != kNone) SplitByMaterial(list, global);
+  KeepUnmoved(list != kNone);
+  size_t made = 0;
+  for (Piece& p : pieces_) {
+    if (!p.surface) continue;
+    made += static_cast<size_t>(p.surface->no_verts) + kSurfaceWork;
+    AttachSurface(mesh, std::move(p.surface));
+  }
+  for (auto& s : painted_) {
+    made += static_cast<size_t>(s->no_verts) + kSurfaceWork;
+    AttachSurface(mesh, std::move(s));
+  }
+  Spend(work_, made);
+}
+
+// The vertex count, then x; y; z; per vertex, up to the first ";;". after is where the face
+// count starts (npos when the list does not end).
+void XMeshBuilder::ReadVertices(std::string_view text, const float m[16], size_t& after) {
+  int count = 0;
+  size_t end = 0;
+  const std::string_view list = CountedList(text, count, &end);
+  after = end == std::string_view::npos ? end : end + 2;
+  // A vertex takes at least two characters of the list: no count can ask for more.
+  const size_t n = std::min(static_cast<size_t>(count), list.size() / 2 + 1);
+  coords_.reserve(3 * n);
+  verts_ = ReadGroups<3>(list, n, [&](size_t, const float* v) {
+    const float x = v[0] * m[0] + v[1] * m[4] + v[2] * m[8] + m[12];
+    const float y = v[0] * m[1] + v[1] * m[5] + v[2] * m[9] + m[13];
+    const float z = v[0] * m[2] + v[1] * m[6] + v[2] * m[10] + m[14];
+    coords_.insert(coords_.end(), {x, y, -z});
+  });
+  normals_.assign(3 * verts_, 0.0f);
+  uv_.assign(2 * verts_, 0.0f);
+}
+
+// The face count, then per face a corner count and its corners, up to the next ";;".
+void XMeshBuilder::ReadFaces(std::string_view text) {
+  int count = 0;
+  const std::string_view list = CountedList(text, count);
+  Pieces pieces(list, ';');
+  std::string_view piece;
+  int faces = 0;
+  for (size_t i = 0; faces < count && pieces.Next(piece); ++i) {
+    if (i % 2 == 0) continue;  // the corner count, not used
+    while (!piece.empty() && piece.front() == ',') piece.remove_prefix(1);
+    AddFace(piece);
+    ++faces;
+  }
+  moved_.assign(tris_.size() / 3, 0);
+}
+
+// Three corners make a triangle, four two; other counts and triangles naming a vertex that
+// does not exist make none.
+void XMeshBuilder::AddFace(std::string_view indices) {
+  int64_t c[5];
+  int n = 0;
+  Pieces pieces(indices, ',');
+  std::string_view piece;
+  while (n < 5 && pieces.Next(piece)) c[n++] = ToInt(piece);
+  if (n == 5) return;
+  const auto add = [&](int64_t a, int64_t b, int64_t d) {
+    const auto fits = [&](int64_t v) { return v >= 0 && static_cast<uint64_t>(v) < verts_; };
+    if (!fits(a) || !fits(b) || !fits(d)) return;
+    tris_.insert(tris_.end(),
+                 {static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(d)});
+  };
+  if (n == 3) add(c[0], c[1], c[2]);
+  if (n == 4) add(c[0], c[1], c[2]), add(c[2], c[3], c[0]);
+}
+
+bool XMeshBuilder::ReadNormals() {
+  const uint32_t node = FirstNode("meshnormals");
+  if (node == kNone) return false;
+  int count = 0;
+  const std::string_view list = CountedList(tree_.Node(node).body, count);
+  ReadGroups<3>(list, std::min(static_cast<size_t>(count), verts_), [&](size_t i, const float* v) {
+    normals_[3 * i] = v[0], normals_[3 * i + 1] = v[1], normals_[3 * i + 2] = -v[2];
+  });
+  return true;
+}
+
+void XMeshBuilder::ReadTexCoords() {
+  const uint32_t node = FirstNode("meshtexturecoords");
+  if (node == kNone) return;
+  int count = 0;
+  const std::string_view list = CountedList(tree_.Node(node).body, count);
+  ReadGroups<2>(list, std::min(static_cast<size_t>(count), verts_),
+                [&](size_t i, const float* v) { uv_[2 * i] = v[0], uv_[2 * i + 1] = v[1]; });
+}
+
+// The first surface holds every vertex and every triangle. A mesh of more than 65,536
+// vertices continues in further surfaces, each holding the vertices its triangles use.
+void XMeshBuilder::MakePieces() {
+  const size_t tris = tris_.size() / 3;
+  if (verts_ <= static_cast<size_t>(Surface::kMaxVertices)) {
+    Piece p;
+    p.vertex.resize(verts_);
+    for (size_t i = 0; i < verts_; ++i) p.vertex[i] = static_cast<uint32_t>(i);
+    p.triangle.resize(tris);
+    for (size_t t = 0; t < tris; ++t) p.triangle[t] = static_cast<uint32_t>(t);
+    pieces_.push_back(std::move(p));
+  } else {
+    std::vector<int32_t> local(verts_, -1);
+    Piece p;
+    for (size_t t = 0; t < tris; ++t) {
+      const uint32_t* c = &tris_[3 * t];
+      int fresh = 0;
+      for (int k = 0; k < 3; ++k) fresh += local[c[k]] < 0 ? 1 : 0;
+      if (p.vertex.size() + static_cast<size_t>(fresh) >
+          static_cast<size_t>(Surface::kMaxVertices)) {
+        for (uint32_t v : p.vertex) local[v] = -1;
+        pieces_.push_back(std::move(p));
+        p = Piece();
+      }
+      for (int k = 0; k < 3; ++k) {
+        if (local[c[k]] >= 0) continue;
+        local[c[k]] = static_cast<int32_t>(p.vertex.size());
+        p.vertex.push_back(c[k]);
+      }
+      p.triangle.push_back(static_cast<uint32_t>(t));
+    }
+    pieces_.push_back(std::move(p));
+  }
+  for (Piece& p : pieces_) {
+    auto s = std::make_unique<Surface>();
+    const size_t n = p.vertex.size();
+    s->no_verts = static_cast<int>(n);
+    s->vert_coords.resize(3 * n);
+    s->vert_norm.resize(3 * n);
+    s->vert_tex_coords0.resize(2 * n);
+    s->vert_tex_coords1.assign(2 * n, 0.0f);
+    s->vert_col.assign(4 * n, 1.0f);
+    std::vector<int32_t> local;
+    if (n != verts_) local.assign(verts_, -1);
+    for (size_t i = 0; i < n; ++i) {
+      const size_t v = p.vertex[i];
+      std::copy_n(&coords_[3 * v], 3, &s->vert_coords[3 * i]);
+      std::copy_n(&normals_[3 * v], 3, &s->vert_norm[3 * i]);
+      std::copy_n(&uv_[2 * v], 2, &s->vert_tex_coords0[2 * i]);
+      if (!local.empty()) local[v] = static_cast<int32_t>(i);
+    }
+    s->tris.reserve(3 * p.triangle.size());
+    for (uint32_t t : p.triangle) {
+      const uint32_t* c = &tris_[3 * static_cast<size_t>(t)];
+      const auto at = [&](uint32_t v) {
+        return static_cast<uint16_t>(local.empty() ? v : static_cast<uint32_t>(local[v]));
+      };
+      s->tris.insert(s->tris.end(), {at(c[2]), at(c[1]), at(c[0])});
+    }
+    s->no_tris = static_cast<int>(p.triangle.size());
+    p.surface = std::move(s);
+  }
+}
+
+// Material m receives a surface of its own with copies of the corners of every triangle
+// whose material index is m, painted with the mesh's own material m, or else with the
+// global materials named by reference m.
+void XMeshBuilder::SplitByMaterial(uint32_t list, const std::vector<XMaterial>& global) {
+  const std::string_view body = tree_.Node(list).body;
+  const size_t first = body.find(';');
+  if (first == std::string_view::npos) return;
+  const size_t second = body.find(';', first + 1);
+  const int materials = std::max(ToInt(body.substr(0, first)), 0);
+  const int indexed =
+      second == std::string_view::npos ? 0 : std::max(ToInt(body.substr(first + 1)), 0);
+
+  // Triangles by material index: within what the list holds and the triangles that exist.
+  const size_t tris = tris_.size() / 3;
+  std::vector<int> index;
+  if (second != std::string_view::npos) {
+    Pieces pieces(body.substr(second + 1), ',');
+    std::string_view piece;
+    while (index.size() < static_cast<size_t>(indexed) && index.size() < tris &&
+           pieces.Next(piece)) {
+      index.push_back(ToInt(piece));
+    }
+  }
+  const std::vector<std::string> refs = References(body);
+  const std::vector<XMaterial> local = XParseMaterials(tree_, tree_.Find(node_, "material", work_));
+
+  // A list cannot name more materials than it names or its faces use.
+  int highest = -1;
+  for (int i : index) highest = std::max(highest, i);
+  // References end at their '}': the piece after the last one names nothing.
+  const size_t named = std::max(local.size(), refs.empty() ? 0 : refs.size() - 1);
+  const int count = static_cast<int>(std::min<size_t>(
+      static_cast<size_t>(materials), std::max(named, static_cast<size_t>(highest + 1))));
+
+  std::vector<std::vector<uint32_t>> by_material(static_cast<size_t>(count));
+  for (size_t t = 0; t < index.size(); ++t) {
+    if (index[t] >= 0 && index[t] < count)
+      by_material[index[t]].push_back(static_cast<uint32_t>(t));
+  }
+  for (int m = 0; m < count; ++m) {
+    const Brush* brush = nullptr;
+    if (!local.empty()) {
+      if (static_cast<size_t>(m) < local.size()) brush = &local[m].brush;
+    } else if (static_cast<size_t>(m) < refs.size()) {
+      for (const XMaterial& g : global) {
+        if (g.name == refs[m]) brush = &g.brush;  // the last of that name paints it
+      }
+    }
+    PaintedRun run(brush);
+    for (uint32_t t : by_material[m]) {
+      const uint32_t* c = &tris_[3 * static_cast<size_t>(t)];
+      run.CopyTriangle(coords_.data(), normals_.data(), uv_.data(), c[0], c[1], c[2]);
+      moved_[t] = 1;
+    }
+    for (auto& s : run.Surfaces()) painted_.push_back(std::move(s));
+  }
+}
+
+// Takes the moved triangles out of the first surface in one pass. With a material list, a
+// piece left without triangles is dropped.
+void XMeshBuilder::KeepUnmoved(bool drop_empty) {
+  for (Piece& p : pieces_) {
+    Surface& s = *p.surface;
+    size_t kept = 0;
+    for (size_t i = 0; i < p.triangle.size(); ++i) {
+      if (moved_[p.triangle[i]]) continue;
+      std::copy_n(&s.tris[3 * i], 3, &s.tris[3 * kept]);
+      ++kept;
+    }
+    s.tris.resize(3 * kept);
+    s.no_tris = static_cast<int>(kept);
+    if (drop_empty && kept == 0) p.surface.reset();
+  }
+}
+
+}  // namespace
+
+std::vector<XMaterial> XParseMaterials(const XNodeTree& tree, const std::vector<uint32_t>& nodes) {
+  std::vector<XMaterial> out;
+  out.reserve(nodes.size());
+  for (uint32_t i : nodes) {
+    const XNode& node = tree.Node(i);
+    const std::string_view body = node.body;
+    XMaterial m;
+    m.name = node.instance;
+    float c[4] = {0, 0, 0, 0};
+    Pieces pieces(body.substr(0, body.find(";;")), ';');
+    std::string_view piece;
+    for (int k = 0; k < 4 && pieces.Next(piece); ++k) c[k] = ToFloat(piece);
+    m.brush.BrushColor(static_cast<float>(255.0 * c[0]), static_cast<float>(255.0 * c[1]),
+                       static_cast<float>(255.0 * c[2]));
+    m.brush.BrushAlpha(c[3]);
+    const size_t open = body.find('"');
+    const size_t close = open == std::string_view::npos ? open : body.find('"', open + 1);
+    if (close != std::string_view::npos) {
+      const std::string file(body.substr(open + 1, close - open - 1));
+      m.brush.BrushTexture(Texture::LoadTexture(file, 0), 0, 0);
+    }
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+void XIdentity(float m[16]) {
+  for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+
+void XReadMatrix(std::string_view body, float m[16]) {
+  XIdentity(m);
+  Pieces pieces(body, ',');
+  std::string_view piece;
+  for (int i = 0; i < 16 && pieces.Next(piece); ++i) m[i] = ToFloat(piece);
+}
+
+void XBuildMesh(Mesh& mesh, const XNodeTree& tree, uint32_t node, const float m[16],
+                const std::vector<XMaterial>& global, size_t& work) {
+  XMeshBuilder(tree, node, work).Build(mesh, m, global);
+}
