@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/mesh.h"
 #include "engine/core/texture.h"
@@ -110,6 +111,9 @@ class XMeshBuilder {
   void MakePieces();
   void SplitByMaterial(uint32_t list, const std::vector<XMaterial>& global);
   void KeepUnmoved(bool drop_empty);
+  static const Brush* MaterialBrush(size_t m, const std::vector<XMaterial>& local,
+                                    const std::vector<std::string>& refs,
+                                    const std::vector<XMaterial>& global);
 
   const XNodeTree& tree_;
   uint32_t node_;
@@ -332,36 +336,46 @@ void XMeshBuilder::SplitByMaterial(uint32_t list, const std::vector<XMaterial>& 
   const std::vector<std::string> refs = References(body);
   const std::vector<XMaterial> local = XParseMaterials(tree_, tree_.Find(node_, "material", work_));
 
-  // A list cannot name more materials than it names or its faces use.
-  int highest = -1;
-  for (int i : index) highest = std::max(highest, i);
-  // References end at their '}': the piece after the last one names nothing.
-  const size_t named = std::max(local.size(), refs.empty() ? 0 : refs.size() - 1);
-  const int count = static_cast<int>(std::min<size_t>(
-      static_cast<size_t>(materials), std::max(named, static_cast<size_t>(highest + 1))));
-
-  std::vector<std::vector<uint32_t>> by_material(static_cast<size_t>(count));
+  // Every material the list names gets its surface, used or not; beyond those, only the
+  // materials some face uses do, so that a count or an index cannot ask for more surfaces
+  // than the text holds.
+  const size_t named = std::min(static_cast<size_t>(materials),
+                                std::max(local.size(), refs.empty() ? 0 : refs.size() - 1));
+  std::vector<std::pair<int, uint32_t>> uses;  // material, triangle
   for (size_t t = 0; t < index.size(); ++t) {
-    if (index[t] >= 0 && index[t] < count)
-      by_material[index[t]].push_back(static_cast<uint32_t>(t));
+    if (index[t] >= 0 && index[t] < materials) uses.push_back({index[t], static_cast<uint32_t>(t)});
   }
-  for (int m = 0; m < count; ++m) {
-    const Brush* brush = nullptr;
-    if (!local.empty()) {
-      if (static_cast<size_t>(m) < local.size()) brush = &local[m].brush;
-    } else if (static_cast<size_t>(m) < refs.size()) {
-      for (const XMaterial& g : global) {
-        if (g.name == refs[m]) brush = &g.brush;  // the last of that name paints it
-      }
+  std::stable_sort(uses.begin(), uses.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto use = uses.begin();
+  for (size_t m = 0;; ++m) {
+    if (m >= named) {
+      if (use == uses.end()) break;
+      m = static_cast<size_t>(use->first);
     }
-    PaintedRun run(brush);
-    for (uint32_t t : by_material[m]) {
-      const uint32_t* c = &tris_[3 * static_cast<size_t>(t)];
+    PaintedRun run(MaterialBrush(m, local, refs, global));
+    for (; use != uses.end() && static_cast<size_t>(use->first) == m; ++use) {
+      const uint32_t* c = &tris_[3 * static_cast<size_t>(use->second)];
       run.CopyTriangle(coords_.data(), normals_.data(), uv_.data(), c[0], c[1], c[2]);
-      moved_[t] = 1;
+      moved_[use->second] = 1;
     }
     for (auto& s : run.Surfaces()) painted_.push_back(std::move(s));
   }
+}
+
+// Material m of a list: the mesh's own m-th material when it has any, else the last global
+// material named by reference m.
+const Brush* XMeshBuilder::MaterialBrush(size_t m, const std::vector<XMaterial>& local,
+                                         const std::vector<std::string>& refs,
+                                         const std::vector<XMaterial>& global) {
+  if (!local.empty()) return m < local.size() ? &local[m].brush : nullptr;
+  const Brush* brush = nullptr;
+  if (m < refs.size()) {
+    for (const XMaterial& g : global) {
+      if (g.name == refs[m]) brush = &g.brush;
+    }
+  }
+  return brush;
 }
 
 // Takes the moved triangles out of the first surface in one pass. With a material list, a

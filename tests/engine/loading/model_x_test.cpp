@@ -233,6 +233,21 @@ TEST(ModelXTest, CountsAndIndicesAreHeldToTheText) {
   ASSERT_EQ(mesh->CountSurfaces(), 1);
   EXPECT_EQ(mesh->GetSurface(1)->CountTriangles(), 2);
   EXPECT_EQ(mesh->GetSurface(1)->CountVertices(), 6);
+  mesh->FreeEntity();
+
+  // Material indices far past the materials named make surfaces only for the ones used; an
+  // index at or past the count moves nothing.
+  const std::string far = "MeshMaterialList {\n 2147483647;\n 2;\n 2147483647,\n 2000000000;;\n}\n";
+  Mesh* used = LoadText(std::string(kHeader) + Square("m", kTwoTriangles, far), "far_index.x");
+  ASSERT_NE(used, nullptr);
+  ASSERT_EQ(used->CountSurfaces(), 2);
+  EXPECT_EQ(used->GetSurface(1)->CountVertices(), 4);
+  EXPECT_EQ(used->GetSurface(1)->CountTriangles(), 1);
+  const Surface* moved = used->GetSurface(2);
+  EXPECT_EQ(moved->CountVertices(), 3);
+  EXPECT_FLOAT_EQ(moved->VertexX(1), 1);  // the second face, (0, 2, 3)
+  EXPECT_FLOAT_EQ(moved->VertexX(2), 0);
+  EXPECT_FLOAT_EQ(moved->VertexY(2), 1);
 }
 
 // Broken and hostile texts end cleanly and soon: an unclosed brace, deep nesting, a long
