@@ -28,37 +28,66 @@ constexpr size_t kSurfaceWork = 64;
 
 void Spend(size_t& work, size_t n) { work = n < work ? work - n : 0; }
 
-// The text after the first ';' up to the first ";;" after it, and the count before that ';'.
-std::string_view CountedList(std::string_view text, int& count, size_t* list_end = nullptr) {
-  const size_t semi = text.find(';');
-  if (semi == std::string_view::npos) {
-    count = 0;
-    if (list_end) *list_end = std::string_view::npos;
-    return {};
-  }
-  count = std::max(ToInt(text.substr(0, semi)), 0);
-  const size_t end = text.find(";;", semi + 1);
-  if (list_end) *list_end = end;
-  return text.substr(semi + 1,
-                     end == std::string_view::npos ? std::string_view::npos : end - semi - 1);
-}
+// A counted list, "count; piece; piece; ... ;;", read from a body's raw text. The count is
+// what comes before the first ';'; the list runs to the first ";;" after it (or the end).
+class CountedList {
+ public:
+  // A body holding a brace is read as cleaned text; anything else straight from the raw.
+  CountedList(const XNodeTree& tree, uint32_t node, bool drop_spaces)
+      : cleaned_(!drop_spaces && HasBrace(tree.RawBody(node)) ? tree.Body(node) : std::string()),
+        pieces_(cleaned_.empty() ? tree.RawBody(node) : std::string_view(cleaned_), drop_spaces) {}
 
-// Reads up to count groups of width numbers from a ';'-separated list, calling fn(i, values)
-// for each complete group; returns the number of groups read.
+  // The count; false when the text has no ';' (and so no list).
+  bool Count(int& count) {
+    xtext::RawPieces::Piece piece;
+    count = 0;
+    if (!pieces_.Next(';', piece) || !piece.ended_by_sep) return false;
+    count = std::max(ToInt(pieces_.Cleaned(piece)), 0);
+    return true;
+  }
+  // Calls fn(piece) for the list's pieces while it returns true, then passes the rest of the
+  // list. True when a ";;" ended the list; the text goes on after it. A piece comes as a
+  // number reader takes it (see RawPieces::WithoutLeadingCommas).
+  template <class Fn>
+  bool Pieces(Fn fn) {
+    xtext::RawPieces::Piece piece;
+    bool want = true;
+    for (size_t k = 0; pieces_.Next(';', piece); ++k) {
+      if (k > 0 && piece.ended_by_sep && piece.empty) return true;
+      if (want) want = fn(piece);
+      if (!piece.ended_by_sep) return false;
+    }
+    return false;
+  }
+  std::string_view Number(const xtext::RawPieces::Piece& piece) {
+    return pieces_.WithoutLeadingCommas(piece);
+  }
+
+ private:
+  static bool HasBrace(std::string_view s) {
+    return s.find('{') != std::string_view::npos || s.find('}') != std::string_view::npos;
+  }
+
+  std::string cleaned_;
+  xtext::RawPieces pieces_;
+};
+
+// Reads up to count groups of width numbers from the list, calling fn(i, values) for each
+// complete group; returns the number of groups read and whether ";;" ended the list.
 template <int width, class Fn>
-size_t ReadGroups(std::string_view list, size_t count, Fn fn) {
-  Pieces pieces(list, ';');
-  std::string_view piece;
+size_t ReadGroups(CountedList& list, size_t count, bool& ended, Fn fn) {
   float v[width];
   size_t groups = 0;
   int k = 0;
-  while (groups < count && pieces.Next(piece)) {
-    v[k++] = ToFloat(piece);
+  ended = list.Pieces([&](const xtext::RawPieces::Piece& piece) {
+    if (groups == count) return false;
+    v[k++] = ToFloat(list.Number(piece));
     if (k == width) {
       fn(groups++, v);
       k = 0;
     }
-  }
+    return groups < count;
+  });
   return groups;
 }
 
@@ -78,15 +107,6 @@ std::vector<std::string> References(std::string_view body) {
   return refs;
 }
 
-std::string WithoutSpaces(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    if (c != ' ') out.push_back(c);
-  }
-  return out;
-}
-
 // A piece of the mesh's first surface: which vertices and triangles of the mesh it holds.
 struct Piece {
   std::unique_ptr<Surface> surface;
@@ -103,8 +123,8 @@ class XMeshBuilder {
 
  private:
   uint32_t FirstNode(std::string_view name) const;
-  void ReadVertices(std::string_view text, const float m[16], size_t& after);
-  void ReadFaces(std::string_view text);
+  bool ReadVertices(CountedList& text, const float m[16]);
+  void ReadFaces(CountedList& text);
   void AddFace(std::string_view indices);
   bool ReadNormals();
   void ReadTexCoords();
@@ -135,11 +155,9 @@ uint32_t XMeshBuilder::FirstNode(std::string_view name) const {
 }
 
 void XMeshBuilder::Build(Mesh& mesh, const float m[16], const std::vector<XMaterial>& global) {
-  const std::string text = WithoutSpaces(xtext::Trim(tree_.Node(node_).body));
-  Spend(work_, text.size());
-  size_t after = std::string::npos;
-  ReadVertices(text, m, after);
-  if (after != std::string::npos) ReadFaces(std::string_view(text).substr(after));
+  Spend(work_, tree_.RawBody(node_).size());
+  CountedList text(tree_, node_, true);
+  if (ReadVertices(text, m)) ReadFaces(text);
   const bool given_normals = ReadNormals();
   ReadTexCoords();
   MakePieces();
@@ -171,17 +189,16 @@ void XMeshBuilder::Build(Mesh& mesh, const float m[16], const std::vector<XMater
   Spend(work_, made);
 }
 
-// The vertex count, then x; y; z; per vertex, up to the first ";;". after is where the face
-// count starts (npos when the list does not end).
-void XMeshBuilder::ReadVertices(std::string_view text, const float m[16], size_t& after) {
+// The vertex count, then x; y; z; per vertex, up to the first ";;". True when that ";;"
+// ends the list, so that the faces follow.
+bool XMeshBuilder::ReadVertices(CountedList& text, const float m[16]) {
   int count = 0;
-  size_t end = 0;
-  const std::string_view list = CountedList(text, count, &end);
-  after = end == std::string_view::npos ? end : end + 2;
-  // A vertex takes at least two characters of the list: no count can ask for more.
-  const size_t n = std::min(static_cast<size_t>(count), list.size() / 2 + 1);
+  if (!text.Count(count)) return false;
+  // A vertex takes at least two characters of the text: no count can ask for more.
+  const size_t n = std::min(static_cast<size_t>(count), tree_.RawBody(node_).size() / 2 + 1);
   coords_.reserve(3 * n);
-  verts_ = ReadGroups<3>(list, n, [&](size_t, const float* v) {
+  bool ended = false;
+  verts_ = ReadGroups<3>(text, n, ended, [&](size_t, const float* v) {
     const float x = v[0] * m[0] + v[1] * m[4] + v[2] * m[8] + m[12];
     const float y = v[0] * m[1] + v[1] * m[5] + v[2] * m[9] + m[13];
     const float z = v[0] * m[2] + v[1] * m[6] + v[2] * m[10] + m[14];
@@ -189,20 +206,20 @@ void XMeshBuilder::ReadVertices(std::string_view text, const float m[16], size_t
   });
   normals_.assign(3 * verts_, 0.0f);
   uv_.assign(2 * verts_, 0.0f);
+  return ended;
 }
 
 // The face count, then per face a corner count and its corners, up to the next ";;".
-void XMeshBuilder::ReadFaces(std::string_view text) {
+void XMeshBuilder::ReadFaces(CountedList& text) {
   int count = 0;
-  const std::string_view list = CountedList(text, count);
-  Pieces pieces(list, ';');
-  std::string_view piece;
-  int faces = 0;
-  for (size_t i = 0; faces < count && pieces.Next(piece); ++i) {
-    if (i % 2 == 0) continue;  // the corner count, not used
-    while (!piece.empty() && piece.front() == ',') piece.remove_prefix(1);
-    AddFace(piece);
-    ++faces;
+  if (text.Count(count) && count > 0) {
+    int faces = 0;
+    size_t i = 0;
+    text.Pieces([&](const xtext::RawPieces::Piece& piece) {
+      if (i++ % 2 == 0) return true;  // the corner count, not used
+      AddFace(text.Number(piece));
+      return ++faces < count;
+    });
   }
   moved_.assign(tris_.size() / 3, 0);
 }
@@ -229,20 +246,25 @@ void XMeshBuilder::AddFace(std::string_view indices) {
 bool XMeshBuilder::ReadNormals() {
   const uint32_t node = FirstNode("meshnormals");
   if (node == kNone) return false;
+  CountedList list(tree_, node, false);
   int count = 0;
-  const std::string_view list = CountedList(tree_.Node(node).body, count);
-  ReadGroups<3>(list, std::min(static_cast<size_t>(count), verts_), [&](size_t i, const float* v) {
-    normals_[3 * i] = v[0], normals_[3 * i + 1] = v[1], normals_[3 * i + 2] = -v[2];
-  });
+  if (!list.Count(count)) return true;
+  bool ended = false;
+  ReadGroups<3>(list, std::min(static_cast<size_t>(count), verts_), ended,
+                [&](size_t i, const float* v) {
+                  normals_[3 * i] = v[0], normals_[3 * i + 1] = v[1], normals_[3 * i + 2] = -v[2];
+                });
   return true;
 }
 
 void XMeshBuilder::ReadTexCoords() {
   const uint32_t node = FirstNode("meshtexturecoords");
   if (node == kNone) return;
+  CountedList list(tree_, node, false);
   int count = 0;
-  const std::string_view list = CountedList(tree_.Node(node).body, count);
-  ReadGroups<2>(list, std::min(static_cast<size_t>(count), verts_),
+  if (!list.Count(count)) return;
+  bool ended = false;
+  ReadGroups<2>(list, std::min(static_cast<size_t>(count), verts_), ended,
                 [&](size_t i, const float* v) { uv_[2 * i] = v[0], uv_[2 * i + 1] = v[1]; });
 }
 
@@ -314,7 +336,8 @@ void XMeshBuilder::MakePieces() {
 // whose material index is m, painted with the mesh's own material m, or else with the
 // global materials named by reference m.
 void XMeshBuilder::SplitByMaterial(uint32_t list, const std::vector<XMaterial>& global) {
-  const std::string_view body = tree_.Node(list).body;
+  const std::string body_text = tree_.Body(list);
+  const std::string_view body = body_text;
   const size_t first = body.find(';');
   if (first == std::string_view::npos) return;
   const size_t second = body.find(';', first + 1);
@@ -402,7 +425,8 @@ std::vector<XMaterial> XParseMaterials(const XNodeTree& tree, const std::vector<
   out.reserve(nodes.size());
   for (uint32_t i : nodes) {
     const XNode& node = tree.Node(i);
-    const std::string_view body = node.body;
+    const std::string body_text = tree.Body(i);
+    const std::string_view body = body_text;
     XMaterial m;
     m.name = node.instance;
     float c[4] = {0, 0, 0, 0};

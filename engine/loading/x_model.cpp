@@ -67,16 +67,14 @@ void BuildFrame(Mesh& mesh, const XNodeTree& tree, uint32_t frame,
   float m[16];
   XIdentity(m);
   for (size_t k = 0; k < meshes.size() && work > 0; ++k) {
-    if (k < matrices.size()) XReadMatrix(tree.Node(matrices[k]).body, m);
+    if (k < matrices.size()) XReadMatrix(tree.Body(matrices[k]), m);
     XBuildMesh(mesh, tree, meshes[k], m, global, work);
   }
 }
 
 void BuildModel(Mesh& mesh, std::string_view raw) {
-  std::vector<xtext::BracePair> pairs;
-  const std::string text = xtext::Clean(raw, pairs);
-  const XNodeTree tree(text, pairs);
-  size_t work = kWorkPerByte * text.size() + kWorkFloor;
+  const XNodeTree tree(raw);
+  size_t work = kWorkPerByte * raw.size() + kWorkFloor;
   const std::vector<XMaterial> global =
       XParseMaterials(tree, tree.Find(tree.Root(), "material", work));
   std::vector<uint32_t> frames = tree.Find(tree.Root(), "frame", work);

@@ -1,10 +1,12 @@
 #include "engine/loading/x_text.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace xtext {
 
@@ -25,6 +27,35 @@ bool IsExponent(std::string_view s, size_t i) {
   return j < s.size() && IsDigit(s[j]);
 }
 
+// The common form of a number, -123.456, read exactly as the C library reads it: when its
+// digits fit in 53 bits and it has at most 22 decimals, digits / 10^decimals is one correctly
+// rounded division. Anything else (exponents, commas between digits, long numbers, no
+// digits) is left to the general conversion.
+bool PlainDecimal(std::string_view s, float& out) {
+  static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ',' || IsBlank(s[i]))) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  for (; i < s.size() && IsDigit(s[i]); ++i, ++count) {
+    digits = digits * 10 + static_cast<uint64_t>(s[i] - '0');
+  }
+  if (i < s.size() && s[i] == '.') {
+    for (++i; i < s.size() && IsDigit(s[i]); ++i, ++count, ++decimals) {
+      digits = digits * 10 + static_cast<uint64_t>(s[i] - '0');
+    }
+  }
+  if (count == 0 || count > 18 || decimals > 22 || digits > (uint64_t{1} << 53)) return false;
+  if (i < s.size() && (s[i] == ',' || s[i] == 'e' || s[i] == 'E')) return false;
+  const double v = static_cast<double>(digits) / kPow10[decimals];
+  out = static_cast<float>(negative ? -v : v);
+  return true;
+}
+
 size_t SkipBlanks(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && IsBlank(s[i])) ++i;
@@ -33,35 +64,40 @@ size_t SkipBlanks(std::string_view s) {
 
 }  // namespace
 
-std::string Clean(std::string_view raw, std::vector<BracePair>& pairs) {
+// From i, past every whole group of eight bytes below '@': digits, signs, separators and
+// blanks, which make up most of a model's numbers. No letter lies in what is passed.
+size_t SkipBelowLetters(std::string_view s, size_t i) {
+  while (s.size() - i >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x4040404040404040ull) break;
+    i += 8;
+  }
+  return i;
+}
+
+std::string CleanSegment(std::string_view raw, bool brace_before, bool brace_after) {
   std::string out(raw.size(), '\0');
   char* const base = out.data();
   char* o = base;
-  bool after_brace = false;
-  std::vector<size_t> open;
+  bool after_brace = brace_before;
   for (const char ch : raw) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 32) continue;
-    if (c == ' ') {
-      if (!after_brace) *o++ = ' ';
-      continue;
-    }
-    if (c == '{' || c == '}') {
+    if (ch == '{' || ch == '}') {
       while (o > base && o[-1] == ' ') --o;
-      const size_t at = static_cast<size_t>(o - base);
-      if (c == '{') {
-        open.push_back(pairs.size());
-        pairs.push_back({at, std::string::npos});
-      } else if (!open.empty()) {
-        pairs[open.back()].close = at;
-        open.pop_back();
-      }
       *o++ = ch;
       after_brace = true;
       continue;
     }
-    after_brace = false;
-    *o++ = ch;
+    // Written always, kept unless it is a control character or a space after a brace: no
+    // branch on the frequent newlines and indents.
+    const auto c = static_cast<unsigned char>(ch);
+    const bool control = c < 32, space = c == ' ';
+    *o = ch;
+    o += !(control || (space && after_brace)) ? 1 : 0;
+    after_brace = after_brace && (control || space);
+  }
+  if (brace_after) {
+    while (o > base && o[-1] == ' ') --o;
   }
   out.resize(static_cast<size_t>(o - base));
   return out;
@@ -76,6 +112,8 @@ std::string_view Trim(std::string_view s) {
 
 size_t FindFirstLetter(std::string_view s) {
   for (size_t i = 0; i < s.size(); ++i) {
+    i = SkipBelowLetters(s, i);
+    if (i == s.size()) break;
     if (IsLetter(s[i]) && !IsExponent(s, i)) return i;
   }
   return std::string_view::npos;
@@ -95,6 +133,8 @@ int ToInt(std::string_view s) {
 }
 
 float ToFloat(std::string_view s) {
+  float fast;
+  if (PlainDecimal(s, fast)) return fast;
   char buffer[64];
   if (s.find(',') != std::string_view::npos) {
     size_t n = 0;
@@ -104,7 +144,9 @@ float ToFloat(std::string_view s) {
     s = std::string_view(buffer, n);
   }
   size_t i = SkipBlanks(s);
-  if (i < s.size() && s[i] == '+') ++i;
+  if (i < s.size() && s[i] == '+') {
+    if (++i < s.size() && s[i] == '-') return 0.0f;  // one sign only
+  }
   const char* first = s.data() + i;
   const char* last = s.data() + s.size();
   double d = 0;
@@ -113,8 +155,11 @@ float ToFloat(std::string_view s) {
     // Too small gives 0, too large the infinity of its sign, as the C library does.
     const std::string_view number(first, static_cast<size_t>(result.ptr - first));
     const size_t e = number.find_first_of("eE");
-    if (e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-') return 0.0f;
-    return number[0] == '-' ? -HUGE_VALF : HUGE_VALF;
+    const bool negative = number[0] == '-';
+    if (e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-') {
+      return negative ? -0.0f : 0.0f;
+    }
+    return negative ? -HUGE_VALF : HUGE_VALF;
   }
   if (result.ec != std::errc()) return 0.0f;
   // Read as a double and then narrowed, as the conversion's result is.
@@ -125,15 +170,57 @@ float ToFloat(std::string_view s) {
 
 bool Pieces::Next(std::string_view& piece) {
   if (done_) return false;
-  const size_t at = rest_.find(sep_);
-  if (at == std::string_view::npos) {
-    piece = rest_;
-    done_ = true;
-    return true;
-  }
+  // Pieces are short: a plain scan beats a library search here.
+  size_t at = 0;
+  while (at < rest_.size() && rest_[at] != sep_) ++at;
   piece = rest_.substr(0, at);
-  rest_ = rest_.substr(at + 1);
+  if (at == rest_.size()) {
+    done_ = true;
+  } else {
+    rest_ = rest_.substr(at + 1);
+  }
   return true;
+}
+
+bool RawPieces::Next(char sep, Piece& piece) {
+  if (done_) return false;
+  size_t at = 0, dropped = 0;
+  for (; at < rest_.size() && rest_[at] != sep; ++at) dropped += Dropped(rest_[at]) ? 1 : 0;
+  piece.raw = rest_.substr(0, at);
+  piece.dirty = dropped > 0;
+  piece.empty = dropped == at;
+  piece.ended_by_sep = at < rest_.size();
+  if (piece.ended_by_sep) {
+    rest_ = rest_.substr(at + 1);
+  } else {
+    done_ = true;
+  }
+  return true;
+}
+
+std::string_view RawPieces::Cleaned(const Piece& piece) {
+  if (!piece.dirty) return piece.raw;
+  scratch_.clear();
+  for (char c : piece.raw) {
+    if (!Dropped(c)) scratch_.push_back(c);
+  }
+  return scratch_;
+}
+
+std::string_view RawPieces::WithoutLeadingCommas(const Piece& piece) {
+  std::string_view s = piece.raw;
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ',' || Dropped(s[i]))) ++i;
+  s.remove_prefix(i);
+  // Most pieces hold their dropped characters (a line break, an indent) before the number.
+  if (!piece.dirty || std::none_of(s.begin(), s.end(), [this](char c) { return Dropped(c); })) {
+    return s;
+  }
+  scratch_.clear();
+  for (char c : s) {
+    if (!Dropped(c)) scratch_.push_back(c);
+  }
+  return scratch_;
 }
 
 }  // namespace xtext

@@ -5,22 +5,18 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace xtext {
 
-// A '{' and the '}' that closes it, as positions in a cleaned text.
-struct BracePair {
-  size_t open;
-  size_t close;
-};
-
-// raw without characters 0 to 31 and without spaces next to a brace. The pairs of matching
-// braces are collected on the way, in the order of their opening brace.
-std::string Clean(std::string_view raw, std::vector<BracePair>& pairs);
+// A piece of raw template text as the reader reads it: without characters 0 to 31 and
+// without spaces next to a brace, counting the braces on either side of the piece.
+std::string CleanSegment(std::string_view raw, bool brace_before, bool brace_after);
 
 // Without leading and trailing spaces and tabs.
 std::string_view Trim(std::string_view s);
+
+// From i, past the whole groups of eight bytes that hold no letter (it may stop early).
+size_t SkipBelowLetters(std::string_view s, size_t i);
 
 // Position of the first letter, or npos. The exponent letter of a number (1e-5) belongs to
 // the number and is not taken for one.
@@ -45,6 +41,40 @@ class Pieces {
   std::string_view rest_;
   char sep_;
   bool done_ = false;
+};
+
+// The pieces of a list read straight from raw template text, as the clean-up would leave
+// it: control characters are dropped, and spaces too when drop_spaces is set (how mesh
+// bodies are read). The text must hold no brace. Pieces come raw, with what their reader
+// needs to know, and are cleaned only when a reader needs it.
+class RawPieces {
+ public:
+  struct Piece {
+    std::string_view raw;
+    bool dirty = false;         // holds a character the clean-up drops
+    bool empty = false;         // holds nothing else
+    bool ended_by_sep = false;  // a separator ended it (not the end of the text)
+  };
+
+  RawPieces(std::string_view raw, bool drop_spaces) : rest_(raw), drop_spaces_(drop_spaces) {}
+  // The next piece, up to sep or the end; false when nothing is left.
+  bool Next(char sep, Piece& piece);
+  // The piece as the clean-up leaves it.
+  std::string_view Cleaned(const Piece& piece);
+  // The piece as a number reader takes it: cleaned, without leading commas. Commas go for a
+  // decimal anyway, and a face's corner list loses the ones that follow its ';'.
+  std::string_view WithoutLeadingCommas(const Piece& piece);
+
+ private:
+  bool Dropped(char ch) const {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 32 || (drop_spaces_ && c == ' ');
+  }
+
+  std::string_view rest_;
+  bool drop_spaces_;
+  bool done_ = false;
+  std::string scratch_;
 };
 
 }  // namespace xtext

@@ -289,11 +289,10 @@ TEST(ModelXTest, LargeMeshesContinueInFurtherSurfaces) {
 }
 
 TEST(XTextTest, CleanUpAndNumbers) {
-  std::vector<xtext::BracePair> pairs;
-  EXPECT_EQ(xtext::Clean("A  {\r\n  1;\t2; } \n B{}", pairs), "A{1;2;}B{}");
-  ASSERT_EQ(pairs.size(), 2u);
-  EXPECT_EQ(pairs[0].open, 1u);
-  EXPECT_EQ(pairs[0].close, 6u);
+  EXPECT_EQ(xtext::CleanSegment("A  {\r\n  1;\t2; } \n B{}", false, false), "A{1;2;}B{}");
+  EXPECT_EQ(xtext::CleanSegment("  a b  ", true, true), "a b");
+  EXPECT_EQ(xtext::CleanSegment("  a b  ", false, false), "  a b  ");
+  EXPECT_EQ(xtext::CleanSegment("0.125;0.25;0.5;1.0 {", false, false), "0.125;0.25;0.5;1.0{");
   EXPECT_EQ(xtext::FindFirstLetter("1.5e-3;2E4;x"), 11u);
   EXPECT_EQ(xtext::FindFirstLetter("12;e5"), 3u);
   EXPECT_EQ(xtext::ToInt(" -12x"), -12);
