@@ -12,20 +12,9 @@ namespace xtext {
 
 namespace {
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // The blanks the C library skips before a number.
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// Whether the 'e' or 'E' at i is the exponent of a number: a digit or point before it, and
-// digits (after an optional sign) after it.
-bool IsExponent(std::string_view s, size_t i) {
-  if (i == 0 || (s[i] != 'e' && s[i] != 'E')) return false;
-  if (!IsDigit(s[i - 1]) && s[i - 1] != '.') return false;
-  size_t j = i + 1;
-  if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-  return j < s.size() && IsDigit(s[j]);
-}
 
 // The common form of a number, -123.456, read exactly as the C library reads it: when its
 // digits fit in 53 bits and it has at most 22 decimals, digits / 10^decimals is one correctly
@@ -101,22 +90,6 @@ std::string CleanSegment(std::string_view raw, bool brace_before, bool brace_aft
   }
   out.resize(static_cast<size_t>(o - base));
   return out;
-}
-
-std::string_view Trim(std::string_view s) {
-  const size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const size_t last = s.find_last_not_of(" \t");
-  return s.substr(first, last - first + 1);
-}
-
-size_t FindFirstLetter(std::string_view s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    i = SkipBelowLetters(s, i);
-    if (i == s.size()) break;
-    if (IsLetter(s[i]) && !IsExponent(s, i)) return i;
-  }
-  return std::string_view::npos;
 }
 
 int ToInt(std::string_view s) {

@@ -12,15 +12,8 @@ namespace xtext {
 // without spaces next to a brace, counting the braces on either side of the piece.
 std::string CleanSegment(std::string_view raw, bool brace_before, bool brace_after);
 
-// Without leading and trailing spaces and tabs.
-std::string_view Trim(std::string_view s);
-
 // From i, past the whole groups of eight bytes that hold no letter (it may stop early).
 size_t SkipBelowLetters(std::string_view s, size_t i);
-
-// Position of the first letter, or npos. The exponent letter of a number (1e-5) belongs to
-// the number and is not taken for one.
-size_t FindFirstLetter(std::string_view s);
 
 // The leading integer as atoi reads it (blanks, a sign, digits), held within the int range;
 // 0 when there is none.
@@ -45,8 +38,9 @@ class Pieces {
 
 // The pieces of a list read straight from raw template text, as the clean-up would leave
 // it: control characters are dropped, and spaces too when drop_spaces is set (how mesh
-// bodies are read). The text must hold no brace. Pieces come raw, with what their reader
-// needs to know, and are cleaned only when a reader needs it.
+// bodies are read). Spaces next to a brace are not looked for: the text must hold no brace
+// unless every space is dropped. Pieces come raw, with what their reader needs to know, and
+// are cleaned only when a reader needs it.
 class RawPieces {
  public:
   struct Piece {

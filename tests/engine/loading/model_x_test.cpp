@@ -194,7 +194,10 @@ TEST(ModelXTest, TemplatesAfterTheFramesKeepThem) {
 // mesh without normals has its own computed and leaves the earlier mesh's as given.
 TEST(ModelXTest, NormalsAndTextureCoordinates) {
   std::string eight = "Mesh m {\n 8;\n";
-  for (int i = 0; i < 8; ++i) eight += std::to_string(i) + ";0;0;" + (i == 7 ? ";\n" : ",\n");
+  // Vertex 5 is written with an exponent, which does not end the mesh's own text.
+  for (int i = 0; i < 8; ++i) {
+    eight += (i == 5 ? "0.5E+1" : std::to_string(i)) + ";0;0;" + (i == 7 ? ";\n" : ",\n");
+  }
   eight +=
       " 1;\n 3;0,1,2;;\n MeshNormals {\n  4;\n  0;1;0;,\n  0;0;1;,\n  1;0;0;,\n  0;0;-1;;\n"
       "  0;\n }\n MeshTextureCoords {\n  2;\n  0.25;0.5;,\n  1e-1;2.5E+1;;\n }\n}\n";
@@ -204,6 +207,8 @@ TEST(ModelXTest, NormalsAndTextureCoordinates) {
   ASSERT_NE(mesh, nullptr);
   ASSERT_EQ(mesh->CountSurfaces(), 2);
   const Surface* s = mesh->GetSurface(1);
+  EXPECT_EQ(s->CountVertices(), 8);
+  EXPECT_FLOAT_EQ(s->VertexX(5), 5);
   EXPECT_FLOAT_EQ(s->VertexNY(0), 1);
   EXPECT_FLOAT_EQ(s->VertexNZ(1), 1);
   EXPECT_FLOAT_EQ(s->VertexNZ(3), -1);
@@ -293,8 +298,6 @@ TEST(XTextTest, CleanUpAndNumbers) {
   EXPECT_EQ(xtext::CleanSegment("  a b  ", true, true), "a b");
   EXPECT_EQ(xtext::CleanSegment("  a b  ", false, false), "  a b  ");
   EXPECT_EQ(xtext::CleanSegment("0.125;0.25;0.5;1.0 {", false, false), "0.125;0.25;0.5;1.0{");
-  EXPECT_EQ(xtext::FindFirstLetter("1.5e-3;2E4;x"), 11u);
-  EXPECT_EQ(xtext::FindFirstLetter("12;e5"), 3u);
   EXPECT_EQ(xtext::ToInt(" -12x"), -12);
   EXPECT_EQ(xtext::ToInt("99999999999"), 2147483647);
   EXPECT_EQ(xtext::ToInt("abc"), 0);
