@@ -49,7 +49,7 @@ class CountedList {
   // list. True when a ";;" ended the list; the text goes on after it. A piece comes as a
   // number reader takes it (see RawPieces::WithoutLeadingCommas).
   template <class Fn>
-  bool Pieces(Fn fn) {
+  bool ForEach(Fn fn) {
     xtext::RawPieces::Piece piece;
     bool want = true;
     for (size_t k = 0; pieces_.Next(';', piece); ++k) {
@@ -79,7 +79,7 @@ size_t ReadGroups(CountedList& list, size_t count, bool& ended, Fn fn) {
   float v[width];
   size_t groups = 0;
   int k = 0;
-  ended = list.Pieces([&](const xtext::RawPieces::Piece& piece) {
+  ended = list.ForEach([&](const xtext::RawPieces::Piece& piece) {
     if (groups == count) return false;
     v[k++] = ToFloat(list.Number(piece));
     if (k == width) {
@@ -215,7 +215,7 @@ void XMeshBuilder::ReadFaces(CountedList& text) {
   if (text.Count(count) && count > 0) {
     int faces = 0;
     size_t i = 0;
-    text.Pieces([&](const xtext::RawPieces::Piece& piece) {
+    text.ForEach([&](const xtext::RawPieces::Piece& piece) {
       if (i++ % 2 == 0) return true;  // the corner count, not used
       AddFace(text.Number(piece));
       return ++faces < count;

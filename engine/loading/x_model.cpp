@@ -3,6 +3,7 @@
 // what it holds again, so one load does at most a fixed multiple of the text's size in work.
 #include "engine/loading/x_model.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +12,6 @@
 #include "engine/core/mesh.h"
 #include "engine/loading/x_mesh.h"
 #include "engine/loading/x_node_tree.h"
-#include "engine/loading/x_text.h"
 
 namespace {
 
@@ -74,7 +74,9 @@ void BuildFrame(Mesh& mesh, const XNodeTree& tree, uint32_t frame,
 
 void BuildModel(Mesh& mesh, std::string_view raw) {
   const XNodeTree tree(raw);
-  size_t work = kWorkPerByte * raw.size() + kWorkFloor;
+  const size_t most = (SIZE_MAX - kWorkFloor) / kWorkPerByte;
+  size_t work =
+      (raw.size() < most ? kWorkPerByte * raw.size() : SIZE_MAX - kWorkFloor) + kWorkFloor;
   const std::vector<XMaterial> global =
       XParseMaterials(tree, tree.Find(tree.Root(), "material", work));
   std::vector<uint32_t> frames = tree.Find(tree.Root(), "frame", work);
