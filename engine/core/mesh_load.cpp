@@ -5,9 +5,17 @@
 
 namespace {
 
-// The ending is compared exactly; a name shorter than it has no ending.
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The ending is compared without regard to letter case (files made where names ignore it end
+// in .3DS or .X as often as not); a name shorter than it has no ending.
 bool EndsWith(const std::string& file, const std::string& suffix) {
-  return Right(file, static_cast<int>(suffix.size())) == suffix;
+  const std::string ending = Right(file, static_cast<int>(suffix.size()));
+  if (ending.size() != suffix.size()) return false;
+  for (size_t i = 0; i < ending.size(); ++i) {
+    if (Lower(ending[i]) != Lower(suffix[i])) return false;
+  }
+  return true;
 }
 
 using ReadFn = Entity* (*)(const std::string&, Entity*);
