@@ -359,7 +359,7 @@ void api_ParticleVector(Entity* e, float x, float y, float z);
 Entity* api_CreateFluid(void);
 // The field from now on is the array (read in place, x fastest) at the fluid's local points.
 void api_FluidArray(Entity* fluid, const float* data, int32_t width, int32_t height, int32_t depth);
-// The field from now on is the function, at world points.
+// The field from now on is the function, at world points; null leaves the field as it is.
 void api_FluidFunction(Entity* fluid, api_FieldFunction function);
 // The field value where the surface lies.
 void api_FluidThreshold(Entity* fluid, float threshold);
