@@ -21,8 +21,6 @@ class RigidBody;
 class Shader;
 class Surface;
 class Texture;
-
-extern "C" {
 #else
 typedef struct Action Action;
 typedef struct Brush Brush;
@@ -33,6 +31,14 @@ typedef struct RigidBody RigidBody;
 typedef struct Shader Shader;
 typedef struct Surface Surface;
 typedef struct Texture Texture;
+#endif
+
+// Application functions that the engine calls back.
+typedef float (*api_FieldFunction)(float x, float y, float z);
+typedef void (*api_ParticleFunction)(Entity* particle, int32_t life);
+
+#ifdef __cplusplus
+extern "C" {
 #endif
 
 // Entities: the tree, transforms, appearance, animation and collision settings
@@ -147,6 +153,11 @@ void api_SkinMesh(Entity* mesh, int32_t surface, int32_t vertex, int32_t bone1, 
                   float weight4);
 // Shader := shader on every surface the mesh draws.
 void api_ShadeMesh(Entity* mesh, Shader* shader);
+// 1 when a triangle of a meets one of b in world space (touching counts).
+int32_t api_MeshesIntersect(Entity* a, Entity* b);
+// A new mesh in world space without a parent: method 0 a minus b, 1 a union b, 2 a
+// intersection b; null for another method.
+Entity* api_MeshCSG(Entity* a, Entity* b, int32_t method);
 
 // Bones
 Entity* api_CreateBone(Entity* mesh, Entity* parent);
@@ -237,6 +248,27 @@ void api_RenderWorld(void);
 // Polygons drawn as lines for any non-zero value, filled for 0.
 void api_Wireframe(int32_t enable);
 
+// Picks: the nearest pickable entity along a line, and the results of the last pick
+Entity* api_LinePick(float x, float y, float z, float dx, float dy, float dz, float radius);
+// Along the entity's own z axis, scale included.
+Entity* api_EntityPick(Entity* e, float range);
+// From a window point, y counted up from the bottom of the window.
+Entity* api_CameraPick(Entity* camera, float x, float y);
+// 1 when nothing pickable but target lies between the two; the pick results stay as they were.
+int32_t api_EntityVisible(Entity* source, Entity* target);
+float api_PickedX(void);
+float api_PickedY(void);
+float api_PickedZ(void);
+float api_PickedNX(void);
+float api_PickedNY(void);
+float api_PickedNZ(void);
+float api_PickedTime(void);
+// Null after a miss, and once the entity has been freed.
+Entity* api_PickedEntity(void);
+// Null after a miss, for an entity that is not a mesh, and once the mesh has been freed.
+Surface* api_PickedSurface(void);
+int32_t api_PickedTriangle(void);
+
 // Cameras
 Entity* api_CreateCamera(Entity* parent);
 void api_CameraViewport(Entity* camera, int32_t x, int32_t y, int32_t width, int32_t height);
@@ -296,6 +328,49 @@ void api_UseMatrix(Shader* shader, const char* name, int32_t type);
 void api_ShadeEntity(Entity* e, Shader* shader);
 Material* api_LoadMaterial(const char* file, int32_t flags, int32_t frame_width,
                            int32_t frame_height, int32_t first_frame, int32_t frame_count);
+
+// Sprites
+Entity* api_CreateSprite(Entity* parent);
+Entity* api_LoadSprite(const char* file, int32_t flags, Entity* parent);
+void api_RotateSprite(Entity* sprite, float angle);
+void api_ScaleSprite(Entity* sprite, float x, float y);
+void api_HandleSprite(Entity* sprite, float x, float y);
+void api_SpriteViewMode(Entity* sprite, int32_t mode);
+void api_SpriteRenderMode(Entity* sprite, int32_t mode);
+
+// Particle emitters
+Entity* api_CreateParticleEmitter(Entity* particle, Entity* parent);
+void api_EmitterVector(Entity* emitter, float x, float y, float z);
+void api_EmitterRate(Entity* emitter, float rate);
+void api_EmitterParticleLife(Entity* emitter, int32_t life);
+// Called for every live particle at each update with its remaining life; null for none.
+void api_EmitterParticleFunction(Entity* emitter, api_ParticleFunction function);
+void api_EmitterParticleSpeed(Entity* emitter, float speed);
+void api_EmitterVariance(Entity* emitter, float variance);
+
+// Particle batches, set through an entity that shares their texture, blend and order
+// The change of a trail's colour per frame: colour 0..255, alpha as given.
+void api_ParticleColor(Entity* e, float red, float green, float blue, float alpha);
+void api_ParticleTrail(Entity* e, int32_t length);
+// The drift of a trail's points per frame.
+void api_ParticleVector(Entity* e, float x, float y, float z);
+
+// Fluids and their blobs
+Entity* api_CreateFluid(void);
+// The field from now on is the array (read in place, x fastest) at the fluid's local points.
+void api_FluidArray(Entity* fluid, const float* data, int32_t width, int32_t height, int32_t depth);
+// The field from now on is the function, at world points; null leaves the field as it is.
+void api_FluidFunction(Entity* fluid, api_FieldFunction function);
+// The field value where the surface lies.
+void api_FluidThreshold(Entity* fluid, float threshold);
+// A blob of the fluid's metaball field; one given no fluid adds to none.
+Entity* api_CreateBlob(Entity* fluid, float charge, Entity* parent);
+
+// Voxel sprites
+// Null for a slice count outside 1..8191.
+Entity* api_CreateVoxelSprite(int32_t slices, Entity* parent);
+// The next of at most eight materials.
+void api_VoxelSpriteMaterial(Entity* voxel, Material* material);
 
 // Actions
 Action* api_ActionMoveBy(Entity* e, float x, float y, float z, float rate);

@@ -84,6 +84,10 @@ void glue_TTexture_FilterFlags(Texture* texture);
 // The world
 void glue_TGlobal_UpdateEntityAnim(Entity* mesh);
 
+// Picks: the nearest pickable entity along a line, and the results of the last pick
+// The line from (x, y, z) to (x2, y2, z2), world coordinates, swept with radius.
+Entity* glue_TPick_Pick(float x, float y, float z, float x2, float y2, float z2, float radius);
+
 // Cameras
 void glue_TCamera_Update(Entity* camera);
 void glue_TCamera_Render(Entity* camera);
@@ -102,6 +106,13 @@ void glue_TCamera_UpdateEntityRender(Entity* e, Entity* camera);
 // Lights
 void glue_TLight_Update(Entity* light);
 
+// Sprites
+// The pixel rectangle (x, y, w, h) of a texture of tw x th pixels on the quad, y downward.
+void glue_TSprite_SpriteTexCoords(Entity* sprite, float x, float y, float w, float h, float tw,
+                                  float th, int32_t set);
+void glue_TSprite_SpriteVertexColor(Entity* sprite, int32_t vertex, float red, float green,
+                                    float blue);
+
 // The commands' glue over the maths helpers
 // Receives the quaternion as w, x, y, z.
 void glue_QuatFromAxisAngle(float angle, float axis_x, float axis_y, float axis_z, float* w,
@@ -118,6 +129,9 @@ int32_t* statics_Int(int32_t class_code, int32_t field_code);
 float* statics_Float(int32_t class_code, int32_t field_code);
 // The root pivot for (21, 15), else null.
 Entity* statics_RootEntity(int32_t class_code, int32_t field_code);
+// The pick results for (35, 9) and (35, 10), else null.
+Entity* statics_PickedEntity(int32_t class_code, int32_t field_code);
+Surface* statics_PickedSurface(int32_t class_code, int32_t field_code);
 // Element count of an engine list; 0 for a pair that names none.
 int32_t statics_ListSize(int32_t class_code, int32_t list_code);
 // The element at *cursor (clamped to the list), then *cursor grows by 1; a pair of another

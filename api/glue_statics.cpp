@@ -5,6 +5,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/global.h"
 #include "engine/core/light.h"
+#include "engine/core/pick.h"
 #include "engine/core/pivot.h"
 #include "engine/core/texture.h"
 #include "engine/loading/action.h"
@@ -36,6 +37,19 @@ int32_t* LightInt(int code) {
     case 2: return &Light::no_lights;
     case 3: return &Light::max_lights;
     case 4: return Light::gl_light;
+    default: return nullptr;
+  }
+}
+
+float* PickFloat(int code) {
+  switch (code) {
+    case 2: return &Pick::picked_x;
+    case 3: return &Pick::picked_y;
+    case 4: return &Pick::picked_z;
+    case 5: return &Pick::picked_nx;
+    case 6: return &Pick::picked_ny;
+    case 7: return &Pick::picked_nz;
+    case 8: return &Pick::picked_time;
     default: return nullptr;
   }
 }
@@ -78,6 +92,7 @@ int32_t* statics_Int(int32_t class_code, int32_t field_code) {
   switch (class_code) {
     case GLUE_GLOBAL: return GlobalInt(field_code);
     case GLUE_LIGHT: return LightInt(field_code);
+    case GLUE_PICK: return field_code == 11 ? &Pick::picked_triangle : nullptr;
     default: return nullptr;
   }
 }
@@ -87,6 +102,7 @@ float* statics_Float(int32_t class_code, int32_t field_code) {
     case GLUE_GLOBAL: return GlobalFloat(field_code);
     case GLUE_CAMERA: return CameraFloat(field_code);
     case GLUE_ENTITY: return EntityFloat(field_code);
+    case GLUE_PICK: return PickFloat(field_code);
     default: return nullptr;
   }
 }
@@ -95,11 +111,21 @@ Entity* statics_RootEntity(int32_t class_code, int32_t field_code) {
   return Is(class_code, field_code, GLUE_GLOBAL, 15) ? Global::root_ent : nullptr;
 }
 
+// The getters' values: null once the picked entity, or the mesh of the surface, is freed.
+Entity* statics_PickedEntity(int32_t class_code, int32_t field_code) {
+  return Is(class_code, field_code, GLUE_PICK, 9) ? Pick::PickedEntity() : nullptr;
+}
+
+Surface* statics_PickedSurface(int32_t class_code, int32_t field_code) {
+  return Is(class_code, field_code, GLUE_PICK, 10) ? Pick::PickedSurface() : nullptr;
+}
+
 int32_t statics_ListSize(int32_t class_code, int32_t list_code) {
   if (Is(class_code, list_code, GLUE_ACTION, 1)) return Action::action_list.size();
   if (Is(class_code, list_code, GLUE_CAMERA, 1)) return Camera::cam_list.size();
   if (Is(class_code, list_code, GLUE_ENTITY, 1)) return Entity::entity_list.size();
   if (Is(class_code, list_code, GLUE_ENTITY, 26)) return Entity::animate_list.size();
+  if (Is(class_code, list_code, GLUE_PICK, 1)) return Pick::ent_list.size();
   if (Is(class_code, list_code, GLUE_LIGHT, 5))
     return static_cast<int32_t>(Light::light_list.size());
   if (Is(class_code, list_code, GLUE_TEXTURE, 2))
@@ -120,9 +146,9 @@ Entity* statics_ListItem_Camera(int32_t class_code, int32_t list_code, int32_t* 
 Entity* statics_ListItem_Entity(int32_t class_code, int32_t list_code, int32_t* cursor) {
   if (Is(class_code, list_code, GLUE_ENTITY, 1))
     return glue::CursorItem(Entity::entity_list, cursor);
-  if (Is(class_code, list_code, GLUE_ENTITY, 26)) {
+  if (Is(class_code, list_code, GLUE_ENTITY, 26))
     return glue::CursorItem(Entity::animate_list, cursor);
-  }
+  if (Is(class_code, list_code, GLUE_PICK, 1)) return glue::CursorItem(Pick::ent_list, cursor);
   return nullptr;
 }
 

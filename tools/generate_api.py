@@ -17,7 +17,10 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 TABLE = ROOT / "api" / "operations.table"
 
 # Engine classes that cross the interface as Entity* and are checked for their class.
-ENTITY_FAMILY = {"Entity", "Pivot", "Mesh", "Camera", "Light", "Bone"}
+ENTITY_FAMILY = {
+    "Entity", "Pivot", "Mesh", "Camera", "Light", "Bone", "Sprite", "Fluid", "ParticleEmitter",
+    "VoxelSprite",
+}
 # Other engine objects, crossing as pointers to themselves.
 OBJECTS = {
     "Surface", "Brush", "Texture", "Material", "Shader", "Action", "Constraint", "RigidBody",
@@ -27,6 +30,15 @@ OBJECTS = {
 FLAT_TYPES = sorted({"Entity"} | OBJECTS - {"Matrix", "AnimationKeys"})
 GLUE_TYPES = ["AnimationKeys", "Bone", "Matrix"]
 STRUCTS = {"Matrix", "AnimationKeys"}
+# Application functions the engine calls back, by the table's name: the C type that crosses
+# and its declaration (the same type as the engine's).
+FUNCTIONS = {
+    "FieldFunction": (
+        "api_FieldFunction", "typedef float (*api_FieldFunction)(float x, float y, float z);"),
+    "ParticleFunction": (
+        "api_ParticleFunction",
+        "typedef void (*api_ParticleFunction)(Entity* particle, int32_t life);"),
+}
 SCALARS = {"int": "int32_t", "float": "float", "double": "double", "flag": "uint8_t"}
 
 
@@ -62,6 +74,8 @@ class Param:
             self.c_type = "Entity*"
         elif spec in OBJECTS:
             self.kind, self.c_type = "pointer", f"{spec}*"
+        elif spec in FUNCTIONS:
+            self.kind, self.c_type = "pointer", FUNCTIONS[spec][0]
         elif spec.endswith("*"):
             self.kind, self.c_type = "pointer", spec
         else:
@@ -255,10 +269,15 @@ FLAT_HEADER = """{generated}
 
 #ifdef __cplusplus
 {cxx_classes}
-
-extern "C" {{
 #else
 {c_types}
+#endif
+
+// Application functions that the engine calls back.
+{functions}
+
+#ifdef __cplusplus
+extern "C" {{
 #endif
 {body}
 #ifdef __cplusplus
@@ -323,10 +342,15 @@ def class_declarations(names):
     return "\n".join(f"{'struct' if name in STRUCTS else 'class'} {name};" for name in names)
 
 
+def function_types():
+    return "\n".join(declaration for _, declaration in FUNCTIONS.values())
+
+
 def render(groups):
     c_types = "\n".join(f"typedef struct {name} {name};" for name in FLAT_TYPES)
     flat = FLAT_HEADER.format(generated=GENERATED, cxx_classes=class_declarations(FLAT_TYPES),
-                              c_types=c_types, body=declarations(groups, {"api"}))
+                              c_types=c_types, functions=function_types(),
+                              body=declarations(groups, {"api"}))
     glue = GLUE_HEADER.format(generated=GENERATED, cxx_classes=class_declarations(GLUE_TYPES),
                               body=declarations(groups, {"glue", "field"}))
     flat_source = FORWARD_SOURCE.format(generated=GENERATED, header="api/flat.h",

@@ -521,6 +521,19 @@ void api_SkinMesh(Entity* mesh_arg, int32_t surface, int32_t vertex, int32_t bon
   mesh->SkinMesh(surface, vertex, bone1, weight1, bone2, weight2, bone3, weight3, bone4, weight4);
 }
 
+int32_t api_MeshesIntersect(Entity* a_arg, Entity* b_arg) {
+  Mesh* const a = dynamic_cast<Mesh*>(a_arg);
+  Mesh* const b = dynamic_cast<Mesh*>(b_arg);
+  if (!a) return 0;
+  return a->MeshesIntersect(b);
+}
+
+Entity* api_MeshCSG(Entity* a_arg, Entity* b_arg, int32_t method) {
+  Mesh* const a = dynamic_cast<Mesh*>(a_arg);
+  Mesh* const b = dynamic_cast<Mesh*>(b_arg);
+  return Mesh::MeshCSG(a, b, method);
+}
+
 // Bones
 
 Entity* api_CreateBone(Entity* mesh_arg, Entity* parent) {
@@ -859,6 +872,43 @@ void api_UpdateWorld(float speed) { Global::UpdateWorld(speed); }
 
 void api_RenderWorld() { Global::RenderWorld(); }
 
+// Picks: the nearest pickable entity along a line, and the results of the last pick
+
+Entity* api_LinePick(float x, float y, float z, float dx, float dy, float dz, float radius) {
+  return Pick::LinePick(x, y, z, dx, dy, dz, radius);
+}
+
+Entity* api_EntityPick(Entity* e, float range) { return Pick::EntityPick(e, range); }
+
+Entity* api_CameraPick(Entity* camera_arg, float x, float y) {
+  Camera* const camera = dynamic_cast<Camera*>(camera_arg);
+  return Pick::CameraPick(camera, x, y);
+}
+
+int32_t api_EntityVisible(Entity* source, Entity* target) {
+  return Pick::EntityVisible(source, target);
+}
+
+float api_PickedX() { return Pick::PickedX(); }
+
+float api_PickedY() { return Pick::PickedY(); }
+
+float api_PickedZ() { return Pick::PickedZ(); }
+
+float api_PickedNX() { return Pick::PickedNX(); }
+
+float api_PickedNY() { return Pick::PickedNY(); }
+
+float api_PickedNZ() { return Pick::PickedNZ(); }
+
+float api_PickedTime() { return Pick::PickedTime(); }
+
+Entity* api_PickedEntity() { return Pick::PickedEntity(); }
+
+Surface* api_PickedSurface() { return Pick::PickedSurface(); }
+
+int32_t api_PickedTriangle() { return Pick::PickedTriangle(); }
+
 // Cameras
 
 Entity* api_CreateCamera(Entity* parent) { return Camera::CreateCamera(parent); }
@@ -1095,6 +1145,144 @@ Material* api_LoadMaterial(const char* file_arg, int32_t flags, int32_t frame_wi
                            int32_t frame_height, int32_t first_frame, int32_t frame_count) {
   const std::string file = TextArg(file_arg, "api_LoadMaterial");
   return Material::LoadMaterial(file, flags, frame_width, frame_height, first_frame, frame_count);
+}
+
+// Sprites
+
+Entity* api_CreateSprite(Entity* parent) { return Sprite::CreateSprite(parent); }
+
+Entity* api_LoadSprite(const char* file_arg, int32_t flags, Entity* parent) {
+  const std::string file = TextArg(file_arg, "api_LoadSprite");
+  return Sprite::LoadSprite(file, flags, parent);
+}
+
+void api_RotateSprite(Entity* sprite_arg, float angle) {
+  Sprite* const sprite = dynamic_cast<Sprite*>(sprite_arg);
+  if (!sprite) return;
+  sprite->RotateSprite(angle);
+}
+
+void api_ScaleSprite(Entity* sprite_arg, float x, float y) {
+  Sprite* const sprite = dynamic_cast<Sprite*>(sprite_arg);
+  if (!sprite) return;
+  sprite->ScaleSprite(x, y);
+}
+
+void api_HandleSprite(Entity* sprite_arg, float x, float y) {
+  Sprite* const sprite = dynamic_cast<Sprite*>(sprite_arg);
+  if (!sprite) return;
+  sprite->HandleSprite(x, y);
+}
+
+void api_SpriteViewMode(Entity* sprite_arg, int32_t mode) {
+  Sprite* const sprite = dynamic_cast<Sprite*>(sprite_arg);
+  if (!sprite) return;
+  sprite->SpriteViewMode(mode);
+}
+
+void api_SpriteRenderMode(Entity* sprite_arg, int32_t mode) {
+  Sprite* const sprite = dynamic_cast<Sprite*>(sprite_arg);
+  if (!sprite) return;
+  sprite->SpriteRenderMode(mode);
+}
+
+// Particle emitters
+
+Entity* api_CreateParticleEmitter(Entity* particle, Entity* parent) {
+  return ParticleEmitter::CreateParticleEmitter(particle, parent);
+}
+
+void api_EmitterVector(Entity* emitter_arg, float x, float y, float z) {
+  ParticleEmitter* const emitter = dynamic_cast<ParticleEmitter*>(emitter_arg);
+  if (!emitter) return;
+  emitter->EmitterVector(x, y, z);
+}
+
+void api_EmitterRate(Entity* emitter_arg, float rate) {
+  ParticleEmitter* const emitter = dynamic_cast<ParticleEmitter*>(emitter_arg);
+  if (!emitter) return;
+  emitter->EmitterRate(rate);
+}
+
+void api_EmitterParticleLife(Entity* emitter_arg, int32_t life) {
+  ParticleEmitter* const emitter = dynamic_cast<ParticleEmitter*>(emitter_arg);
+  if (!emitter) return;
+  emitter->EmitterParticleLife(life);
+}
+
+void api_EmitterParticleFunction(Entity* emitter_arg, api_ParticleFunction function) {
+  ParticleEmitter* const emitter = dynamic_cast<ParticleEmitter*>(emitter_arg);
+  if (!emitter) return;
+  emitter->EmitterParticleFunction(function);
+}
+
+void api_EmitterParticleSpeed(Entity* emitter_arg, float speed) {
+  ParticleEmitter* const emitter = dynamic_cast<ParticleEmitter*>(emitter_arg);
+  if (!emitter) return;
+  emitter->EmitterParticleSpeed(speed);
+}
+
+void api_EmitterVariance(Entity* emitter_arg, float variance) {
+  ParticleEmitter* const emitter = dynamic_cast<ParticleEmitter*>(emitter_arg);
+  if (!emitter) return;
+  emitter->EmitterVariance(variance);
+}
+
+// Particle batches, set through an entity that shares their texture, blend and order
+
+void api_ParticleColor(Entity* e, float red, float green, float blue, float alpha) {
+  if (!e) return;
+  ParticleBatch::ParticleColor(e, red, green, blue, alpha);
+}
+
+void api_ParticleTrail(Entity* e, int32_t length) {
+  if (!e) return;
+  ParticleBatch::ParticleTrail(e, length);
+}
+
+void api_ParticleVector(Entity* e, float x, float y, float z) {
+  if (!e) return;
+  ParticleBatch::ParticleVector(e, x, y, z);
+}
+
+// Fluids and their blobs
+
+Entity* api_CreateFluid() { return Fluid::CreateFluid(); }
+
+void api_FluidArray(Entity* fluid_arg, const float* data, int32_t width, int32_t height,
+                    int32_t depth) {
+  Fluid* const fluid = dynamic_cast<Fluid*>(fluid_arg);
+  if (!fluid) return;
+  fluid->FluidArray(data, width, height, depth);
+}
+
+void api_FluidFunction(Entity* fluid_arg, api_FieldFunction function) {
+  Fluid* const fluid = dynamic_cast<Fluid*>(fluid_arg);
+  if (!fluid || !function) return;
+  fluid->FluidFunction(function);
+}
+
+void api_FluidThreshold(Entity* fluid_arg, float threshold) {
+  Fluid* const fluid = dynamic_cast<Fluid*>(fluid_arg);
+  if (!fluid) return;
+  fluid->threshold = threshold;
+}
+
+Entity* api_CreateBlob(Entity* fluid_arg, float charge, Entity* parent) {
+  Fluid* const fluid = dynamic_cast<Fluid*>(fluid_arg);
+  return Blob::CreateBlob(fluid, charge, parent);
+}
+
+// Voxel sprites
+
+Entity* api_CreateVoxelSprite(int32_t slices, Entity* parent) {
+  return VoxelSprite::CreateVoxelSprite(slices, parent);
+}
+
+void api_VoxelSpriteMaterial(Entity* voxel_arg, Material* material) {
+  VoxelSprite* const voxel = dynamic_cast<VoxelSprite*>(voxel_arg);
+  if (!voxel || !material) return;
+  voxel->VoxelSpriteMaterial(material);
 }
 
 // Actions

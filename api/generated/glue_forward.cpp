@@ -300,6 +300,12 @@ void glue_TGlobal_UpdateEntityAnim(Entity* mesh_arg) {
   Global::UpdateEntityAnim(mesh);
 }
 
+// Picks: the nearest pickable entity along a line, and the results of the last pick
+
+Entity* glue_TPick_Pick(float x, float y, float z, float x2, float y2, float z2, float radius) {
+  return Pick::PickBetween(x, y, z, x2, y2, z2, radius);
+}
+
 // Cameras
 
 void glue_TCamera_Update(Entity* camera_arg) {
@@ -379,6 +385,22 @@ void glue_TLight_Update(Entity* light_arg) {
   Light* const light = dynamic_cast<Light*>(light_arg);
   if (!light) return;
   light->Update();
+}
+
+// Sprites
+
+void glue_TSprite_SpriteTexCoords(Entity* sprite_arg, float x, float y, float w, float h, float tw,
+                                  float th, int32_t set) {
+  Sprite* const sprite = dynamic_cast<Sprite*>(sprite_arg);
+  if (!sprite) return;
+  sprite->SpriteTexCoords(x, y, w, h, tw, th, set);
+}
+
+void glue_TSprite_SpriteVertexColor(Entity* sprite_arg, int32_t vertex, float red, float green,
+                                    float blue) {
+  Sprite* const sprite = dynamic_cast<Sprite*>(sprite_arg);
+  if (!sprite) return;
+  sprite->SpriteVertexColor(vertex, red, green, blue);
 }
 
 // The commands' glue over the maths helpers

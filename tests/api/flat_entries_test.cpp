@@ -11,8 +11,8 @@
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
 #include "engine/core/pivot.h"
-#include "engine/core/render_fixture.h"
 #include "engine/core/texture.h"
+#include "engine/effects/particle_batch.h"
 #include "engine/effects/shader.h"
 #include "engine/loading/action.h"
 #include "framework/runtime.h"
@@ -143,7 +143,15 @@ TEST_F(FlatEntriesGlTest, ShadeEntityReachesTheSurfacesAMeshDraws) {
   Entity* pivot = api_CreatePivot(nullptr);
   api_ShadeEntity(pivot, shader);  // nothing to shade, nothing changes
 
-  Entity* sprite = rendertest::TestSprite::Create();
+  // Every class of mesh: a sprite, and the surfaces its copy shares; a fluid, a voxel sprite
+  // and a particle batch.
+  Entity* sprite = api_CreateSprite(nullptr);
+  Entity* sprite_copy = api_CopyEntity(sprite, nullptr);
+  Entity* fluid = api_CreateFluid();
+  Entity* voxel = api_CreateVoxelSprite(2, nullptr);
+  api_ParticleTrail(sprite, 2);
+  ASSERT_EQ(ParticleBatch::particle_batch_list.size(), 1);
+  Entity* batch = ParticleBatch::particle_batch_list.front();
   Entity* source = api_CreateCube(nullptr);
   Entity* repeat = api_RepeatMesh(source, nullptr);
   ASSERT_EQ(AsMesh(repeat)->no_surfs, -1);
@@ -154,9 +162,14 @@ TEST_F(FlatEntriesGlTest, ShadeEntityReachesTheSurfacesAMeshDraws) {
   }
   ASSERT_EQ(api_CountSurfaces(uncounted), 0);
 
-  for (Entity* e : {sprite, repeat, uncounted}) {
+  for (Entity* e : {sprite, fluid, voxel, batch, repeat, uncounted}) {
+    ASSERT_NE(e, nullptr);
+    ASSERT_FALSE(AsMesh(e)->surf_list.empty()) << e->class_name;
     api_ShadeEntity(e, shader);
     for (Surface* s : AsMesh(e)->surf_list) EXPECT_EQ(s->ShaderMat, shader) << e->class_name;
+    if (e == sprite) {
+      EXPECT_EQ(api_GetSurface(sprite_copy, 1)->ShaderMat, shader);
+    }
     api_ShadeMesh(e, nullptr);
     for (Surface* s : AsMesh(e)->surf_list) EXPECT_EQ(s->ShaderMat, nullptr);
   }
@@ -263,6 +276,7 @@ TEST(FlatEntriesTest, NullTextRaisesAndLeavesTheEngineUntouched) {
       {"LoadAnimTexture", [] { api_LoadAnimTexture(nullptr, 1, 8, 8, 0, 1); }},
       {"LoadBrush", [] { api_LoadBrush(nullptr, 1, 1, 1); }},
       {"LoadMaterial", [] { api_LoadMaterial(nullptr, 1, 8, 8, 0, 1); }},
+      {"LoadSprite", [] { api_LoadSprite(nullptr, 1, nullptr); }},
       {"TextureFilter", [] { api_TextureFilter(nullptr, 4); }},
       {"LoadShader", [] { api_LoadShader("s", "v.glsl", nullptr); }},
       {"CreateShader", [] { api_CreateShader(nullptr, "", ""); }},

@@ -15,9 +15,10 @@
 #include "engine/core/light.h"
 #include "engine/core/matrix.h"
 #include "engine/core/mesh.h"
+#include "engine/core/pick.h"
 #include "engine/core/pivot.h"
-#include "engine/core/render_fixture.h"
 #include "engine/core/texture.h"
+#include "engine/effects/sprite.h"
 #include "engine/loading/action.h"
 
 namespace {
@@ -161,7 +162,7 @@ TEST(GlueFieldsTest, CameraLightSpriteBoneKeysAndActionCodes) {
             {&Light::light_no, &Light::no_lights, &Light::max_lights, &Light::gl_light[0]});
   EXPECT_EQ(fields_Light_Byte(camera, 6), nullptr);
 
-  auto* sprite = rendertest::TestSprite::Create();
+  auto* sprite = dynamic_cast<Sprite*>(api_CreateSprite(nullptr));
   ExpectRun(
       "sprite", fields_Sprite_Float, static_cast<Entity*>(sprite), 1,
       {&sprite->angle, &sprite->scale_x, &sprite->scale_y, &sprite->handle_x, &sprite->handle_y});
@@ -217,6 +218,43 @@ TEST(GlueFieldsTest, StaticCodes) {
   EXPECT_EQ(statics_RootEntity(GLUE_ENTITY, 15), nullptr);
 }
 
+// A pivot picked as a sphere of radius 1 at (x, 0, 0).
+Entity* Ball(float x) {
+  Entity* ball = api_CreatePivot(nullptr);
+  api_PositionEntity(ball, x, 0, 0, 0);
+  api_EntityRadius(ball, 1, 0);
+  api_EntityPickMode(ball, 1, 0);
+  return ball;
+}
+
+TEST(GlueFieldsTest, PickStaticCodesFollowTheResultsOfThePicks) {
+  ExpectRun("picked", statics_Float, GLUE_PICK, 2,
+            {&Pick::picked_x, &Pick::picked_y, &Pick::picked_z, &Pick::picked_nx, &Pick::picked_ny,
+             &Pick::picked_nz, &Pick::picked_time});
+  ExpectRun("picked_triangle", statics_Int, GLUE_PICK, 11, {&Pick::picked_triangle});
+  ExpectNone("pick float", statics_Float, GLUE_PICK, {0, 1, 9, 10, 11, 12});
+  ExpectNone("pick int", statics_Int, GLUE_PICK, {1, 2, 8, 9, 10, 12});
+
+  Entity* ball = Ball(5);
+  Entity* cube = api_CreateCube(nullptr);
+  api_PositionEntity(cube, 0, 5, 0, 0);
+  api_EntityPickMode(cube, 2, 0);
+  ASSERT_EQ(api_LinePick(0, 0, 0, 20, 0, 0, 0), ball);
+  EXPECT_EQ(statics_PickedEntity(GLUE_PICK, 9), ball);
+  EXPECT_EQ(statics_PickedSurface(GLUE_PICK, 10), nullptr);  // not a mesh
+  ASSERT_EQ(api_LinePick(0, 5, -10, 0, 0, 20, 0), cube);
+  EXPECT_EQ(statics_PickedEntity(GLUE_PICK, 9), cube);
+  EXPECT_EQ(statics_PickedSurface(GLUE_PICK, 10), api_GetSurface(cube, 1));
+  // Other pairs, then the statics once the entity is freed.
+  EXPECT_EQ(statics_PickedEntity(GLUE_PICK, 10), nullptr);
+  EXPECT_EQ(statics_PickedEntity(GLUE_ENTITY, 9), nullptr);
+  EXPECT_EQ(statics_PickedSurface(GLUE_PICK, 9), nullptr);
+  EXPECT_EQ(statics_PickedSurface(GLUE_GLOBAL, 10), nullptr);
+  api_FreeEntity(cube);
+  EXPECT_EQ(statics_PickedEntity(GLUE_PICK, 9), nullptr);
+  EXPECT_EQ(statics_PickedSurface(GLUE_PICK, 10), nullptr);
+}
+
 TEST(GlueFieldsTest, AWriteThroughAStaticIsWhatTheEngineReads) {
   const int width = Global::width;
   *statics_Int(GLUE_GLOBAL, 1) = 321;
@@ -229,11 +267,13 @@ TEST(GlueFieldsTest, ListSizes) {
   Entity* mesh = api_CreateCube(nullptr);
   api_CreateCamera(nullptr);
   mesh->JoinAnimateList();
+  api_EntityPickMode(mesh, 2, 0);
   struct {
     int class_code, list_code, want;
   } const cases[] = {
       {GLUE_ENTITY, 1, 2},  {GLUE_ENTITY, 26, 1}, {GLUE_CAMERA, 1, 1}, {GLUE_LIGHT, 5, 0},
-      {GLUE_TEXTURE, 2, 0}, {GLUE_ACTION, 1, 0},  {GLUE_ENTITY, 2, 0}, {GLUE_GLOBAL, 1, 0},
+      {GLUE_TEXTURE, 2, 0}, {GLUE_ACTION, 1, 0},  {GLUE_PICK, 1, 1},   {GLUE_PICK, 2, 0},
+      {GLUE_ENTITY, 2, 0},  {GLUE_GLOBAL, 1, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(statics_ListSize(c.class_code, c.list_code), c.want)
@@ -266,6 +306,15 @@ const CursorList kCursorLists[] = {
      },
      [](int32_t* c) -> const void* { return statics_ListItem_Entity(GLUE_ENTITY, 1, c); },
      [](int32_t* c) -> const void* { return statics_ListItem_Entity(GLUE_CAMERA, 1, c); }},
+    {"pick list",
+     [](int n) {
+       std::vector<const void*> made;
+       api_CreatePivot(nullptr);  // in the entity list only
+       for (int i = 0; i < n; ++i) made.push_back(Ball(static_cast<float>(i)));
+       return made;
+     },
+     [](int32_t* c) -> const void* { return statics_ListItem_Entity(GLUE_PICK, 1, c); },
+     [](int32_t* c) -> const void* { return statics_ListItem_Entity(GLUE_PICK, 2, c); }},
     {"light_list",
      [](int n) {
        std::vector<const void*> made;
