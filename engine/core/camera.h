@@ -82,6 +82,7 @@ class Camera : public Entity {
 
   // Stable sort of cam_list, highest order first (the world render's order).
   static void SortCamList();
+  bool InCamList() const { return cam_list_pos_ != nullptr; }
 
  protected:
   Camera();

@@ -116,6 +116,13 @@ class Entity {
   void LeaveCollisionList();
   void JoinPickList();
   void LeavePickList();
+  // Whether the entity is in each of those lists now, and the entity whose child_list holds
+  // it (null for the root and for entities hanging nowhere): what holders outside the engine
+  // check before they mirror a list.
+  bool InEntityList() const { return entity_list_pos_ != nullptr; }
+  bool InAnimateList() const { return animate_list_pos_ != nullptr; }
+  bool InPickList() const { return pick_list_pos_ != nullptr; }
+  const Entity* ListedUnder() const { return linked_under_; }
 
   // World matrix.
   void MQ_GetMatrix(Matrix& out) const;

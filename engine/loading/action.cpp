@@ -1,5 +1,7 @@
 #include "engine/loading/action.h"
 
+#include <unordered_set>
+
 #include "engine/core/codes.h"
 #include "engine/core/entity.h"
 
@@ -14,10 +16,25 @@ struct ActionsAtExit {
 };
 
 namespace {
+
 ActionsAtExit actions_at_exit;  // after action_list, so destroyed before it
+
+// Never destroyed: the actions deleted at exit still leave it.
+std::unordered_set<const Action*>& LiveActions() {
+  static auto* live = new std::unordered_set<const Action*>;
+  return *live;
+}
+
+uint64_t next_serial = 1;
+
 }  // namespace
 
+Action::Action() : serial(next_serial++) { LiveActions().insert(this); }
+
+bool Action::IsLive(const Action* action) { return action && LiveActions().count(action) != 0; }
+
 Action::~Action() {
+  LiveActions().erase(this);
   action_list.erase(list_pos_);
   if (waiting_on_) waiting_on_->appended.erase(appended_pos_);
   while (!appended.empty()) delete appended.front();

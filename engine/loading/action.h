@@ -7,6 +7,8 @@
 // action whose entity, or needed target, has been freed finishes at its next update.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/engine_list.h"
 #include "engine/core/entity_ref.h"
 
@@ -36,12 +38,16 @@ class Action {
   void FreeAction() { act = 0; }
   // One step of every action, front to back; actions that join during the walk step in it.
   static void Update();
+  // True while action has been made and not yet deleted by Update, for holders that may
+  // outlive it; serial tells an action from a later one made at the same address.
+  static bool IsLive(const Action* action);
+  const uint64_t serial;
 
   Action(const Action&) = delete;
   Action& operator=(const Action&) = delete;
 
  private:
-  Action() = default;
+  Action();
   ~Action();
 
   // Takes this action's step; false when it has finished and is to be deleted, its
