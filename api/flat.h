@@ -293,7 +293,7 @@ void api_LightColor(Entity* light, float red, float green, float blue);
 void api_LightRange(Entity* light, float range);
 void api_LightConeAngles(Entity* light, float inner, float outer);
 
-// Shaders and materials
+// Shaders
 // A new shader from two source files.
 Shader* api_LoadShader(const char* name, const char* vertex_file, const char* fragment_file);
 // A new shader from two source texts.
@@ -326,6 +326,8 @@ void api_UseSurface(Shader* shader, const char* name, Surface* surface, int32_t 
 void api_UseMatrix(Shader* shader, const char* name, int32_t type);
 // Shader := shader on a mesh's surfaces; other entities are left alone.
 void api_ShadeEntity(Entity* e, Shader* shader);
+
+// Materials: 3D textures cut from image strips
 Material* api_LoadMaterial(const char* file, int32_t flags, int32_t frame_width,
                            int32_t frame_height, int32_t first_frame, int32_t frame_count);
 
@@ -355,7 +357,7 @@ void api_ParticleTrail(Entity* e, int32_t length);
 // The drift of a trail's points per frame.
 void api_ParticleVector(Entity* e, float x, float y, float z);
 
-// Fluids and their blobs
+// Fluids
 Entity* api_CreateFluid(void);
 // The field from now on is the array (read in place, x fastest) at the fluid's local points.
 void api_FluidArray(Entity* fluid, const float* data, int32_t width, int32_t height, int32_t depth);
@@ -363,6 +365,8 @@ void api_FluidArray(Entity* fluid, const float* data, int32_t width, int32_t hei
 void api_FluidFunction(Entity* fluid, api_FieldFunction function);
 // The field value where the surface lies.
 void api_FluidThreshold(Entity* fluid, float threshold);
+
+// Blobs
 // A blob of the fluid's metaball field; one given no fluid adds to none.
 Entity* api_CreateBlob(Entity* fluid, float charge, Entity* parent);
 
@@ -388,8 +392,10 @@ Action* api_ActionInertia(Entity* e, float rate);
 void api_AppendAction(Action* action, Action* other);
 void api_FreeAction(Action* action);
 
-// Constraints and rigid bodies
+// Constraints
 Constraint* api_CreateConstraint(Entity* e1, Entity* e2, float length);
+
+// Rigid bodies
 RigidBody* api_CreateRigidBody(Entity* body, Entity* point1, Entity* point2, Entity* point3,
                                Entity* point4);
 

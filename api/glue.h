@@ -113,6 +113,38 @@ void glue_TSprite_SpriteTexCoords(Entity* sprite, float x, float y, float w, flo
 void glue_TSprite_SpriteVertexColor(Entity* sprite, int32_t vertex, float red, float green,
                                     float blue);
 
+// Matrices, changed in place: nothing else of the entity holding one follows
+void glue_TMatrix_LoadIdentity(Matrix* m);
+void glue_TMatrix_Overwrite(Matrix* m, Matrix* other);
+// m := other * m (OpenGL: m x other).
+void glue_TMatrix_Multiply(Matrix* m, Matrix* other);
+// m := m * other (OpenGL: other x m).
+void glue_TMatrix_Multiply2(Matrix* m, Matrix* other);
+// out := the inverse of m.
+void glue_TMatrix_GetInverse(Matrix* m, Matrix* out);
+void glue_TMatrix_GetInverse2(Matrix* m, Matrix* out);
+void glue_TMatrix_Translate(Matrix* m, float x, float y, float z);
+void glue_TMatrix_Scale(Matrix* m, float x, float y, float z);
+void glue_TMatrix_Rotate(Matrix* m, float pitch, float yaw, float roll);
+void glue_TMatrix_RotatePitch(Matrix* m, float angle);
+void glue_TMatrix_RotateYaw(Matrix* m, float angle);
+void glue_TMatrix_RotateRoll(Matrix* m, float angle);
+// The quaternion as w, x, y, z.
+void glue_TMatrix_FromQuaternion(Matrix* m, float w, float x, float y, float z);
+// A point (bit 0 of w set) or direction, in and out through x, y, z.
+void glue_TMatrix_TransformVec(Matrix* m, float* x, float* y, float* z, int32_t w);
+void glue_TMatrix_Transpose(Matrix* m);
+void glue_TMatrix_SetTranslate(Matrix* m, float x, float y, float z);
+float glue_TMatrix_GetPitch(Matrix* m);
+float glue_TMatrix_GetYaw(Matrix* m);
+float glue_TMatrix_GetRoll(Matrix* m);
+void glue_TMatrix_FromToRotation(Matrix* m, float ax, float ay, float az, float bx, float by,
+                                 float bz);
+// The quaternion as x, y, z, w.
+void glue_TMatrix_ToQuat(Matrix* m, float* x, float* y, float* z, float* w);
+// A free-standing copy, owned by the caller.
+Matrix* glue_TMatrix_Copy(Matrix* m);
+
 // The commands' glue over the maths helpers
 // Receives the quaternion as w, x, y, z.
 void glue_QuatFromAxisAngle(float angle, float axis_x, float axis_y, float axis_z, float* w,

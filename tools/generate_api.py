@@ -42,6 +42,24 @@ FUNCTIONS = {
 SCALARS = {"int": "int32_t", "float": "float", "double": "double", "flag": "uint8_t"}
 
 
+# The wrapper lines of a group, each followed by row names:
+#   own      the wrapper method has logic of its own and is written by hand in api/
+#   none     the row is no wrapper method (the procedural commands alone use it)
+#   static   a type function, although a parameter is of the wrapper's engine class
+#   makes    an object result is new: made with CreateObject (as for Create... and Load...)
+DIRECTIVES = ("own", "none", "static", "makes")
+# The wrapper type of each engine class that crosses the interface.
+WRAPPERS = {
+    "Entity": "TEntity", "Pivot": "TPivot", "Mesh": "TMesh", "Camera": "TCamera",
+    "Light": "TLight", "Bone": "TBone", "Sprite": "TSprite", "Fluid": "TFluid",
+    "ParticleEmitter": "TParticleEmitter", "VoxelSprite": "TVoxelSprite", "Surface": "TSurface",
+    "Brush": "TBrush", "Texture": "TTexture", "Material": "TMaterial", "Shader": "TShader",
+    "Action": "TAction", "Constraint": "TConstraint", "RigidBody": "TRigidBody",
+    "Matrix": "TMatrix", "AnimationKeys": "TAnimationKeys",
+}
+WRAPPER_SCALARS = {"int": "int", "float": "float", "double": "double", "flag": "int", "u16": "int"}
+
+
 class TableError(Exception):
     pass
 
@@ -50,6 +68,8 @@ class Param:
     """One parameter: how it crosses the interface and how the engine call sees it."""
 
     def __init__(self, text):
+        text, _, default = text.partition("=")
+        self.default = default.strip() or None
         match = re.fullmatch(r"(.+?)\s*\b([A-Za-z_]\w*)", text.strip())
         if not match:
             raise TableError(f"bad parameter '{text}'")
@@ -200,6 +220,21 @@ class Group:
     def __init__(self, name, wrapper, title):
         self.name, self.wrapper, self.title = name, wrapper, title
         self.rows = []
+        self.directives = {key: set() for key in DIRECTIVES}
+
+    def add_directive(self, text):
+        match = re.fullmatch(r"wrapper\s+(\w+):\s*(.*)", text)
+        if not match or match.group(1) not in DIRECTIVES:
+            raise TableError(f"bad wrapper line '{text}' (one of: {', '.join(DIRECTIVES)})")
+        if self.wrapper == "-":
+            raise TableError("a group without a wrapper type takes no wrapper line")
+        self.directives[match.group(1)].update(match.group(2).split())
+
+    def check_directives(self):
+        names = {row.name for row in self.rows}
+        for key, listed in self.directives.items():
+            for name in sorted(listed - names):
+                raise TableError(f"[{self.name}] wrapper {key}: no row '{name}'")
 
 
 def split_signature(text):
@@ -240,6 +275,11 @@ def read_table():
             if header:
                 groups.append(Group(*header.groups()))
                 continue
+            if stripped.startswith("wrapper "):
+                if not groups:
+                    raise TableError("wrapper line before the first group")
+                groups[-1].add_directive(stripped)
+                continue
             kind, rest = stripped.split(None, 1)
             if kind not in ("api", "glue", "field"):
                 raise TableError(f"unknown row kind '{kind}'")
@@ -249,7 +289,112 @@ def read_table():
             comments = []
         except TableError as error:
             raise TableError(f"{TABLE.name}:{number}: {error}") from None
+    for group in groups:
+        try:
+            group.check_directives()
+        except TableError as error:
+            raise TableError(f"{TABLE.name}: {error}") from None
     return groups
+
+
+class Method:
+    """A row as a method (or type function) of its group's wrapper type: arguments and results
+    convert as the forwarding rule says, the receiver being the first required parameter of the
+    wrapper's engine class."""
+
+    def __init__(self, row):
+        self.row, self.group = row, row.group
+        self.wrapper = self.group.wrapper
+        engine_class = self.wrapper[1:]
+        self.receiver = None
+        if row.name not in self.group.directives["static"]:
+            self.receiver = next((p for p in row.params
+                                  if p.spec == engine_class and not p.optional), None)
+        self.params = [p for p in row.params if p is not self.receiver]
+        for p in self.params:
+            if not (p.kind in ("text", "u16") or p.spec in WRAPPERS or p.spec in SCALARS
+                    or p.kind == "pointer"):
+                raise TableError(f"{row.name}: no wrapper form for '{p.spec}' (wrapper own?)")
+
+    @staticmethod
+    def param_type(p):
+        if p.kind == "text":
+            return "const std::string&"
+        if p.spec in WRAPPERS:
+            return f"const std::shared_ptr<{WRAPPERS[p.spec]}>&"
+        if p.kind == "ref":
+            return f"{SCALARS[p.spec]}&"
+        if p.kind in ("scalar", "u16"):
+            return WRAPPER_SCALARS[p.spec]
+        return p.c_type
+
+    @staticmethod
+    def local(p):
+        """The parameter's name in the definition: never that of a view of the wrapper."""
+        return f"{p.name}_arg"
+
+    @staticmethod
+    def argument(p):
+        name = Method.local(p)
+        if p.kind == "text":
+            return f"{name}.c_str()"
+        if p.spec in WRAPPERS:
+            return f"{WRAPPERS[p.spec]}::GetInstance({name})"
+        if p.kind == "ref":
+            return f"&{name}"
+        if p.spec == "flag":
+            return f"static_cast<uint8_t>({name})"
+        return name
+
+    def makes(self):
+        name = self.row.name
+        return name.startswith(("Create", "Load")) or name in self.group.directives["makes"]
+
+    def result(self):
+        """The result type and how the entry's result becomes it."""
+        spec = self.row.result
+        if spec == "void":
+            return "void", "{call};"
+        if spec in SCALARS:
+            return WRAPPER_SCALARS[spec], "return {call};"
+        if spec == "text":
+            return "std::string", "return framework::FromCString({call});"
+        if spec not in WRAPPERS:
+            raise TableError(f"{self.row.name}: no wrapper form for a '{spec}' result")
+        if self.makes():
+            made = self.wrapper if spec in ENTITY_FAMILY else WRAPPERS[spec]
+            return f"std::shared_ptr<{made}>", f"return {made}::CreateObject({{call}});"
+        if spec == "Brush":  # the brushes the engine hands out are new: get or make
+            return "std::shared_ptr<TBrush>", "return TBrush::GetOrMake({call});"
+        found = "TEntity" if spec in ENTITY_FAMILY else WRAPPERS[spec]
+        return f"std::shared_ptr<{found}>", f"return {found}::GetObject({{call}});"
+
+    def declaration(self):
+        params = []
+        for p in self.params:
+            default = f" = {p.default}" if p.default else ""
+            params.append(f"{self.param_type(p)} {p.name}{default}")
+        static = "" if self.receiver else "static "
+        return f"{static}{self.result()[0]} {self.row.name}({', '.join(params)});"
+
+    def definition(self):
+        params = ", ".join(f"{self.param_type(p)} {self.local(p)}" for p in self.params)
+        arguments = [self.argument(p) if p is not self.receiver else "Receiver()"
+                     for p in self.row.params]
+        call = f"{self.row.c_name}({', '.join(arguments)})"
+        result, body = self.result()
+        return (f"{result} {self.wrapper}::{self.row.name}({params}) {{\n"
+                f"{body.format(call=call)}\n}}")
+
+
+def wrapper_methods(group):
+    skipped = group.directives["own"] | group.directives["none"]
+    return [Method(row) for row in group.rows
+            if row.kind in ("api", "glue") and row.name not in skipped]
+
+
+def wrapper_groups(groups):
+    return [g for g in groups if g.wrapper != "-"]
 
 
 GENERATED = "// Written by tools/generate_api.py from api/operations.table; edit the table, not this file."
@@ -313,6 +458,45 @@ FORWARD_SOURCE = """{generated}
 {opening}{body}{closing}"""
 
 
+METHODS_INCLUDE = """{generated}
+//
+// The methods of {wrapper} that forward to one engine operation, inside its class body.
+{body}"""
+
+METHODS_SOURCE = """{generated}
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "api/flat.h"
+#include "api/glue.h"
+#include "api/wrappers.h"
+#include "framework/strings.h"
+
+namespace api {{
+{body}
+}}  // namespace api
+"""
+
+
+def method_declarations(group):
+    out = []
+    for method in wrapper_methods(group):
+        out.extend(method.row.comments)
+        out.append(method.declaration())
+    return "\n".join(out) + "\n"
+
+
+def method_definitions(groups):
+    out = []
+    for group in wrapper_groups(groups):
+        methods = wrapper_methods(group)
+        if methods:
+            out.append(f"\n// {group.wrapper}: {group.title}\n")
+            out.extend(method.definition() + "\n" for method in methods)
+    return "\n".join(out)
+
+
 def declarations(groups, kinds):
     out = []
     for group in groups:
@@ -359,12 +543,18 @@ def render(groups):
                                         closing='\n}  // extern "C"\n')
     glue_source = FORWARD_SOURCE.format(generated=GENERATED, header="api/glue.h", opening="",
                                         body=definitions(groups, {"glue"}), closing="")
-    return {
+    outputs = {
         "api/flat.h": flat,
         "api/glue.h": glue,
         "api/generated/flat_forward.cpp": flat_source,
         "api/generated/glue_forward.cpp": glue_source,
+        "api/generated/wrapper_methods.cpp": METHODS_SOURCE.format(
+            generated=GENERATED, body=method_definitions(groups)),
     }
+    for group in wrapper_groups(groups):
+        outputs[f"api/generated/{group.name}_methods.inc"] = METHODS_INCLUDE.format(
+            generated=GENERATED, wrapper=group.wrapper, body=method_declarations(group))
+    return outputs
 
 
 def formatted(path, text):

@@ -1007,7 +1007,7 @@ void api_LightConeAngles(Entity* light_arg, float inner, float outer) {
   light->LightConeAngles(inner, outer);
 }
 
-// Shaders and materials
+// Shaders
 
 void api_FreeShader(Shader* shader) {
   if (!shader) return;
@@ -1141,6 +1141,8 @@ void api_UseMatrix(Shader* shader, const char* name_arg, int32_t type) {
   shader->UseMatrix(name, type);
 }
 
+// Materials: 3D textures cut from image strips
+
 Material* api_LoadMaterial(const char* file_arg, int32_t flags, int32_t frame_width,
                            int32_t frame_height, int32_t first_frame, int32_t frame_count) {
   const std::string file = TextArg(file_arg, "api_LoadMaterial");
@@ -1245,7 +1247,7 @@ void api_ParticleVector(Entity* e, float x, float y, float z) {
   ParticleBatch::ParticleVector(e, x, y, z);
 }
 
-// Fluids and their blobs
+// Fluids
 
 Entity* api_CreateFluid() { return Fluid::CreateFluid(); }
 
@@ -1267,6 +1269,8 @@ void api_FluidThreshold(Entity* fluid_arg, float threshold) {
   if (!fluid) return;
   fluid->threshold = threshold;
 }
+
+// Blobs
 
 Entity* api_CreateBlob(Entity* fluid_arg, float charge, Entity* parent) {
   Fluid* const fluid = dynamic_cast<Fluid*>(fluid_arg);
@@ -1353,12 +1357,14 @@ void api_FreeAction(Action* action) {
   action->FreeAction();
 }
 
-// Constraints and rigid bodies
+// Constraints
 
 Constraint* api_CreateConstraint(Entity* e1, Entity* e2, float length) {
   if (!e1 || !e2) return nullptr;
   return Constraint::CreateConstraint(e1, e2, length);
 }
+
+// Rigid bodies
 
 RigidBody* api_CreateRigidBody(Entity* body, Entity* point1, Entity* point2, Entity* point3,
                                Entity* point4) {

@@ -403,6 +403,153 @@ void glue_TSprite_SpriteVertexColor(Entity* sprite_arg, int32_t vertex, float re
   sprite->SpriteVertexColor(vertex, red, green, blue);
 }
 
+// Matrices, changed in place: nothing else of the entity holding one follows
+
+void glue_TMatrix_LoadIdentity(Matrix* m_arg) {
+  if (!m_arg) return;
+  Matrix& m = *m_arg;
+  m.LoadIdentity();
+}
+
+void glue_TMatrix_Overwrite(Matrix* m_arg, Matrix* other_arg) {
+  if (!m_arg || !other_arg) return;
+  Matrix& m = *m_arg;
+  Matrix& other = *other_arg;
+  m.Overwrite(other);
+}
+
+void glue_TMatrix_Multiply(Matrix* m_arg, Matrix* other_arg) {
+  if (!m_arg || !other_arg) return;
+  Matrix& m = *m_arg;
+  Matrix& other = *other_arg;
+  m.Multiply(other);
+}
+
+void glue_TMatrix_Multiply2(Matrix* m_arg, Matrix* other_arg) {
+  if (!m_arg || !other_arg) return;
+  Matrix& m = *m_arg;
+  Matrix& other = *other_arg;
+  m.Multiply2(other);
+}
+
+void glue_TMatrix_GetInverse(Matrix* m_arg, Matrix* out_arg) {
+  if (!m_arg || !out_arg) return;
+  Matrix& m = *m_arg;
+  Matrix& out = *out_arg;
+  m.GetInverse(out);
+}
+
+void glue_TMatrix_GetInverse2(Matrix* m_arg, Matrix* out_arg) {
+  if (!m_arg || !out_arg) return;
+  Matrix& m = *m_arg;
+  Matrix& out = *out_arg;
+  m.GetInverse2(out);
+}
+
+void glue_TMatrix_Translate(Matrix* m_arg, float x, float y, float z) {
+  if (!m_arg) return;
+  Matrix& m = *m_arg;
+  m.Translate(x, y, z);
+}
+
+void glue_TMatrix_Scale(Matrix* m_arg, float x, float y, float z) {
+  if (!m_arg) return;
+  Matrix& m = *m_arg;
+  m.Scale(x, y, z);
+}
+
+void glue_TMatrix_Rotate(Matrix* m_arg, float pitch, float yaw, float roll) {
+  if (!m_arg) return;
+  Matrix& m = *m_arg;
+  m.Rotate(pitch, yaw, roll);
+}
+
+void glue_TMatrix_RotatePitch(Matrix* m_arg, float angle) {
+  if (!m_arg) return;
+  Matrix& m = *m_arg;
+  m.RotatePitch(angle);
+}
+
+void glue_TMatrix_RotateYaw(Matrix* m_arg, float angle) {
+  if (!m_arg) return;
+  Matrix& m = *m_arg;
+  m.RotateYaw(angle);
+}
+
+void glue_TMatrix_RotateRoll(Matrix* m_arg, float angle) {
+  if (!m_arg) return;
+  Matrix& m = *m_arg;
+  m.RotateRoll(angle);
+}
+
+void glue_TMatrix_FromQuaternion(Matrix* m_arg, float w, float x, float y, float z) {
+  if (!m_arg) return;
+  Matrix& m = *m_arg;
+  m.FromQuaternion(x, y, z, w);
+}
+
+void glue_TMatrix_TransformVec(Matrix* m_arg, float* x_arg, float* y_arg, float* z_arg, int32_t w) {
+  if (!m_arg || !x_arg || !y_arg || !z_arg) return;
+  Matrix& m = *m_arg;
+  float& x = *x_arg;
+  float& y = *y_arg;
+  float& z = *z_arg;
+  m.TransformVec(x, y, z, w);
+}
+
+void glue_TMatrix_Transpose(Matrix* m_arg) {
+  if (!m_arg) return;
+  Matrix& m = *m_arg;
+  m.Transpose();
+}
+
+void glue_TMatrix_SetTranslate(Matrix* m_arg, float x, float y, float z) {
+  if (!m_arg) return;
+  Matrix& m = *m_arg;
+  m.SetTranslate(x, y, z);
+}
+
+float glue_TMatrix_GetPitch(Matrix* m_arg) {
+  if (!m_arg) return 0;
+  Matrix& m = *m_arg;
+  return m.GetPitch();
+}
+
+float glue_TMatrix_GetYaw(Matrix* m_arg) {
+  if (!m_arg) return 0;
+  Matrix& m = *m_arg;
+  return m.GetYaw();
+}
+
+float glue_TMatrix_GetRoll(Matrix* m_arg) {
+  if (!m_arg) return 0;
+  Matrix& m = *m_arg;
+  return m.GetRoll();
+}
+
+void glue_TMatrix_FromToRotation(Matrix* m_arg, float ax, float ay, float az, float bx, float by,
+                                 float bz) {
+  if (!m_arg) return;
+  Matrix& m = *m_arg;
+  m.FromToRotation(ax, ay, az, bx, by, bz);
+}
+
+void glue_TMatrix_ToQuat(Matrix* m_arg, float* x_arg, float* y_arg, float* z_arg, float* w_arg) {
+  if (!m_arg || !x_arg || !y_arg || !z_arg || !w_arg) return;
+  Matrix& m = *m_arg;
+  float& x = *x_arg;
+  float& y = *y_arg;
+  float& z = *z_arg;
+  float& w = *w_arg;
+  m.ToQuat(x, y, z, w);
+}
+
+Matrix* glue_TMatrix_Copy(Matrix* m_arg) {
+  if (!m_arg) return nullptr;
+  Matrix& m = *m_arg;
+  return m.Copy().release();
+}
+
 // The commands' glue over the maths helpers
 
 void glue_QuatFromAxisAngle(float angle, float axis_x, float axis_y, float axis_z, float* w_arg,

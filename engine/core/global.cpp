@@ -55,7 +55,7 @@ void SetFixedState() {
   gl_state::ClientArray(GL_NORMAL_ARRAY, true);
   static constexpr GLfloat kAmbient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
   gl_state::LightModelAmbient(kAmbient);
-  glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 0);
+  gl_state::LightModel(GL_LIGHT_MODEL_TWO_SIDE, 0);
 }
 
 // Every texture made from now on gets flags 1 and 8; set-up for a further window does not

@@ -42,6 +42,8 @@ class Action {
   // outlive it; serial tells an action from a later one made at the same address.
   static bool IsLive(const Action* action);
   const uint64_t serial;
+  // True while the action is in action_list (not waiting behind another).
+  bool Running() const { return list_pos_ != nullptr; }
 
   Action(const Action&) = delete;
   Action& operator=(const Action&) = delete;

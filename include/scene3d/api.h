@@ -3,5 +3,6 @@
 #include "api/flat.h"
 #include "api/glue.h"
 #include "api/hardware_info.h"
+#include "api/wrappers.h"
 #include "scene3d/engine.h"
 #include "scene3d/framework.h"

@@ -92,6 +92,7 @@ struct State {
   std::unordered_map<GLuint, TextureParams> texture_params;
   bool ambient_known = false;
   GLfloat ambient[4] = {};
+  GLint two_side, color_control, local_viewer;
   GLfloat point_size;
   bool attenuation_known = false;
   GLfloat attenuation[3] = {};
@@ -174,6 +175,7 @@ void State::Reset() {
   material.known = false;
   texture_params.clear();
   ambient_known = false;
+  two_side = color_control = local_viewer = kUnknown;
   point_size = -1;  // never a size GL accepts
   attenuation_known = false;
 }
@@ -550,6 +552,15 @@ void LightModelAmbient(const GLfloat rgba[4]) {
   glLightModelfv(GL_LIGHT_MODEL_AMBIENT, rgba);
   std::copy(rgba, rgba + 4, state.ambient);
   state.ambient_known = true;
+}
+
+void LightModel(GLenum pname, GLint value) {
+  GLint* slot = pname == GL_LIGHT_MODEL_TWO_SIDE        ? &state.two_side
+                : pname == GL_LIGHT_MODEL_COLOR_CONTROL ? &state.color_control
+                : pname == GL_LIGHT_MODEL_LOCAL_VIEWER  ? &state.local_viewer
+                                                        : nullptr;
+  if (!slot) return glLightModeli(pname, value);
+  Change(*slot, value, [&] { glLightModeli(pname, value); });
 }
 
 void EnableDebugOutput() {

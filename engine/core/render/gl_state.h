@@ -135,6 +135,9 @@ void Material(const GLfloat colour[4], GLfloat shine, GLfloat shininess);
 void FrontMaterial(const GLfloat ambient[4], const GLfloat diffuse[4], const GLfloat specular[4],
                    GLfloat shininess);
 void LightModelAmbient(const GLfloat rgba[4]);
+// The integer light-model settings: GL_LIGHT_MODEL_TWO_SIDE, GL_LIGHT_MODEL_COLOR_CONTROL,
+// GL_LIGHT_MODEL_LOCAL_VIEWER (others are set every time).
+void LightModel(GLenum pname, GLint value);
 
 // In builds with assertions, with SCENE3D_GL_DEBUG set in the environment: GL reports its
 // errors to standard error as they happen (through the debug-output extension), without

@@ -1,0 +1,111 @@
+// TGlobal::Graphics3D and the API's OpenGL set-up.
+#include <GL/glew.h>
+#include <GL/glx.h>
+
+#include "api/class_state.h"
+#include "api/flat.h"
+#include "api/hardware_info.h"
+#include "api/t_global.h"
+#include "api/t_texture.h"
+#include "engine/core/render/gl_state.h"
+#include "framework/graphics.h"
+#include "framework/runtime.h"
+
+namespace api {
+
+namespace {
+
+// Pushes the matrix stack of mode when it has room: a full stack would only raise a GL error.
+void PushStack(GLenum mode, GLenum depth, GLenum max_depth) {
+  gl_state::MatrixMode(mode);
+  GLint used = 0, room = 0;
+  glGetIntegerv(depth, &used);
+  glGetIntegerv(max_depth, &room);
+  if (used < room) glPushMatrix();
+}
+
+void PushAttributeStacks() {
+  GLint used = 0, room = 0;
+  glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &used);
+  glGetIntegerv(GL_MAX_ATTRIB_STACK_DEPTH, &room);
+  if (used < room) glPushAttrib(0xFFFFF);
+  glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &used);
+  glGetIntegerv(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, &room);
+  if (used < room) glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+}
+
+}  // namespace
+
+int TGlobal::BufferFlags(int selector) {
+  int flags = framework::kBackBuffer;
+  switch (selector) {
+    case -1: flags = 62; break;
+    case -2: flags = 30; break;
+    case -3: flags = 6; break;
+    case -4: flags = 10; break;
+    case -5: flags = 18; break;
+    case -6: flags = 34; break;
+    default: break;
+  }
+  // The engine draws with depth testing on: without a depth buffer nothing would sort.
+  return flags | framework::kDepthBuffer;
+}
+
+void TGlobal::Graphics3D(int w, int h, int d, int mode, int r, int selector, int last) {
+  const int flags = BufferFlags(selector);
+  InitGlobals();
+  width() = w;
+  height() = h;
+  depth() = d;
+  Mode() = mode;
+  rate() = r;
+  framework::SetGraphicsDriver(framework::OpenGlDriver(), flags);
+  if (last == 0) {
+    gfx() = framework::OpenGraphics(w, h, d, r, flags);
+    if (!gfx())
+      throw framework::RuntimeError("Graphics3D: the graphics window could not be opened");
+  } else if (!glXGetCurrentContext()) {
+    throw framework::RuntimeError("Graphics3D: no OpenGL context is current");
+  }
+  GraphicsInit();
+  api_Graphics3D(w, h);
+}
+
+void TGlobal::GraphicsInit() {
+  TTexture::TextureFilter("", 9);
+  glewExperimental = GL_TRUE;
+  glewInit();
+  glGetError();  // the loader may leave an error of its own behind
+  // A new context: nothing the state module knew holds for it.
+  gl_state::ForgetAll();
+  gl_state::QueryCapabilities();
+  THardwareInfo::GetInfo();
+  vbo_enabled() = THardwareInfo::VBOSupport;
+  PushAttributeStacks();
+  PushStack(GL_MODELVIEW, GL_MODELVIEW_STACK_DEPTH, GL_MAX_MODELVIEW_STACK_DEPTH);
+  PushStack(GL_PROJECTION, GL_PROJECTION_STACK_DEPTH, GL_MAX_PROJECTION_STACK_DEPTH);
+  PushStack(GL_TEXTURE, GL_TEXTURE_STACK_DEPTH, GL_MAX_TEXTURE_STACK_DEPTH);
+  // The colour matrix stack exists only with the imaging subset.
+  if (gl_state::Caps().imaging) {
+    PushStack(GL_COLOR, GL_COLOR_MATRIX_STACK_DEPTH, GL_MAX_COLOR_MATRIX_STACK_DEPTH);
+  }
+  EnableStates();
+  gl_state::LightModel(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+  gl_state::LightModel(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
+  glClearDepth(1.0);
+  gl_state::DepthFunc(GL_LEQUAL);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glAlphaFunc(GL_GEQUAL, 0.5f);
+}
+
+void TGlobal::EnableStates() {
+  for (GLenum cap :
+       {GL_LIGHTING, GL_DEPTH_TEST, GL_FOG, GL_CULL_FACE, GL_SCISSOR_TEST, GL_NORMALIZE}) {
+    gl_state::Enable(cap);
+  }
+  for (GLenum array : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY}) {
+    gl_state::ClientArray(array, true);
+  }
+}
+
+}  // namespace api

@@ -1,0 +1,21 @@
+// Every wrapper type of the application API.
+#pragma once
+
+#include "api/class_state.h"
+#include "api/module_start.h"
+#include "api/t_action.h"
+#include "api/t_animation_keys.h"
+#include "api/t_bone.h"
+#include "api/t_brush.h"
+#include "api/t_camera.h"
+#include "api/t_entity.h"
+#include "api/t_global.h"
+#include "api/t_light.h"
+#include "api/t_matrix.h"
+#include "api/t_mesh.h"
+#include "api/t_pick.h"
+#include "api/t_pivot.h"
+#include "api/t_shader.h"
+#include "api/t_sprite.h"
+#include "api/t_surface.h"
+#include "api/t_texture.h"
