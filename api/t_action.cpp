@@ -64,7 +64,7 @@ void TAction::InitFields() {
 void TAction::FreeAction() {
   Action* a = Receiver();
   if (!exists() || !a) return;
-  Kill(*this);
+  Classes().action_map.KillAt(a);
   api_FreeAction(a);
 }
 

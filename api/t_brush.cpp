@@ -80,7 +80,7 @@ void TBrush::FreeBrush() {
     if (t && textures.Find(t->Address()) == t) textures.Forget(t->Address());
     t.reset();
   }
-  Kill(*this);
+  Classes().brush_map.KillAt(b);
   api_FreeBrush(b);
 }
 

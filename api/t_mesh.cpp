@@ -221,6 +221,10 @@ std::shared_ptr<TBone> TMesh::CreateBone(const std::shared_ptr<TEntity>& new_par
   return TBone::CreateBone(Self<TMesh>(), new_parent);
 }
 
+std::shared_ptr<TSurface> TMesh::CreateSurface(const std::shared_ptr<TBrush>& paint) {
+  return TSurface::CreateSurface(Self<TMesh>(), paint);
+}
+
 void TMesh::Unbind() {
   BindMeshViews(nullptr);
   mat_sp.reset();

@@ -65,6 +65,7 @@ class TMesh : public TEntity {
   std::shared_ptr<TEntity> CollapseChildren(const std::shared_ptr<TEntity>& e,
                                             const std::shared_ptr<TMesh>& target);
   std::shared_ptr<TBone> CreateBone(const std::shared_ptr<TEntity>& parent = nullptr);
+  std::shared_ptr<TSurface> CreateSurface(const std::shared_ptr<TBrush>& brush = nullptr);
 
 #include "api/generated/mesh_methods.inc"
 

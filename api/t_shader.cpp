@@ -36,7 +36,7 @@ bool TShader::ObjectLives() const {
 void TShader::FreeShader() {
   Shader* s = Receiver();
   if (!s) return;
-  Kill(*this);
+  Classes().shader_map.KillAt(s);
   api_FreeShader(s);
 }
 

@@ -28,6 +28,16 @@ int PlaceIn(const Mesh& mesh, const Surface* s) {
   return -1;
 }
 
+// The wrapped mesh whose surf_list holds s, when the wrapper was made without knowing it.
+Mesh* ListingMesh(const Surface* s) {
+  Mesh* listing = nullptr;
+  Classes().ent_map.ForEach([&](const std::shared_ptr<TObject>& w) {
+    auto* mesh = dynamic_cast<Mesh*>(std::static_pointer_cast<TEntity>(w)->Receiver());
+    if (!listing && mesh && PlaceIn(*mesh, s) >= 0) listing = mesh;
+  });
+  return listing;
+}
+
 // The animated partners at place of every wrapped mesh that shares mesh's surfaces: the
 // engine frees them with the surface.
 std::vector<Surface*> PartnersAt(const Mesh& mesh, int place) {
@@ -178,6 +188,7 @@ void TSurface::FreeSurface() {
     return;
   }
   auto* mesh = dynamic_cast<Mesh*>(Holder());
+  if (!mesh && s->Listed()) mesh = ListingMesh(s);
   const int place = mesh ? PlaceIn(*mesh, s) : -1;
   if (place < 0) {
     // The engine frees a surface no list holds, and refuses an animated partner.

@@ -122,7 +122,7 @@ void TTexture::FreeTexture() {
   if (!exists() || !t) return;
   // The engine may hold the last reference but one: the texture stays valid to the end.
   const std::shared_ptr<Texture> keep = keep_;
-  Kill(*this);
+  Classes().tex_map.KillAt(t);
   api_FreeTexture(t);
 }
 

@@ -345,10 +345,6 @@ float TMesh::MeshDepth() { return api_MeshDepth(Receiver()); }
 
 int TMesh::CountSurfaces() { return api_CountSurfaces(Receiver()); }
 
-std::shared_ptr<TSurface> TMesh::CreateSurface(const std::shared_ptr<TBrush>& brush_arg) {
-  return TSurface::CreateObject(api_CreateSurface(Receiver(), TBrush::GetInstance(brush_arg)));
-}
-
 void TMesh::SkinMesh(int surface_arg, int vertex_arg, int bone1_arg, float weight1_arg,
                      int bone2_arg, float weight2_arg, int bone3_arg, float weight3_arg,
                      int bone4_arg, float weight4_arg) {
