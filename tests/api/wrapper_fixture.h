@@ -19,7 +19,13 @@ class WrapperTest : public ::testing::Test {
   void TearDown() override {
     api::TGlobal::ClearWorld(1, 1, 1);
     api::ResetClasses();
+    Global::width = width_;
+    Global::height = height_;
   }
+
+ private:
+  int width_ = Global::width;
+  int height_ = Global::height;
 };
 
 // Graphics3D on the hidden window's context (last argument 1).
