@@ -8,20 +8,36 @@
 #include <memory>
 #include <unordered_map>
 
+#include "api/address_map.h"
 #include "api/wrapper.h"
 
 namespace api {
+
+void Kill(TObject& wrapper);
 
 class FamilyMap {
  public:
   // The registered wrapper of address, whether or not its object lives; null when none.
   std::shared_ptr<TObject> Find(const void* address) const {
-    auto it = registered_.find(address);
-    return it == registered_.end() ? nullptr : it->second;
+    const std::shared_ptr<TObject>* found = registered_.Find(address);
+    return found ? *found : nullptr;
   }
   template <class T>
   std::shared_ptr<T> FindAs(const void* address) const {
     return std::static_pointer_cast<T>(Find(address));
+  }
+
+  // The registered wrapper of address when its object lives; else what make gives (make must
+  // not touch this map), registered in its place, the wrapper there before ended.
+  template <class Make>
+  std::shared_ptr<TObject> FindOrInsert(const void* address, Make&& make) {
+    auto [slot, inserted] = registered_.TryEmplace(address);
+    if (!inserted && *slot && (*slot)->Lives()) return *slot;
+    const std::shared_ptr<TObject> before = std::move(*slot);
+    std::shared_ptr<TObject> made = make();
+    *slot = made;
+    if (before) Kill(*before);
+    return made;
   }
 
   // Registers a wrapper for its address. The one registered before is kept among the replaced,
@@ -37,13 +53,13 @@ class FamilyMap {
   size_t size() const { return registered_.size(); }
   template <class F>
   void ForEach(F&& visit) const {
-    for (const auto& entry : registered_) visit(entry.second);
+    registered_.ForEach([&](const void*, const std::shared_ptr<TObject>& w) { visit(w); });
   }
 
  private:
   void KeepReplaced(const std::shared_ptr<TObject>& wrapper);
 
-  std::unordered_map<const void*, std::shared_ptr<TObject>> registered_;
+  AddressMap<std::shared_ptr<TObject>> registered_;
   std::unordered_multimap<const void*, std::weak_ptr<TObject>> replaced_;
   size_t replaced_after_prune_ = 0;
 };

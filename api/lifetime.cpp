@@ -21,12 +21,30 @@ void TObject::Rehold(Entity* holder) {
   has_holder_ = holder != nullptr;
 }
 
+namespace {
+
+bool Same(const std::weak_ptr<MirrorBase>& a, const std::weak_ptr<MirrorBase>& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
+}
+
+}  // namespace
+
 void TObject::JoinedMirror(const std::shared_ptr<MirrorBase>& mirror) {
-  std::erase_if(mirrors_, [](const std::weak_ptr<MirrorBase>& m) { return m.expired(); });
+  const std::weak_ptr<MirrorBase> joined = mirror;
   for (const std::weak_ptr<MirrorBase>& m : mirrors_) {
-    if (m.lock() == mirror) return;
+    if (Same(m, joined)) return;
   }
-  mirrors_.push_back(mirror);
+  for (const std::weak_ptr<MirrorBase>& m : more_mirrors_) {
+    if (Same(m, joined)) return;
+  }
+  for (std::weak_ptr<MirrorBase>& m : mirrors_) {
+    if (m.expired()) {
+      m = joined;
+      return;
+    }
+  }
+  std::erase_if(more_mirrors_, [](const std::weak_ptr<MirrorBase>& m) { return m.expired(); });
+  more_mirrors_.push_back(joined);
 }
 
 void Kill(TObject& wrapper) {
@@ -34,9 +52,14 @@ void Kill(TObject& wrapper) {
   // The maps and mirrors may hold the last reference.
   const std::shared_ptr<TObject> keep = wrapper.weak_from_this().lock();
   if (FamilyMap* family = wrapper.Family()) family->Drop(wrapper);
-  std::vector<std::weak_ptr<MirrorBase>> mirrors;
-  mirrors.swap(wrapper.mirrors_);
-  for (const std::weak_ptr<MirrorBase>& m : mirrors) {
+  const std::weak_ptr<MirrorBase> first[2] = {std::move(wrapper.mirrors_[0]),
+                                              std::move(wrapper.mirrors_[1])};
+  const std::vector<std::weak_ptr<MirrorBase>> more = std::move(wrapper.more_mirrors_);
+  wrapper.more_mirrors_.clear();
+  for (const auto* list : {&first[0], &first[1]}) {
+    if (std::shared_ptr<MirrorBase> mirror = list->lock()) mirror->Remove(wrapper);
+  }
+  for (const std::weak_ptr<MirrorBase>& m : more) {
     if (std::shared_ptr<MirrorBase> mirror = m.lock()) mirror->Remove(wrapper);
   }
   wrapper.Unbind();
@@ -46,36 +69,41 @@ void Kill(TObject& wrapper) {
 }
 
 void FamilyMap::Insert(const std::shared_ptr<TObject>& wrapper) {
-  std::shared_ptr<TObject>& slot = registered_[wrapper->Address()];
-  if (slot && slot != wrapper) {
-    std::shared_ptr<TObject> before = std::move(slot);
+  std::shared_ptr<TObject>& slot = *registered_.TryEmplace(wrapper->Address()).first;
+  if (!slot || slot == wrapper) {
     slot = wrapper;
-    if (before->Lives()) {
-      KeepReplaced(before);
-    } else {
-      Kill(*before);
-    }
     return;
   }
+  const std::shared_ptr<TObject> before = std::move(slot);
   slot = wrapper;
+  if (before->Lives()) {
+    KeepReplaced(before);
+  } else {
+    Kill(*before);
+  }
 }
 
 void FamilyMap::Forget(const void* address) {
-  auto it = registered_.find(address);
-  if (it == registered_.end()) return;
-  std::shared_ptr<TObject> wrapper = std::move(it->second);
-  registered_.erase(it);
-  KeepReplaced(wrapper);
+  std::shared_ptr<TObject>* found = registered_.Find(address);
+  if (!found) return;
+  const std::shared_ptr<TObject> wrapper = std::move(*found);
+  registered_.Erase(address);
+  if (wrapper) KeepReplaced(wrapper);
 }
 
 void FamilyMap::Drop(const TObject& wrapper) {
-  auto it = registered_.find(wrapper.Address());
-  if (it != registered_.end() && it->second.get() == &wrapper) registered_.erase(it);
+  const std::shared_ptr<TObject>* found = registered_.Find(wrapper.Address());
+  if (found && found->get() == &wrapper) registered_.Erase(wrapper.Address());
 }
 
 void FamilyMap::KillAt(const void* address) {
   if (!address) return;
-  if (std::shared_ptr<TObject> registered = Find(address)) Kill(*registered);
+  if (std::shared_ptr<TObject>* found = registered_.Find(address)) {
+    const std::shared_ptr<TObject> registered = std::move(*found);
+    registered_.Erase(address);
+    if (registered) Kill(*registered);
+  }
+  if (replaced_.empty()) return;
   auto [first, last] = replaced_.equal_range(address);
   std::vector<std::shared_ptr<TObject>> ending;
   for (auto it = first; it != last; ++it) {

@@ -40,4 +40,19 @@ std::shared_ptr<T> MakeWrapper(FamilyMap* family, E* object, Entity* holder) {
   return wrapper;
 }
 
+// Get or make: the registered wrapper of object while it lives, else a new wrapper of type T
+// registered for it; made tells which (a new one still has its fields to bind).
+template <class T, class E>
+std::shared_ptr<T> GetOrMakeWrapper(FamilyMap& family, E* object, Entity* holder, bool& made) {
+  made = false;
+  std::shared_ptr<TObject> found = family.FindOrInsert(object, [&] {
+    made = true;
+    auto wrapper = std::make_shared<T>();
+    wrapper->Attach(object, holder);
+    wrapper->instance = object;
+    return std::static_pointer_cast<TObject>(wrapper);
+  });
+  return std::static_pointer_cast<T>(found);
+}
+
 }  // namespace api

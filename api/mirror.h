@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "api/address_map.h"
 #include "api/wrapper.h"
 #include "framework/list.h"
 
@@ -29,42 +30,51 @@ class Mirror final : public MirrorBase {
 
   // Whether an entry stands for the object at address.
   bool Holds(const void* address) const {
-    auto it = entries_.find(address);
-    return it != entries_.end() && it->second.link.InList();
+    const Entry* entry = entries_.Find(address);
+    return entry && entry->link.InList();
   }
 
   // Appends a wrapper that lives, unless its object is listed already; true when it did.
   bool Add(const std::shared_ptr<T>& wrapper) {
-    if (!wrapper || !wrapper->Lives() || Holds(wrapper->Address())) return false;
-    entries_[wrapper->Address()] = Entry{list.Append(wrapper), wrapper.get()};
+    if (!wrapper || !wrapper->Lives()) return false;
+    auto [entry, made] = entries_.TryEmplace(wrapper->Address());
+    if (!made && entry->link.InList()) return false;
+    *entry = Entry{list.Append(wrapper), wrapper.get()};
     static_cast<TObject&>(*wrapper).JoinedMirror(shared_from_this());
     return true;
   }
 
   void Remove(const TObject& wrapper) override {
-    auto it = entries_.find(wrapper.Address());
-    if (it == entries_.end() || it->second.wrapper != &wrapper) return;
-    if (it->second.link.InList()) {
-      list.RemoveLink(it->second.link);
+    Entry* entry = entries_.Find(wrapper.Address());
+    if (!entry || entry->wrapper != &wrapper) return;
+    if (entry->link.InList()) {
+      list.RemoveLink(entry->link);
       if (cursor > 0) --cursor;
     }
-    entries_.erase(it);
+    entries_.Erase(wrapper.Address());
   }
 
   // Empties the list; the cursor starts again at 0.
   void Clear() {
     list.Clear();
-    entries_.clear();
+    entries_.Clear();
     cursor = 0;
   }
 
  private:
   struct Entry {
     typename framework::List<T>::Link link;
-    const TObject* wrapper;
+    const TObject* wrapper = nullptr;
   };
-  std::unordered_map<const void*, Entry> entries_;
+  AddressMap<Entry> entries_;
 };
+
+// A mirror made on first use: most entities have no children and most meshes no bones.
+template <class T>
+const std::shared_ptr<Mirror<T>>& MadeOnUse(std::shared_ptr<Mirror<T>>& mirror) {
+  if (!mirror) mirror = std::make_shared<Mirror<T>>();
+  return mirror;
+}
 
 // A new wrapper's place in a class mirror: the cursor takes over the engine's newest element
 // (when the engine list has one), and the wrapper is appended when its object is in that list.

@@ -35,11 +35,13 @@ std::shared_ptr<TBrush> TBrush::CreateObject(Brush* b) {
 
 std::shared_ptr<TBrush> TBrush::GetOrMake(Brush* b, Entity* holder, bool inside) {
   if (!b) return nullptr;
-  if (std::shared_ptr<TBrush> found = GetObject(b)) return found;
-  auto made = MakeWrapper<TBrush>(&Classes().brush_map, b, holder);
-  made->inside_ = inside;
-  made->InitFields();
-  return made;
+  bool made = false;
+  auto wrapper = GetOrMakeWrapper<TBrush>(Classes().brush_map, b, holder, made);
+  if (made) {
+    wrapper->inside_ = inside;
+    wrapper->InitFields();
+  }
+  return wrapper;
 }
 
 std::shared_ptr<TBrush> TBrush::GetEntityBrush(const std::shared_ptr<TEntity>& e) {

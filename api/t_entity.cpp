@@ -87,7 +87,7 @@ std::shared_ptr<Mirror<TEntity>> RootChildMirror(ListRef list) {
 
 }  // namespace
 
-TEntity::TEntity() : child_list_(NewMirror<TEntity>()) {}
+TEntity::TEntity() = default;
 
 TEntity::~TEntity() = default;
 
@@ -164,10 +164,14 @@ void TEntity::JoinClassMirrors() {
   ClassState& c = Classes();
   const std::shared_ptr<TEntity> self = Self<TEntity>();
   Join(*c.entity_list, self, statics_ListSize(GLUE_ENTITY, 1), instance->InEntityList());
-  CopyList(child_list());
+  if (instance->CountChildren() > 0 || child_list_) {
+    CopyList(child_list());
+  } else {
+    RefillQueued();
+  }
   Join(*c.animate_list, self, statics_ListSize(GLUE_ENTITY, 26), instance->InAnimateList());
   if (Entity* root = TEntity::GetInstance(c.root_ent)) {
-    Join(*c.root_ent->child_list_, self, fields_Entity_ChildCount(root, 2),
+    Join(*c.root_ent->child_mirror(), self, fields_Entity_ChildCount(root, 2),
          instance->ListedUnder() == root);
   }
 }
@@ -233,7 +237,7 @@ void TEntity::RefillQueued() {
   for (const std::shared_ptr<TEntity>& q : queue.list) {
     Entity* qe = q->Receiver();
     if (!qe) continue;
-    Mirror<TEntity>& children = *q->child_list_;
+    Mirror<TEntity>& children = *q->child_mirror();
     children.cursor = 0;
     bool complete = true;
     for (Entity* child : qe->child_list) {
@@ -288,7 +292,7 @@ void TEntity::Unbind() {
   rotmat.reset();
   old_mat.reset();
   brush.reset();
-  child_list_->Clear();
+  if (child_list_) child_list_->Clear();
   instance = nullptr;
   exists_ = 0;
 }

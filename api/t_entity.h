@@ -58,9 +58,9 @@ class TEntity : public TObject {
   // 1 while the fields are bound and the entity lives, else 0.
   int exists() const { return exists_ && Lives() ? 1 : 0; }
 
-  framework::List<TEntity>& child_list() { return child_list_->list; }
-  int32_t& child_list_id() { return child_list_->cursor; }
-  const std::shared_ptr<Mirror<TEntity>>& child_mirror() const { return child_list_; }
+  framework::List<TEntity>& child_list() { return child_mirror()->list; }
+  int32_t& child_list_id() { return child_mirror()->cursor; }
+  const std::shared_ptr<Mirror<TEntity>>& child_mirror() { return MadeOnUse(child_list_); }
 
   // Class-level mirrors and views.
   static framework::List<TEntity>& entity_list();

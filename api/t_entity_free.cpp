@@ -58,16 +58,32 @@ void EndEntity(ClassState& c, Entity* e, std::vector<Entity*>& more) {
   }
 }
 
-// Every entity the engine frees with the ones given, each once, without recursion.
-void EndFreedWith(std::vector<Entity*> pending) {
-  ClassState& c = Classes();
-  std::unordered_set<const Entity*> seen;
+// Ends the wrappers of every entity of the trees below pending (a tree holds no entity twice,
+// so it needs no record), gathering the entities found beside them in more.
+void EndTrees(ClassState& c, std::vector<Entity*>& pending, std::vector<Entity*>& more) {
   while (!pending.empty()) {
     Entity* e = pending.back();
     pending.pop_back();
-    if (!e || e == Global::root_ent || !seen.insert(e).second) continue;
+    if (!e || e == Global::root_ent) continue;
     for (Entity* child : e->child_list) pending.push_back(child);
-    EndEntity(c, e, pending);
+    EndEntity(c, e, more);
+  }
+}
+
+// Every entity the engine frees with the ones given. Entities found beside the trees (an
+// emitter's particles, a fluid's field array) may meet a tree again, or hold their emitter:
+// those are walked once each.
+void EndFreedWith(std::vector<Entity*> pending) {
+  ClassState& c = Classes();
+  std::vector<Entity*> more;
+  EndTrees(c, pending, more);
+  std::unordered_set<const Entity*> seen;
+  while (!more.empty()) {
+    Entity* e = more.back();
+    more.pop_back();
+    if (!seen.insert(e).second) continue;
+    std::vector<Entity*> tree{e};
+    EndTrees(c, tree, more);
   }
 }
 

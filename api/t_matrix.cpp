@@ -32,10 +32,10 @@ std::shared_ptr<TMatrix> TMatrix::CreateObject(Matrix* m) {
 
 std::shared_ptr<TMatrix> TMatrix::GetOrMake(Matrix* m, Entity* holder) {
   if (!m) return nullptr;
-  if (std::shared_ptr<TMatrix> found = GetObject(m)) return found;
-  auto made = MakeWrapper<TMatrix>(&Classes().matrix_map, m, holder);
-  made->InitFields();
-  return made;
+  bool made = false;
+  auto wrapper = GetOrMakeWrapper<TMatrix>(Classes().matrix_map, m, holder, made);
+  if (made) wrapper->InitFields();
+  return wrapper;
 }
 
 void TMatrix::InitFields() { grid.Bind(fields_Matrix_Float(instance, 1)); }

@@ -15,10 +15,7 @@
 
 namespace api {
 
-TMesh::TMesh()
-    : surf_list_(NewMirror<TSurface>()),
-      anim_surf_list_(NewMirror<TSurface>()),
-      bones_(NewMirror<TBone>()) {}
+TMesh::TMesh() = default;
 
 TMesh::~TMesh() = default;
 
@@ -45,9 +42,10 @@ void TMesh::BindMeshViews(Entity* e) {
 }
 
 void TMesh::InitFields() {
-  CopyList(surf_list());
-  CopyList(anim_surf_list());
-  CopyList(bones());
+  // A list the engine mesh keeps empty needs no mirror yet.
+  if (fields_Mesh_ListSize(instance, 2) > 0 || surf_list_) CopyList(surf_list());
+  if (fields_Mesh_ListSize(instance, 3) > 0 || anim_surf_list_) CopyList(anim_surf_list());
+  if (fields_Mesh_ListSize(instance, 4) > 0 || bones_) CopyList(bones());
   InitEntityFields();
   BindMeshViews(instance);
   mat_sp = TMatrix::GetOrMake(fields_Mesh_Matrix(instance, 5), instance);
@@ -228,9 +226,10 @@ std::shared_ptr<TSurface> TMesh::CreateSurface(const std::shared_ptr<TBrush>& pa
 void TMesh::Unbind() {
   BindMeshViews(nullptr);
   mat_sp.reset();
-  surf_list_->Clear();
-  anim_surf_list_->Clear();
-  bones_->Clear();
+  for (auto* surfaces : {&surf_list_, &anim_surf_list_}) {
+    if (*surfaces) (*surfaces)->Clear();
+  }
+  if (bones_) bones_->Clear();
   TEntity::Unbind();
 }
 

@@ -24,12 +24,12 @@ class TMesh : public TEntity {
   View<int32_t> reset_col_tree, reset_bounds;
   View<float> min_x, min_y, min_z, max_x, max_y, max_z;
 
-  framework::List<TSurface>& surf_list() { return surf_list_->list; }
-  int32_t& surf_list_id() { return surf_list_->cursor; }
-  framework::List<TSurface>& anim_surf_list() { return anim_surf_list_->list; }
-  int32_t& anim_surf_list_id() { return anim_surf_list_->cursor; }
-  framework::List<TBone>& bones() { return bones_->list; }
-  int32_t& bones_id() { return bones_->cursor; }
+  framework::List<TSurface>& surf_list() { return MadeOnUse(surf_list_)->list; }
+  int32_t& surf_list_id() { return MadeOnUse(surf_list_)->cursor; }
+  framework::List<TSurface>& anim_surf_list() { return MadeOnUse(anim_surf_list_)->list; }
+  int32_t& anim_surf_list_id() { return MadeOnUse(anim_surf_list_)->cursor; }
+  framework::List<TBone>& bones() { return MadeOnUse(bones_)->list; }
+  int32_t& bones_id() { return MadeOnUse(bones_)->cursor; }
 
   TMesh();
   ~TMesh() override;

@@ -141,10 +141,10 @@ std::shared_ptr<TSurface> TSurface::CreateObject(Surface* s) {
 
 std::shared_ptr<TSurface> TSurface::GetOrMake(Surface* s, Entity* mesh) {
   if (!s) return nullptr;
-  if (std::shared_ptr<TSurface> found = GetObject(s)) return found;
-  auto made = MakeWrapper<TSurface>(&Classes().surf_map, s, mesh);
-  made->InitFields();
-  return made;
+  bool made = false;
+  auto wrapper = GetOrMakeWrapper<TSurface>(Classes().surf_map, s, mesh, made);
+  if (made) wrapper->InitFields();
+  return wrapper;
 }
 
 std::shared_ptr<TSurface> TSurface::CreateSurface(const std::shared_ptr<TMesh>& mesh,

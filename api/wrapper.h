@@ -97,7 +97,9 @@ class TObject : public std::enable_shared_from_this<TObject> {
   EntityRef holder_;
   bool has_holder_ = false;
   bool own_check_ = false;
-  std::vector<std::weak_ptr<MirrorBase>> mirrors_;
+  // The mirrors the wrapper was appended to: most wrappers are in one or two.
+  std::weak_ptr<MirrorBase> mirrors_[2];
+  std::vector<std::weak_ptr<MirrorBase>> more_mirrors_;
 };
 
 // A bound address of one engine value: reading or writing it reaches the engine member in
