@@ -49,6 +49,8 @@ class FamilyMap {
   void Drop(const TObject& wrapper);
   // Ends the registered wrapper of address and every replaced one.
   void KillAt(const void* address);
+  // The same for those whose object has gone (a later object at the address keeps its own).
+  void KillEndedAt(const void* address);
 
   size_t size() const { return registered_.size(); }
   template <class F>

@@ -113,6 +113,19 @@ void FamilyMap::KillAt(const void* address) {
   for (const std::shared_ptr<TObject>& w : ending) Kill(*w);
 }
 
+void FamilyMap::KillEndedAt(const void* address) {
+  std::vector<std::shared_ptr<TObject>> ending;
+  if (std::shared_ptr<TObject> registered = Find(address); registered && !registered->Lives()) {
+    ending.push_back(registered);
+  }
+  auto [first, last] = replaced_.equal_range(address);
+  for (auto it = first; it != last; ++it) {
+    std::shared_ptr<TObject> w = it->second.lock();
+    if (w && !w->Lives()) ending.push_back(std::move(w));
+  }
+  for (const std::shared_ptr<TObject>& w : ending) Kill(*w);
+}
+
 void FamilyMap::KeepReplaced(const std::shared_ptr<TObject>& wrapper) {
   replaced_.emplace(wrapper->Address(), wrapper);
   // Replaced wrappers that nobody holds any more are dropped now and then, in linear time.

@@ -8,7 +8,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "api/family_map.h"
 #include "api/flat.h"
 #include "api/mirror.h"
 #include "api/wrapper.h"
@@ -158,6 +160,26 @@ class TEntity : public TObject {
 // below root (ClearWorld).
 void EndWrappersFreedWith(Entity* e);
 void EndWrappersBelow(Entity* root);
+
+// The wrapped entities at and below the live particles of every emitter, with everything that
+// ends with each: the world update frees particles whose life is over by itself.
+class ParticleWatch {
+ public:
+  ParticleWatch();
+  // Ends the wrappers of the watched particles that have been freed since.
+  void EndFreed();
+
+ private:
+  struct Ending {
+    FamilyMap* family;
+    const void* address;
+  };
+  struct Watched {
+    EntityRef particle;
+    std::vector<Ending> endings;
+  };
+  std::vector<Watched> watched_;
+};
 
 // Registers a new wrapper for e in ent_map, in place of any before it, and binds its fields.
 void RegisterEntity(const std::shared_ptr<TEntity>& wrapper, Entity* e);

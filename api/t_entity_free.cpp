@@ -20,33 +20,34 @@ namespace api {
 
 namespace {
 
-void EndSurface(ClassState& c, Surface* s) {
-  c.surf_map.KillAt(s);
-  c.brush_map.KillAt(&s->brush);
-}
-
-// The wrappers of e itself and of what lives inside it.
-void EndEntity(ClassState& c, Entity* e, std::vector<Entity*>& more) {
-  c.ent_map.KillAt(e);
-  c.matrix_map.KillAt(&e->mat);
-  c.matrix_map.KillAt(&e->rotmat);
-  c.matrix_map.KillAt(&e->old_mat);
-  c.brush_map.KillAt(&e->brush);
+// Each address whose wrappers end with e (itself and what lives inside it), told to end(family,
+// address); entities the engine frees beside e's tree are added to more.
+template <class End>
+void ForEachEnding(ClassState& c, Entity* e, std::vector<Entity*>& more, End&& end) {
+  end(c.ent_map, e);
+  end(c.matrix_map, &e->mat);
+  end(c.matrix_map, &e->rotmat);
+  end(c.matrix_map, &e->old_mat);
+  end(c.brush_map, &e->brush);
   if (Mesh* m = e->AsMesh()) {
-    c.matrix_map.KillAt(&m->mat_sp);
-    for (Surface* s : m->surf_list) EndSurface(c, s);
-    for (Surface* s : m->anim_surf_list) EndSurface(c, s);
+    end(c.matrix_map, &m->mat_sp);
+    for (const SurfaceList* list : {&m->surf_list, &m->anim_surf_list}) {
+      for (Surface* s : *list) {
+        end(c.surf_map, s);
+        end(c.brush_map, &s->brush);
+      }
+    }
     // A bone a mesh lists may hang elsewhere in the tree: its wrapper ends with the mesh all
     // the same (the engine does not free it; a later lookup makes a new one).
     for (Bone* b : m->bones) {
-      if (b) c.ent_map.KillAt(b);
+      if (b) end(c.ent_map, b);
     }
   }
   if (auto* b = dynamic_cast<Bone*>(e)) {
-    c.matrix_map.KillAt(&b->mat2);
-    c.matrix_map.KillAt(&b->inv_mat);
-    c.matrix_map.KillAt(&b->tform_mat);
-    c.animkeys_map.KillAt(b->keys.get());
+    end(c.matrix_map, &b->mat2);
+    end(c.matrix_map, &b->inv_mat);
+    end(c.matrix_map, &b->tform_mat);
+    end(c.animkeys_map, b->keys.get());
   }
   if (auto* emitter = dynamic_cast<ParticleEmitter*>(e)) {
     for (const Particle& p : emitter->particles) {
@@ -58,43 +59,79 @@ void EndEntity(ClassState& c, Entity* e, std::vector<Entity*>& more) {
   }
 }
 
+void KillNow(FamilyMap& family, const void* address) { family.KillAt(address); }
+
 // Ends the wrappers of every entity of the trees below pending (a tree holds no entity twice,
 // so it needs no record), gathering the entities found beside them in more.
-void EndTrees(ClassState& c, std::vector<Entity*>& pending, std::vector<Entity*>& more) {
+template <class End>
+void ForTrees(ClassState& c, std::vector<Entity*>& pending, std::vector<Entity*>& more, End&& end) {
   while (!pending.empty()) {
     Entity* e = pending.back();
     pending.pop_back();
     if (!e || e == Global::root_ent) continue;
     for (Entity* child : e->child_list) pending.push_back(child);
-    EndEntity(c, e, more);
+    ForEachEnding(c, e, more, end);
   }
 }
 
 // Every entity the engine frees with the ones given. Entities found beside the trees (an
 // emitter's particles, a fluid's field array) may meet a tree again, or hold their emitter:
 // those are walked once each.
-void EndFreedWith(std::vector<Entity*> pending) {
+template <class End>
+void ForFreedWith(std::vector<Entity*> pending, End&& end) {
   ClassState& c = Classes();
   std::vector<Entity*> more;
-  EndTrees(c, pending, more);
+  ForTrees(c, pending, more, end);
   std::unordered_set<const Entity*> seen;
   while (!more.empty()) {
     Entity* e = more.back();
     more.pop_back();
     if (!seen.insert(e).second) continue;
     std::vector<Entity*> tree{e};
-    EndTrees(c, tree, more);
+    ForTrees(c, tree, more, end);
   }
+}
+
+// Whether e or an entity below it has a wrapper.
+bool Wrapped(const FamilyMap& entities, const Entity* e) {
+  if (entities.Find(e)) return true;
+  for (const Entity* child : e->child_list) {
+    if (Wrapped(entities, child)) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-void EndWrappersFreedWith(Entity* e) { EndFreedWith({e}); }
+void EndWrappersFreedWith(Entity* e) { ForFreedWith({e}, KillNow); }
 
 void EndWrappersBelow(Entity* root) {
   std::vector<Entity*> children;
   for (Entity* child : root->child_list) children.push_back(child);
-  EndFreedWith(std::move(children));
+  ForFreedWith(std::move(children), KillNow);
+}
+
+ParticleWatch::ParticleWatch() {
+  const FamilyMap& entities = Classes().ent_map;
+  for (const ParticleEmitter* emitter : ParticleEmitter::emitter_list) {
+    for (const Particle& p : emitter->particles) {
+      Entity* particle = p.ent.get();
+      if (!particle || !Wrapped(entities, particle)) continue;
+      Watched w{EntityRef(particle), {}};
+      ForFreedWith({particle}, [&w](FamilyMap& family, const void* address) {
+        w.endings.push_back({&family, address});
+      });
+      watched_.push_back(std::move(w));
+    }
+  }
+}
+
+void ParticleWatch::EndFreed() {
+  for (const Watched& w : watched_) {
+    if (w.particle) continue;
+    for (const Ending& e : w.endings) e.family->KillEndedAt(e.address);
+  }
+  watched_.clear();
 }
 
 void TEntity::FreeEntityList() {

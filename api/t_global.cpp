@@ -89,6 +89,19 @@ void TGlobal::ClearWorld(int entities, int brushes, int textures) {
                  static_cast<uint8_t>(textures));
 }
 
+void TGlobal::UpdateWorld(float speed) {
+  // The update frees the particles whose life is over and deletes the actions that have
+  // finished: their wrappers end with them.
+  ParticleWatch particles;
+  api_UpdateWorld(speed);
+  particles.EndFreed();
+  std::vector<std::shared_ptr<TObject>> ended;
+  Classes().action_map.ForEach([&](const std::shared_ptr<TObject>& a) {
+    if (!a->Lives()) ended.push_back(a);
+  });
+  for (const std::shared_ptr<TObject>& a : ended) Kill(*a);
+}
+
 void TGlobal::RenderCamera(const std::shared_ptr<TCamera>& camera) {
   glue_TCamera_Render(TCamera::GetInstance(camera));
 }

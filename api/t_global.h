@@ -64,6 +64,8 @@ class TGlobal : public TObject {
   static void InitGlobals();
 
   static void ClearWorld(int entities = 1, int brushes = 1, int textures = 1);
+  // The world update; the wrappers of what it frees (ended particles, finished actions) end.
+  static void UpdateWorld(float speed = 1);
   static void RenderCamera(const std::shared_ptr<TCamera>& camera);
   // A full rebuild of the class mirror the list is; any other list: nothing.
   static void CopyList(ListRef list);

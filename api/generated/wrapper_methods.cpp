@@ -631,8 +631,6 @@ void TGlobal::Collisions(int src_type_arg, int dst_type_arg, int method_arg, int
 
 void TGlobal::ClearCollisions() { api_ClearCollisions(); }
 
-void TGlobal::UpdateWorld(float speed_arg) { api_UpdateWorld(speed_arg); }
-
 void TGlobal::RenderWorld() { api_RenderWorld(); }
 
 void TGlobal::Wireframe(int enable_arg) { api_Wireframe(enable_arg); }

@@ -11,6 +11,7 @@
 #include "engine/core/light.h"
 #include "engine/core/mesh.h"
 #include "engine/core/texture.h"
+#include "engine/effects/particle_emitter.h"
 #include "engine/loading/action.h"
 #include "framework/runtime.h"
 #include "support/image_files.h"
@@ -252,6 +253,58 @@ TEST_F(WrapperFreeTest, FreeSurfaceTakesItsAnimatedPartnerAlong) {
   EXPECT_EQ(mesh->anim_surf_list().Count(), 0u);
   EXPECT_EQ(mesh->surf_list().Count(), 0u);
   EXPECT_EQ(Classes().surf_map.size(), 0u);
+}
+
+// The wrapper of the newest particle of emitter, made after a few world updates.
+std::shared_ptr<TPivot> WrapANewParticle(const std::shared_ptr<TParticleEmitter>& emitter) {
+  auto* engine = dynamic_cast<ParticleEmitter*>(emitter->instance);
+  for (int i = 0; i < 10 && engine->particles.empty(); ++i) TGlobal::UpdateWorld();
+  if (engine->particles.empty()) return nullptr;
+  return TPivot::CreateObject(engine->particles.back().ent.get());
+}
+
+TEST_F(WrapperFreeTest, ParticlesTheEngineFreesTakeTheirWrappersAlong) {
+  auto templ = TPivot::CreatePivot();
+  auto emitter = TParticleEmitter::CreateParticleEmitter(templ);
+  emitter->EmitterParticleLife(2);
+  auto particle = WrapANewParticle(emitter);
+  ASSERT_NE(particle, nullptr);
+  auto matrix = particle->mat;
+  // Its life runs out in the world update, which frees it.
+  for (int i = 0; i < 5 && particle->exists(); ++i) TGlobal::UpdateWorld();
+  EXPECT_EQ(particle->exists(), 0);
+  EXPECT_THROW(particle->px(), framework::NullObjectError);
+  EXPECT_THROW(matrix->grid(), framework::NullObjectError);
+  // Freeing the emitter frees its live particles, and ends their wrappers first.
+  emitter->EmitterParticleLife(1000);
+  auto lasting = WrapANewParticle(emitter);
+  ASSERT_NE(lasting, nullptr);
+  emitter->FreeEntity();
+  EXPECT_EQ(lasting->exists(), 0);
+  EXPECT_THROW(lasting->px(), framework::NullObjectError);
+}
+
+TEST_F(WrapperFreeTest, CopyBonesListTakesNoBoneAnotherMeshLists) {
+  auto owner = TMesh::CreateMesh();
+  auto other = TMesh::CreateMesh();
+  owner->CreateBone(other);  // listed by owner, hanging below other
+  TMesh::CopyBonesList(other);
+  EXPECT_EQ(dynamic_cast<Mesh*>(other->instance)->bones.size(), 0u);
+  other->FreeEntity();  // frees the bone: owner's slot empties, nothing names it any more
+  EXPECT_EQ(dynamic_cast<Mesh*>(owner->instance)->bones[0], nullptr);
+}
+
+TEST_F(WrapperFreeTest, AKeysCopyBelongsToItsWrapper) {
+  auto mesh = TMesh::CreateMesh();
+  auto bone = mesh->CreateBone();
+  ASSERT_NE(bone->keys, nullptr);
+  auto copy = bone->keys->Copy();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->frames(), bone->keys->frames());
+  std::weak_ptr<TAnimationKeys> weak = copy;
+  TAnimationKeys::FreeObject(copy->instance);
+  copy.reset();  // the copy goes with it; the leak checker would see it otherwise
+  EXPECT_TRUE(weak.expired());
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <sstream>
 #include <string>
 
+#include "api/hardware_info.h"
 #include "api/wrapper_fixture.h"
 #include "engine/core/mesh.h"
 #include "engine/core/pivot.h"
 #include "engine/core/surface.h"
 #include "engine/core/texture.h"
 #include "engine/effects/material.h"
+#include "framework/graphics.h"
 #include "framework/runtime.h"
 
 namespace {
@@ -145,6 +147,21 @@ TEST_F(WrapperIdentityTest, TextCrossesBothWays) {
   child->NameEntity("kid");
   EXPECT_EQ(pivot->FindChild("kid"), child);
   EXPECT_EQ(pivot->EntityClass(), "Pivot");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WrapperIdentityTest, TheModuleStartsOnce) {
+  api::InitEngineBindingModule();
+  api::ResetClasses();
+  api::TGlobal::InitGlobals();
+  auto pivot = api::TPivot::CreatePivot();
+  api::InitEngineBindingModule();  // does nothing: the wrapper stays registered
+  EXPECT_EQ(api::TEntity::GetObject(pivot->instance), pivot);
+  EXPECT_EQ(THardwareInfo::ScreenWidth, framework::GetDesktopMode().width);
+  EXPECT_EQ(THardwareInfo::ScreenHertz, framework::GetDesktopMode().rate);
 }
 
 }  // namespace
