@@ -19,6 +19,8 @@ class Entity;
 class Material;
 class RigidBody;
 class Shader;
+class ShadowObject;
+class Stencil;
 class Surface;
 class Texture;
 #else
@@ -29,6 +31,8 @@ typedef struct Entity Entity;
 typedef struct Material Material;
 typedef struct RigidBody RigidBody;
 typedef struct Shader Shader;
+typedef struct ShadowObject ShadowObject;
+typedef struct Stencil Stencil;
 typedef struct Surface Surface;
 typedef struct Texture Texture;
 #endif
@@ -371,6 +375,25 @@ Entity* api_CreateBlob(Entity* fluid, float charge, Entity* parent);
 Entity* api_CreateVoxelSprite(int32_t slices, Entity* parent);
 // The next of at most eight materials.
 void api_VoxelSpriteMaterial(Entity* voxel, Material* material);
+
+// Stencil shadows: the shadow volume of one caster mesh, and the shadow pass
+// Null for anything but a mesh. A static shadow builds its volume once.
+ShadowObject* api_CreateShadow(Entity* mesh, uint8_t static_flag);
+void api_FreeShadow(ShadowObject* shadow);
+
+// Stencil passes: meshes that mask the screen before the world is drawn
+Stencil* api_CreateStencil(void);
+// Colour 0..255.
+void api_StencilClsColor(Stencil* stencil, float red, float green, float blue);
+void api_StencilClsMode(Stencil* stencil, int32_t color, int32_t zbuffer);
+void api_StencilAlpha(Stencil* stencil, float alpha);
+void api_StencilMode(Stencil* stencil, int32_t ref, int32_t func);
+// The mesh leaves the scene tree, keeping its place in the world, and is counted by mode.
+void api_StencilMesh(Stencil* stencil, Entity* mesh, int32_t mode);
+// Masks what is drawn next; null switches the stencil test off.
+void api_UseStencil(Stencil* stencil);
+// A stencil already freed is left alone.
+void api_FreeStencil(Stencil* stencil);
 
 // Actions
 Action* api_ActionMoveBy(Entity* e, float x, float y, float z, float rate);

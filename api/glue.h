@@ -113,6 +113,22 @@ void glue_TSprite_SpriteTexCoords(Entity* sprite, float x, float y, float w, flo
 void glue_TSprite_SpriteVertexColor(Entity* sprite, int32_t vertex, float red, float green,
                                     float blue);
 
+// Stencil shadows: the shadow volume of one caster mesh, and the shadow pass
+void glue_TShadowObject_ShadowInit();
+// Takes the first listed shadow of the mesh out of the shadow list; nothing is freed.
+void glue_TShadowObject_RemoveShadowfromMesh(Entity* mesh);
+void glue_TShadowObject_Update(Entity* camera);
+void glue_TShadowObject_RenderVolume();
+void glue_TShadowObject_UpdateAnim(ShadowObject* shadow);
+void glue_TShadowObject_Init(ShadowObject* shadow);
+void glue_TShadowObject_InitShadow(ShadowObject* shadow);
+void glue_TShadowObject_UpdateCaster(ShadowObject* shadow);
+void glue_TShadowObject_ShadowRenderWorldZFail();
+
+// The command's glue over the colour of shadows
+// Colour and opacity, each 0..255.
+void glue_ShadowColor(int32_t red, int32_t green, int32_t blue, int32_t alpha);
+
 // The commands' glue over the maths helpers
 // Receives the quaternion as w, x, y, z.
 void glue_QuatFromAxisAngle(float angle, float axis_x, float axis_y, float axis_z, float* w,
@@ -127,6 +143,7 @@ void glue_MatrixScaleRotation(Matrix* out, Matrix* matrix, float factor);
 // Addresses of statics; null for a pair without one.
 int32_t* statics_Int(int32_t class_code, int32_t field_code);
 float* statics_Float(int32_t class_code, int32_t field_code);
+uint8_t* statics_Byte(int32_t class_code, int32_t field_code);
 // The root pivot for (21, 15), else null.
 Entity* statics_RootEntity(int32_t class_code, int32_t field_code);
 // The pick results for (35, 9) and (35, 10), else null.
@@ -140,6 +157,8 @@ Action* statics_ListItem_Action(int32_t class_code, int32_t list_code, int32_t* 
 Entity* statics_ListItem_Camera(int32_t class_code, int32_t list_code, int32_t* cursor);
 Entity* statics_ListItem_Entity(int32_t class_code, int32_t list_code, int32_t* cursor);
 Entity* statics_ListItem_Light(int32_t class_code, int32_t list_code, int32_t* cursor);
+// Only shadows not yet freed are listed.
+ShadowObject* statics_ListItem_ShadowObject(int32_t class_code, int32_t list_code, int32_t* cursor);
 Texture* statics_ListItem_Texture(int32_t class_code, int32_t list_code, int32_t* cursor);
 int32_t* fields_Entity_Int(Entity* e, int32_t code);
 float* fields_Entity_Float(Entity* e, int32_t code);
@@ -191,3 +210,7 @@ int32_t* fields_AnimationKeys_Int(AnimationKeys* keys, int32_t code);
 float* fields_AnimationKeys_Float(AnimationKeys* keys, int32_t code);
 float* fields_Matrix_Float(Matrix* matrix, int32_t code);
 int32_t* fields_Action_Int(Action* action, int32_t code);
+// The caster and the volume mesh; null once freed.
+Entity* fields_ShadowObject_Mesh(ShadowObject* shadow, int32_t code);
+int32_t* fields_ShadowObject_Int(ShadowObject* shadow, int32_t code);
+uint8_t* fields_ShadowObject_Byte(ShadowObject* shadow, int32_t code);

@@ -24,7 +24,7 @@ ENTITY_FAMILY = {
 # Other engine objects, crossing as pointers to themselves.
 OBJECTS = {
     "Surface", "Brush", "Texture", "Material", "Shader", "Action", "Constraint", "RigidBody",
-    "Matrix", "AnimationKeys",
+    "Matrix", "AnimationKeys", "Stencil", "ShadowObject",
 }
 # The types the flat interface names, and those only the glue adds (C++ alone).
 FLAT_TYPES = sorted({"Entity"} | OBJECTS - {"Matrix", "AnimationKeys"})

@@ -1285,6 +1285,49 @@ void api_VoxelSpriteMaterial(Entity* voxel_arg, Material* material) {
   voxel->VoxelSpriteMaterial(material);
 }
 
+// Stencil shadows: the shadow volume of one caster mesh, and the shadow pass
+
+ShadowObject* api_CreateShadow(Entity* mesh_arg, uint8_t static_flag) {
+  Mesh* const mesh = dynamic_cast<Mesh*>(mesh_arg);
+  if (!mesh) return nullptr;
+  return ShadowObject::CreateShadow(mesh, static_flag);
+}
+
+void api_FreeShadow(ShadowObject* shadow) {
+  if (!shadow) return;
+  shadow->FreeShadow();
+}
+
+// Stencil passes: meshes that mask the screen before the world is drawn
+
+Stencil* api_CreateStencil() { return Stencil::CreateStencil(); }
+
+void api_StencilClsColor(Stencil* stencil, float red, float green, float blue) {
+  if (!stencil) return;
+  stencil->StencilClsColor(red, green, blue);
+}
+
+void api_StencilClsMode(Stencil* stencil, int32_t color, int32_t zbuffer) {
+  if (!stencil) return;
+  stencil->StencilClsMode(color, zbuffer);
+}
+
+void api_StencilAlpha(Stencil* stencil, float alpha) {
+  if (!stencil) return;
+  stencil->StencilAlpha(alpha);
+}
+
+void api_StencilMode(Stencil* stencil, int32_t ref, int32_t func) {
+  if (!stencil) return;
+  stencil->StencilMode(ref, func);
+}
+
+void api_StencilMesh(Stencil* stencil, Entity* mesh_arg, int32_t mode) {
+  Mesh* const mesh = dynamic_cast<Mesh*>(mesh_arg);
+  if (!stencil || !mesh) return;
+  stencil->StencilMesh(mesh, mode);
+}
+
 // Actions
 
 Action* api_ActionMoveBy(Entity* e, float x, float y, float z, float rate) {

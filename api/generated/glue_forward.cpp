@@ -403,6 +403,52 @@ void glue_TSprite_SpriteVertexColor(Entity* sprite_arg, int32_t vertex, float re
   sprite->SpriteVertexColor(vertex, red, green, blue);
 }
 
+// Stencil shadows: the shadow volume of one caster mesh, and the shadow pass
+
+void glue_TShadowObject_ShadowInit() { ShadowObject::ShadowInit(); }
+
+void glue_TShadowObject_RemoveShadowfromMesh(Entity* mesh_arg) {
+  Mesh* const mesh = dynamic_cast<Mesh*>(mesh_arg);
+  if (!mesh) return;
+  ShadowObject::RemoveShadowfromMesh(mesh);
+}
+
+void glue_TShadowObject_Update(Entity* camera_arg) {
+  Camera* const camera = dynamic_cast<Camera*>(camera_arg);
+  if (!camera) return;
+  ShadowObject::Update(camera);
+}
+
+void glue_TShadowObject_RenderVolume() { ShadowObject::RenderVolume(); }
+
+void glue_TShadowObject_UpdateAnim(ShadowObject* shadow) {
+  if (!shadow) return;
+  shadow->UpdateAnim();
+}
+
+void glue_TShadowObject_Init(ShadowObject* shadow) {
+  if (!shadow) return;
+  shadow->Init();
+}
+
+void glue_TShadowObject_InitShadow(ShadowObject* shadow) {
+  if (!shadow) return;
+  shadow->InitShadow();
+}
+
+void glue_TShadowObject_UpdateCaster(ShadowObject* shadow) {
+  if (!shadow) return;
+  shadow->UpdateCaster();
+}
+
+void glue_TShadowObject_ShadowRenderWorldZFail() { ShadowObject::ShadowRenderWorldZFail(); }
+
+// The command's glue over the colour of shadows
+
+void glue_ShadowColor(int32_t red, int32_t green, int32_t blue, int32_t alpha) {
+  ShadowObject::SetShadowColor(red, green, blue, alpha);
+}
+
 // The commands' glue over the maths helpers
 
 void glue_QuatFromAxisAngle(float angle, float axis_x, float axis_y, float axis_z, float* w_arg,
