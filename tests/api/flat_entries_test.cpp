@@ -143,8 +143,8 @@ TEST_F(FlatEntriesGlTest, ShadeEntityReachesTheSurfacesAMeshDraws) {
   Entity* pivot = api_CreatePivot(nullptr);
   api_ShadeEntity(pivot, shader);  // nothing to shade, nothing changes
 
-  // Every class of mesh: a sprite, and the surfaces its copy shares; a fluid, a voxel sprite
-  // and a particle batch.
+  // Every class of mesh: a sprite, and the surfaces its copy shares; a fluid, a voxel sprite,
+  // a particle batch, and an MD2 model, whose frames are vertex animation (no_surfs -1).
   Entity* sprite = api_CreateSprite(nullptr);
   Entity* sprite_copy = api_CopyEntity(sprite, nullptr);
   Entity* fluid = api_CreateFluid();
@@ -161,8 +161,11 @@ TEST_F(FlatEntriesGlTest, ShadeEntityReachesTheSurfacesAMeshDraws) {
     AsMesh(uncounted)->surf_list.push_back(std::make_unique<Surface>());
   }
   ASSERT_EQ(api_CountSurfaces(uncounted), 0);
+  Entity* md2 = api_LoadAnimMesh(SCENE3D_MODELS_DIR "/md2/sydney.md2", nullptr);
+  ASSERT_NE(md2, nullptr);
+  ASSERT_EQ(AsMesh(md2)->no_surfs, -1);
 
-  for (Entity* e : {sprite, fluid, voxel, batch, repeat, uncounted}) {
+  for (Entity* e : {sprite, fluid, voxel, batch, repeat, uncounted, md2}) {
     ASSERT_NE(e, nullptr);
     ASSERT_FALSE(AsMesh(e)->surf_list.empty()) << e->class_name;
     api_ShadeEntity(e, shader);

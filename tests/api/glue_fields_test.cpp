@@ -18,6 +18,7 @@
 #include "engine/core/pick.h"
 #include "engine/core/pivot.h"
 #include "engine/core/texture.h"
+#include "engine/effects/shadow_object.h"
 #include "engine/effects/sprite.h"
 #include "engine/loading/action.h"
 
@@ -213,6 +214,20 @@ TEST(GlueFieldsTest, StaticCodes) {
   ExpectNone("global int", statics_Int, GLUE_GLOBAL, {0, 6, 9, 13, 15, 16, 21});
   ExpectNone("global float", statics_Float, GLUE_GLOBAL, {1, 9, 14, 16});
   ExpectNone("other class", statics_Int, GLUE_CAMERA, {1, 26});
+  ExpectRun("volume length", statics_Float, GLUE_SHADOW_OBJECT, 9, {&ShadowObject::VolumeLength});
+  ExpectRun("top caps", statics_Byte, GLUE_SHADOW_OBJECT, 10, {&ShadowObject::top_caps});
+  ExpectRun("parallel", statics_Int, GLUE_SHADOW_OBJECT, 11, {&ShadowObject::parallel});
+  ExpectRun("light", statics_Float, GLUE_SHADOW_OBJECT, 12,
+            {&ShadowObject::light_x, &ShadowObject::light_y, &ShadowObject::light_z});
+  ExpectRun("base value", statics_Int, GLUE_SHADOW_OBJECT, 15, {&ShadowObject::midStencilVal});
+  ExpectRun("shadow colour", statics_Float, GLUE_SHADOW_OBJECT, 16,
+            {&ShadowObject::ShadowRed, &ShadowObject::ShadowGreen, &ShadowObject::ShadowBlue,
+             &ShadowObject::ShadowAlpha});
+  ExpectNone("shadow int", statics_Int, GLUE_SHADOW_OBJECT, {1, 8, 9, 10, 12, 16, 20});
+  ExpectNone("shadow float", statics_Float, GLUE_SHADOW_OBJECT, {1, 8, 10, 11, 15, 20});
+  ExpectNone("shadow byte", statics_Byte, GLUE_SHADOW_OBJECT, {1, 6, 7, 8, 9, 11});
+  ExpectNone("byte of another class", statics_Byte, GLUE_GLOBAL, {10, 12});
+  ExpectNone("byte of another class", statics_Byte, GLUE_CAMERA, {10, 11});
   EXPECT_EQ(statics_RootEntity(GLUE_GLOBAL, 15), Global::root_ent);
   EXPECT_EQ(statics_RootEntity(GLUE_GLOBAL, 16), nullptr);
   EXPECT_EQ(statics_RootEntity(GLUE_ENTITY, 15), nullptr);
@@ -271,9 +286,10 @@ TEST(GlueFieldsTest, ListSizes) {
   struct {
     int class_code, list_code, want;
   } const cases[] = {
-      {GLUE_ENTITY, 1, 2},  {GLUE_ENTITY, 26, 1}, {GLUE_CAMERA, 1, 1}, {GLUE_LIGHT, 5, 0},
-      {GLUE_TEXTURE, 2, 0}, {GLUE_ACTION, 1, 0},  {GLUE_PICK, 1, 1},   {GLUE_PICK, 2, 0},
-      {GLUE_ENTITY, 2, 0},  {GLUE_GLOBAL, 1, 0},
+      {GLUE_ENTITY, 1, 2}, {GLUE_ENTITY, 26, 1},       {GLUE_CAMERA, 1, 1},
+      {GLUE_LIGHT, 5, 0},  {GLUE_TEXTURE, 2, 0},       {GLUE_ACTION, 1, 0},
+      {GLUE_PICK, 1, 1},   {GLUE_PICK, 2, 0},          {GLUE_ENTITY, 2, 0},
+      {GLUE_GLOBAL, 1, 0}, {GLUE_SHADOW_OBJECT, 1, 0}, {GLUE_SHADOW_OBJECT, 2, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(statics_ListSize(c.class_code, c.list_code), c.want)
@@ -296,6 +312,12 @@ struct CursorList {
 };
 
 Entity* g_holder = nullptr;  // the mesh whose bones the bone list walks
+
+// Shadows outlive the world clear (their casters' freeing drops them at the next pass).
+void FreeShadows() {
+  while (!ShadowObject::shadow_list.empty()) api_FreeShadow(ShadowObject::shadow_list.front());
+  Global::Shadows_enabled = 0;
+}
 
 const CursorList kCursorLists[] = {
     {"entity_list",
@@ -332,6 +354,20 @@ const CursorList kCursorLists[] = {
      },
      [](int32_t* c) -> const void* { return fields_Mesh_BoneItem(g_holder, 4, c); },
      [](int32_t* c) -> const void* { return fields_Mesh_BoneItem(g_holder, 3, c); }},
+    {"shadow_list",
+     [](int n) {
+       FreeShadows();
+       Global::Shadows_enabled = 1;  // started: no context is asked for its stencil depth
+       std::vector<const void*> made;
+       for (int i = 0; i < n; ++i) made.push_back(api_CreateShadow(api_CreateCube(nullptr), 0));
+       return made;
+     },
+     [](int32_t* c) -> const void* {
+       return statics_ListItem_ShadowObject(GLUE_SHADOW_OBJECT, 1, c);
+     },
+     [](int32_t* c) -> const void* {
+       return statics_ListItem_ShadowObject(GLUE_SHADOW_OBJECT, 2, c);
+     }},
 };
 
 TEST(GlueFieldsTest, CursorsAreClampedToTheListAndMoveOn) {
@@ -353,6 +389,7 @@ TEST(GlueFieldsTest, CursorsAreClampedToTheListAndMoveOn) {
       api_ClearWorld(1, 0, 0);
     }
   }
+  FreeShadows();
   EXPECT_EQ(statics_ListItem_Entity(GLUE_ENTITY, 1, nullptr), nullptr);
 }
 
