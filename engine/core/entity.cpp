@@ -57,6 +57,13 @@ void Entity::AddParent(Entity* p) {
   linked_under_ = p;
 }
 
+void Entity::DetachFromTree() {
+  if (IsRoot()) return;
+  if (linked_under_) linked_under_->child_list.erase(child_pos_);
+  linked_under_ = nullptr;
+  parent = nullptr;
+}
+
 Entity* Entity::GetChild(int n) const { return child_list.at(n - 1); }
 
 Entity* Entity::FindChild(const std::string& child_name) const {

@@ -146,6 +146,10 @@ class Entity {
   // Refused (nothing changes) when new_parent is this entity or lies below it, and for the
   // root, so that the tree never holds a cycle.
   void EntityParent(Entity* new_parent, int global = 0);
+  // Takes the entity out of its parent's (or the root's) child list and forgets the parent:
+  // no walk of the tree reaches it and no freeing of the tree frees it; its owner frees it.
+  // It stays in every other list, and EntityParent links it into the tree again.
+  void DetachFromTree();
 
   // Appearance. With recursive exactly 1 the same call is made down the whole subtree.
   void EntityColor(float r, float g, float b, int recursive = 0);
