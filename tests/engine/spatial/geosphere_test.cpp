@@ -108,6 +108,21 @@ TEST(GeosphereTest, ModifyGeospherePutsAPixelOnItsSample) {
   EXPECT_EQ(NonZeroSamples(g), 1);
 }
 
+// Each pixel of the map lands on one sample, and that sample's map row is the pixel's.
+TEST(GeosphereTest, EveryPixelLandsOnOneSampleOfItsOwnRow) {
+  Geosphere* g = Geosphere::CreateGeosphere(256);
+  for (int x = 0; x < 256; x += 9) {
+    for (int z = 0; z < 128; z += 7) {
+      std::fill(g->height.begin(), g->height.end(), 0.0f);
+      g->ModifyGeosphere(x, z, 1);
+      ASSERT_EQ(NonZeroSamples(g), 1) << x << " " << z;
+      const auto k = static_cast<size_t>(std::find(g->height.begin(), g->height.end(), 1.0f) -
+                                         g->height.begin());
+      EXPECT_NEAR(g->vertex_data[k * 5 + 4], static_cast<float>(z), 4) << x << " " << z;
+    }
+  }
+}
+
 TEST(GeosphereTest, PixelsOffTheMapWriteNothing) {
   Geosphere* g = Geosphere::CreateGeosphere(64);
   const struct {
