@@ -1,5 +1,6 @@
 // Terrains of 513, 1025 and 2049 samples a side holding the same rolling ground where they
-// overlap, drawn at 64 x 64 from one camera path that circles over the part they share, and
+// overlap, drawn at 64 x 64 from one camera path that circles over the part they share (the
+// views of the 1025 and 2049 terrains are then the same), and
 // swept by a sphere sliding along the same path. The time per frame should follow the
 // triangles drawn (the counters), not the size of the grid; a sweep should cost about the
 // same whatever the grid's size, since its window holds only triangles near its line.
@@ -76,6 +77,9 @@ Camera* PathCamera() {
   static Camera* camera = [] {
     Camera* c = Camera::CreateCamera();
     c->CameraViewport(0, 0, kSize, kSize);
+    // Every point of the path is more than 500 from the far edges of the 1025 and 2049
+    // terrains, so those two fill the same view; the 513 one ends inside it.
+    c->CameraRange(1, 500);
     Light::CreateLight(1)->RotateEntity(-45, 30, 0);
     return c;
   }();
@@ -112,6 +116,7 @@ void BM_TerrainSplit(benchmark::State& state) {
   static Camera* camera = [] {
     Camera* c = Camera::CreateCamera();
     c->CameraViewport(0, 0, kSize, kSize);
+    c->CameraRange(1, 500);
     c->HideEntity();
     return c;
   }();
