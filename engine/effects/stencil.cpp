@@ -95,7 +95,7 @@ void Stencil::StencilMesh(Mesh* mesh, int mode) {
   // Out of the tree, a parent could be freed under the mesh: it keeps its place in the world
   // instead.
   mesh->EntityParent(nullptr, 1);
-  mesh->LeaveTree();
+  mesh->DetachFromTree();
   mesh_list.emplace_back(mesh);
   mode_list.push_back(mode);
 }
