@@ -10,6 +10,7 @@
 #include "engine/core/texture.h"
 #include "engine/effects/shadow_object.h"
 #include "engine/loading/action.h"
+#include "engine/spatial/terrain.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ int32_t* statics_Int(int32_t class_code, int32_t field_code) {
     case GLUE_LIGHT: return LightInt(field_code);
     case GLUE_PICK: return field_code == 11 ? &Pick::picked_triangle : nullptr;
     case GLUE_SHADOW_OBJECT: return ShadowInt(field_code);
+    case GLUE_TERRAIN: return field_code == 2 ? &Terrain::triangleindex : nullptr;
     default: return nullptr;
   }
 }
@@ -156,6 +158,7 @@ int32_t statics_ListSize(int32_t class_code, int32_t list_code) {
   if (Is(class_code, list_code, GLUE_ENTITY, 26)) return Entity::animate_list.size();
   if (Is(class_code, list_code, GLUE_PICK, 1)) return Pick::ent_list.size();
   if (Is(class_code, list_code, GLUE_SHADOW_OBJECT, 1)) return ShadowObject::shadow_list.size();
+  if (Is(class_code, list_code, GLUE_TERRAIN, 1)) return Terrain::terrain_list.size();
   if (Is(class_code, list_code, GLUE_LIGHT, 5))
     return static_cast<int32_t>(Light::light_list.size());
   if (Is(class_code, list_code, GLUE_TEXTURE, 2))
@@ -193,6 +196,11 @@ ShadowObject* statics_ListItem_ShadowObject(int32_t class_code, int32_t list_cod
                                             int32_t* cursor) {
   if (!Is(class_code, list_code, GLUE_SHADOW_OBJECT, 1)) return nullptr;
   return glue::CursorItem(ShadowObject::shadow_list, cursor);
+}
+
+Entity* statics_ListItem_Terrain(int32_t class_code, int32_t list_code, int32_t* cursor) {
+  if (!Is(class_code, list_code, GLUE_TERRAIN, 1)) return nullptr;
+  return glue::CursorItem(Terrain::terrain_list, cursor);
 }
 
 Texture* statics_ListItem_Texture(int32_t class_code, int32_t list_code, int32_t* cursor) {

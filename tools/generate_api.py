@@ -19,7 +19,7 @@ TABLE = ROOT / "api" / "operations.table"
 # Engine classes that cross the interface as Entity* and are checked for their class.
 ENTITY_FAMILY = {
     "Entity", "Pivot", "Mesh", "Camera", "Light", "Bone", "Sprite", "Fluid", "ParticleEmitter",
-    "VoxelSprite",
+    "VoxelSprite", "Terrain", "Geosphere", "OcTree",
 }
 # Other engine objects, crossing as pointers to themselves.
 OBJECTS = {

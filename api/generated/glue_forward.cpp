@@ -449,6 +449,40 @@ void glue_ShadowColor(int32_t red, int32_t green, int32_t blue, int32_t alpha) {
   ShadowObject::SetShadowColor(red, green, blue, alpha);
 }
 
+// Terrains: height fields drawn with a level of detail that follows the camera
+
+void glue_TTerrain_UpdateTerrain(Entity* terrain_arg) {
+  Terrain* const terrain = dynamic_cast<Terrain*>(terrain_arg);
+  if (!terrain) return;
+  terrain->UpdateTerrain();
+}
+
+void glue_TTerrain_RecreateROAM(Entity* terrain_arg) {
+  Terrain* const terrain = dynamic_cast<Terrain*>(terrain_arg);
+  if (!terrain) return;
+  terrain->RecreateROAM();
+}
+
+void glue_TTerrain_drawsub(Entity* terrain_arg, int32_t depth, const float* p1, const float* p2,
+                           const float* p3) {
+  Terrain* const terrain = dynamic_cast<Terrain*>(terrain_arg);
+  if (!terrain || !p1 || !p2 || !p3) return;
+  terrain->drawsub(depth, p1, p2, p3);
+}
+
+void glue_TTerrain_UpdateNormals(Entity* terrain_arg) {
+  Terrain* const terrain = dynamic_cast<Terrain*>(terrain_arg);
+  if (!terrain) return;
+  terrain->UpdateNormals();
+}
+
+void glue_TTerrain_col_tree_sub(Entity* terrain_arg, int32_t depth, const float* p1,
+                                const float* p2, const float* p3) {
+  Terrain* const terrain = dynamic_cast<Terrain*>(terrain_arg);
+  if (!terrain || !p1 || !p2 || !p3) return;
+  terrain->col_tree_sub(depth, p1, p2, p3);
+}
+
 // The commands' glue over the maths helpers
 
 void glue_QuatFromAxisAngle(float angle, float axis_x, float axis_y, float axis_z, float* w_arg,
