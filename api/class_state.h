@@ -24,7 +24,9 @@ class TEntity;
 class TLight;
 class TPivot;
 class TShader;
+class TShadowObject;
 class TSurface;
+class TTerrain;
 class TTexture;
 class TTextureFilter;
 
@@ -51,6 +53,13 @@ struct StaticViews {
   FixedView<int32_t, 8> gl_light;
   View<float> picked_x, picked_y, picked_z, picked_nx, picked_ny, picked_nz, picked_time;  // TPick
   View<int32_t> picked_triangle;
+  View<float> VolumeLength;  // TShadowObject
+  View<uint8_t> top_caps;
+  View<int32_t> parallel;
+  View<float> light_x, light_y, light_z;
+  View<int32_t> midStencilVal;
+  View<float> ShadowRed, ShadowGreen, ShadowBlue, ShadowAlpha;
+  View<int32_t> triangleindex;  // TTerrain
 };
 
 // TLight's copies of the GL light state: row i for GL light i.
@@ -64,7 +73,8 @@ struct LightArrays {
 };
 
 struct ClassState {
-  FamilyMap ent_map, surf_map, brush_map, tex_map, animkeys_map, matrix_map, shader_map, action_map;
+  FamilyMap ent_map, surf_map, brush_map, tex_map, animkeys_map, matrix_map, shader_map, action_map,
+      shad_map, stencil_map;
 
   std::shared_ptr<Mirror<TEntity>> entity_list = NewMirror<TEntity>();
   std::shared_ptr<Mirror<TEntity>> animate_list = NewMirror<TEntity>();
@@ -73,6 +83,8 @@ struct ClassState {
   std::shared_ptr<Mirror<TEntity>> pick_list = NewMirror<TEntity>();  // TPick's ent_list
   std::shared_ptr<Mirror<TTexture>> tex_list = NewMirror<TTexture>();
   std::shared_ptr<Mirror<TAction>> action_list = NewMirror<TAction>();
+  std::shared_ptr<Mirror<TShadowObject>> shadow_list = NewMirror<TShadowObject>();
+  std::shared_ptr<Mirror<TTerrain>> terrain_list = NewMirror<TTerrain>();
   // Entities whose child mirror lacks children that had no wrapper (its cursor is unused).
   std::shared_ptr<Mirror<TEntity>> child_list_queue = NewMirror<TEntity>();
   framework::List<TTextureFilter> filter_list;

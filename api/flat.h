@@ -19,6 +19,8 @@ class Entity;
 class Material;
 class RigidBody;
 class Shader;
+class ShadowObject;
+class Stencil;
 class Surface;
 class Texture;
 #else
@@ -29,6 +31,8 @@ typedef struct Entity Entity;
 typedef struct Material Material;
 typedef struct RigidBody RigidBody;
 typedef struct Shader Shader;
+typedef struct ShadowObject ShadowObject;
+typedef struct Stencil Stencil;
 typedef struct Surface Surface;
 typedef struct Texture Texture;
 #endif
@@ -324,7 +328,7 @@ void api_UseInteger4(Shader* shader, const char* name, const int32_t* x, const i
                      const int32_t* z, const int32_t* w);
 void api_UseSurface(Shader* shader, const char* name, Surface* surface, int32_t stream);
 void api_UseMatrix(Shader* shader, const char* name, int32_t type);
-// Shader := shader on a mesh's surfaces; other entities are left alone.
+// Shader := shader on a mesh's surfaces, or a terrain's own; other entities are left alone.
 void api_ShadeEntity(Entity* e, Shader* shader);
 
 // Materials: 3D textures cut from image strips
@@ -376,6 +380,25 @@ Entity* api_CreateVoxelSprite(int32_t slices, Entity* parent);
 // The next of at most eight materials.
 void api_VoxelSpriteMaterial(Entity* voxel, Material* material);
 
+// Stencil shadows: the shadow volume of one caster mesh, and the shadow pass
+// Null for anything but a mesh. A static shadow builds its volume once.
+ShadowObject* api_CreateShadow(Entity* mesh, uint8_t static_flag);
+void api_FreeShadow(ShadowObject* shadow);
+
+// Stencil passes: meshes that mask the screen before the world is drawn
+Stencil* api_CreateStencil(void);
+// Colour 0..255.
+void api_StencilClsColor(Stencil* stencil, float red, float green, float blue);
+void api_StencilClsMode(Stencil* stencil, int32_t color, int32_t zbuffer);
+void api_StencilAlpha(Stencil* stencil, float alpha);
+void api_StencilMode(Stencil* stencil, int32_t ref, int32_t func);
+// The mesh leaves the scene tree, keeping its place in the world, and is counted by mode.
+void api_StencilMesh(Stencil* stencil, Entity* mesh, int32_t mode);
+// Masks what is drawn next; null switches the stencil test off.
+void api_UseStencil(Stencil* stencil);
+// A stencil already freed is left alone.
+void api_FreeStencil(Stencil* stencil);
+
 // Actions
 Action* api_ActionMoveBy(Entity* e, float x, float y, float z, float rate);
 Action* api_ActionTurnBy(Entity* e, float pitch, float yaw, float roll, float rate);
@@ -398,6 +421,43 @@ Constraint* api_CreateConstraint(Entity* e1, Entity* e2, float length);
 // Rigid bodies
 RigidBody* api_CreateRigidBody(Entity* body, Entity* point1, Entity* point2, Entity* point3,
                                Entity* point4);
+
+// Terrains: height fields drawn with a level of detail that follows the camera
+// Null for a size below 1 or above 8192.
+Entity* api_CreateTerrain(int32_t size, Entity* parent);
+// A terrain as wide as the grey image; a flat one of size 128 when it cannot be read.
+Entity* api_LoadTerrain(const char* file, Entity* parent);
+// Raw samples, normally 0..1; a point off the grid is neither written nor read (0).
+void api_ModifyTerrain(Entity* terrain, int32_t x, int32_t z, float height);
+float api_TerrainHeight(Entity* terrain, int32_t x, int32_t z);
+// A world point in the terrain's space: its x, the ground height below it (0 off the grid),
+// its z.
+float api_TerrainX(Entity* terrain, float x, float y, float z);
+float api_TerrainY(Entity* terrain, float x, float y, float z);
+float api_TerrainZ(Entity* terrain, float x, float y, float z);
+
+// Geospheres: spherical terrains wrapped onto an octahedron
+// Null for a width outside 8..16384.
+Entity* api_CreateGeosphere(int32_t width, Entity* parent);
+// A flat geosphere of size 128 when the image cannot be read.
+Entity* api_LoadGeosphere(const char* file, Entity* parent);
+// Sets the sample that map pixel (x, z) lands on; nothing when it lands off the grid.
+void api_ModifyGeosphere(Entity* geosphere, int32_t x, int32_t z, float height);
+// The height scale: a point of sample h lies (h * scale + 1) * size from the centre.
+void api_GeosphereHeight(Entity* geosphere, float scale);
+
+// Octrees: meshes drawn by distance band
+// Null unless all three half extents are positive.
+Entity* api_CreateOcTree(float width, float height, float depth, Entity* parent);
+// The mesh at the node of the level (0 the root) that holds the point: drawn while the camera
+// is beyond near, the node's children visited while it is within far. The mesh becomes the
+// octree's hidden child.
+void api_OctreeMesh(Entity* octree, Entity* mesh, int32_t level, float x, float y, float z,
+                    float near_distance, float far_distance);
+// As OctreeMesh for a unit block stretched over the node's box: it leaves the scene tree and
+// stays its owner's to free.
+void api_OctreeBlock(Entity* octree, Entity* mesh, int32_t level, float x, float y, float z,
+                     float near_distance, float far_distance);
 
 #ifdef __cplusplus
 }

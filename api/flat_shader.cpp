@@ -5,6 +5,7 @@
 #include "api/flat_support.h"
 #include "engine/core/mesh.h"
 #include "engine/effects/shader.h"
+#include "engine/spatial/terrain.h"
 
 extern "C" {
 
@@ -33,8 +34,13 @@ void api_ShadeMesh(Entity* mesh, Shader* shader) {
   }
 }
 
+// A terrain, geosphere or octree turns its own shader on around its draw.
 void api_ShadeEntity(Entity* e, Shader* shader) {
-  if (dynamic_cast<Mesh*>(e)) api_ShadeMesh(e, shader);
+  if (auto* t = dynamic_cast<Terrain*>(e)) {
+    t->ShaderMat = shader;
+  } else if (dynamic_cast<Mesh*>(e)) {
+    api_ShadeMesh(e, shader);
+  }
 }
 
 }  // extern "C"

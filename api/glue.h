@@ -113,6 +113,22 @@ void glue_TSprite_SpriteTexCoords(Entity* sprite, float x, float y, float w, flo
 void glue_TSprite_SpriteVertexColor(Entity* sprite, int32_t vertex, float red, float green,
                                     float blue);
 
+// Stencil shadows: the shadow volume of one caster mesh, and the shadow pass
+void glue_TShadowObject_ShadowInit();
+// Takes the first listed shadow of the mesh out of the shadow list; nothing is freed.
+void glue_TShadowObject_RemoveShadowfromMesh(Entity* mesh);
+void glue_TShadowObject_Update(Entity* camera);
+void glue_TShadowObject_RenderVolume();
+void glue_TShadowObject_UpdateAnim(ShadowObject* shadow);
+void glue_TShadowObject_Init(ShadowObject* shadow);
+void glue_TShadowObject_InitShadow(ShadowObject* shadow);
+void glue_TShadowObject_UpdateCaster(ShadowObject* shadow);
+void glue_TShadowObject_ShadowRenderWorldZFail();
+
+// The command's glue over the colour of shadows
+// Colour and opacity, each 0..255.
+void glue_ShadowColor(int32_t red, int32_t green, int32_t blue, int32_t alpha);
+
 // Matrices, changed in place: nothing else of the entity holding one follows
 void glue_TMatrix_LoadIdentity(Matrix* m);
 void glue_TMatrix_Overwrite(Matrix* m, Matrix* other);
@@ -145,6 +161,18 @@ void glue_TMatrix_ToQuat(Matrix* m, float* x, float* y, float* z, float* w);
 // A free-standing copy, owned by the caller.
 Matrix* glue_TMatrix_Copy(Matrix* m);
 
+// Terrains: height fields drawn with a level of detail that follows the camera
+// Draws for the camera being rendered, each member of the family its own way.
+void glue_TTerrain_UpdateTerrain(Entity* terrain);
+void glue_TTerrain_RecreateROAM(Entity* terrain);
+// The recursive splits of the triangle p1 p2 p3 (p1-p3 the hypotenuse), points as grid x, y,
+// z; col_tree_sub follows the line of the last collision split.
+void glue_TTerrain_drawsub(Entity* terrain, int32_t depth, const float* p1, const float* p2,
+                           const float* p3);
+void glue_TTerrain_UpdateNormals(Entity* terrain);
+void glue_TTerrain_col_tree_sub(Entity* terrain, int32_t depth, const float* p1, const float* p2,
+                                const float* p3);
+
 // The commands' glue over the maths helpers
 // Receives the quaternion as w, x, y, z.
 void glue_QuatFromAxisAngle(float angle, float axis_x, float axis_y, float axis_z, float* w,
@@ -159,6 +187,7 @@ void glue_MatrixScaleRotation(Matrix* out, Matrix* matrix, float factor);
 // Addresses of statics; null for a pair without one.
 int32_t* statics_Int(int32_t class_code, int32_t field_code);
 float* statics_Float(int32_t class_code, int32_t field_code);
+uint8_t* statics_Byte(int32_t class_code, int32_t field_code);
 // The root pivot for (21, 15), else null.
 Entity* statics_RootEntity(int32_t class_code, int32_t field_code);
 // The pick results for (35, 9) and (35, 10), else null.
@@ -172,6 +201,9 @@ Action* statics_ListItem_Action(int32_t class_code, int32_t list_code, int32_t* 
 Entity* statics_ListItem_Camera(int32_t class_code, int32_t list_code, int32_t* cursor);
 Entity* statics_ListItem_Entity(int32_t class_code, int32_t list_code, int32_t* cursor);
 Entity* statics_ListItem_Light(int32_t class_code, int32_t list_code, int32_t* cursor);
+// Only shadows not yet freed are listed.
+ShadowObject* statics_ListItem_ShadowObject(int32_t class_code, int32_t list_code, int32_t* cursor);
+Entity* statics_ListItem_Terrain(int32_t class_code, int32_t list_code, int32_t* cursor);
 Texture* statics_ListItem_Texture(int32_t class_code, int32_t list_code, int32_t* cursor);
 int32_t* fields_Entity_Int(Entity* e, int32_t code);
 float* fields_Entity_Float(Entity* e, int32_t code);
@@ -222,4 +254,12 @@ Matrix* fields_Bone_Matrix(Entity* bone, int32_t code);
 int32_t* fields_AnimationKeys_Int(AnimationKeys* keys, int32_t code);
 float* fields_AnimationKeys_Float(AnimationKeys* keys, int32_t code);
 float* fields_Matrix_Float(Matrix* matrix, int32_t code);
+float* fields_Terrain_Float(Entity* terrain, int32_t code);
+// The camera the terrain was last drawn for; null once it is freed.
+Entity* fields_Terrain_Camera(Entity* terrain, int32_t code);
+Shader* fields_Terrain_Shader(Entity* terrain, int32_t code);
 int32_t* fields_Action_Int(Action* action, int32_t code);
+// The caster and the volume mesh; null once freed.
+Entity* fields_ShadowObject_Mesh(ShadowObject* shadow, int32_t code);
+int32_t* fields_ShadowObject_Int(ShadowObject* shadow, int32_t code);
+uint8_t* fields_ShadowObject_Byte(ShadowObject* shadow, int32_t code);

@@ -8,7 +8,9 @@
 #include "engine/core/pick.h"
 #include "engine/core/pivot.h"
 #include "engine/core/texture.h"
+#include "engine/effects/shadow_object.h"
 #include "engine/loading/action.h"
+#include "engine/spatial/terrain.h"
 
 namespace {
 
@@ -82,6 +84,28 @@ float* EntityFloat(int code) {
   }
 }
 
+int32_t* ShadowInt(int code) {
+  switch (code) {
+    case 11: return &ShadowObject::parallel;
+    case 15: return &ShadowObject::midStencilVal;
+    default: return nullptr;
+  }
+}
+
+float* ShadowFloat(int code) {
+  switch (code) {
+    case 9: return &ShadowObject::VolumeLength;
+    case 12: return &ShadowObject::light_x;
+    case 13: return &ShadowObject::light_y;
+    case 14: return &ShadowObject::light_z;
+    case 16: return &ShadowObject::ShadowRed;
+    case 17: return &ShadowObject::ShadowGreen;
+    case 18: return &ShadowObject::ShadowBlue;
+    case 19: return &ShadowObject::ShadowAlpha;
+    default: return nullptr;
+  }
+}
+
 bool Is(int class_code, int list_code, int want_class, int want_list) {
   return class_code == want_class && list_code == want_list;
 }
@@ -93,6 +117,8 @@ int32_t* statics_Int(int32_t class_code, int32_t field_code) {
     case GLUE_GLOBAL: return GlobalInt(field_code);
     case GLUE_LIGHT: return LightInt(field_code);
     case GLUE_PICK: return field_code == 11 ? &Pick::picked_triangle : nullptr;
+    case GLUE_SHADOW_OBJECT: return ShadowInt(field_code);
+    case GLUE_TERRAIN: return field_code == 2 ? &Terrain::triangleindex : nullptr;
     default: return nullptr;
   }
 }
@@ -103,8 +129,13 @@ float* statics_Float(int32_t class_code, int32_t field_code) {
     case GLUE_CAMERA: return CameraFloat(field_code);
     case GLUE_ENTITY: return EntityFloat(field_code);
     case GLUE_PICK: return PickFloat(field_code);
+    case GLUE_SHADOW_OBJECT: return ShadowFloat(field_code);
     default: return nullptr;
   }
+}
+
+uint8_t* statics_Byte(int32_t class_code, int32_t field_code) {
+  return Is(class_code, field_code, GLUE_SHADOW_OBJECT, 10) ? &ShadowObject::top_caps : nullptr;
 }
 
 Entity* statics_RootEntity(int32_t class_code, int32_t field_code) {
@@ -126,6 +157,8 @@ int32_t statics_ListSize(int32_t class_code, int32_t list_code) {
   if (Is(class_code, list_code, GLUE_ENTITY, 1)) return Entity::entity_list.size();
   if (Is(class_code, list_code, GLUE_ENTITY, 26)) return Entity::animate_list.size();
   if (Is(class_code, list_code, GLUE_PICK, 1)) return Pick::ent_list.size();
+  if (Is(class_code, list_code, GLUE_SHADOW_OBJECT, 1)) return ShadowObject::shadow_list.size();
+  if (Is(class_code, list_code, GLUE_TERRAIN, 1)) return Terrain::terrain_list.size();
   if (Is(class_code, list_code, GLUE_LIGHT, 5))
     return static_cast<int32_t>(Light::light_list.size());
   if (Is(class_code, list_code, GLUE_TEXTURE, 2))
@@ -155,6 +188,19 @@ Entity* statics_ListItem_Entity(int32_t class_code, int32_t list_code, int32_t* 
 Entity* statics_ListItem_Light(int32_t class_code, int32_t list_code, int32_t* cursor) {
   if (!Is(class_code, list_code, GLUE_LIGHT, 5)) return nullptr;
   return glue::CursorItem(Light::light_list, cursor);
+}
+
+// A freed shadow has left the list; so has one whose caster or volume mesh the last pass
+// found freed.
+ShadowObject* statics_ListItem_ShadowObject(int32_t class_code, int32_t list_code,
+                                            int32_t* cursor) {
+  if (!Is(class_code, list_code, GLUE_SHADOW_OBJECT, 1)) return nullptr;
+  return glue::CursorItem(ShadowObject::shadow_list, cursor);
+}
+
+Entity* statics_ListItem_Terrain(int32_t class_code, int32_t list_code, int32_t* cursor) {
+  if (!Is(class_code, list_code, GLUE_TERRAIN, 1)) return nullptr;
+  return glue::CursorItem(Terrain::terrain_list, cursor);
 }
 
 Texture* statics_ListItem_Texture(int32_t class_code, int32_t list_code, int32_t* cursor) {

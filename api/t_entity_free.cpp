@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "api/class_state.h"
+#include "api/glue.h"
 #include "api/lifetime.h"
 #include "api/t_entity.h"
+#include "api/t_shadow.h"
 #include "engine/core/anim/bone.h"
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
@@ -92,6 +94,39 @@ void ForFreedWith(std::vector<Entity*> pending, End&& end) {
   }
 }
 
+// The shadows of freed casters lose their volume meshes at the next shadow pass: the wrappers
+// of those end now, with the casters'.
+void EndOrphanedVolumes(const std::vector<Entity*>& freed) {
+  ClassState& c = Classes();
+  if (c.shad_map.size() == 0 || freed.empty()) return;
+  const std::unordered_set<const Entity*> casters(freed.begin(), freed.end());
+  std::vector<std::shared_ptr<TShadowObject>> orphaned;
+  c.shad_map.ForEach([&](const std::shared_ptr<TObject>& w) {
+    auto shadow = std::static_pointer_cast<TShadowObject>(w);
+    if (casters.count(fields_ShadowObject_Mesh(shadow->Receiver(), 2))) orphaned.push_back(shadow);
+  });
+  for (const std::shared_ptr<TShadowObject>& shadow : orphaned) {
+    if (Entity* volume = fields_ShadowObject_Mesh(shadow->Receiver(), 4)) {
+      ForFreedWith({volume}, KillNow);
+    }
+    shadow->ShadowMesh.reset();
+  }
+}
+
+// Every entity the engine frees with the ones given, ended now, and the volumes their shadows
+// lose.
+void EndNow(std::vector<Entity*> pending) {
+  std::vector<Entity*> freed;
+  const bool shadows = Classes().shad_map.size() != 0;
+  ForFreedWith(std::move(pending), [&](FamilyMap& family, const void* address) {
+    if (shadows && &family == &Classes().ent_map) {
+      freed.push_back(static_cast<Entity*>(const_cast<void*>(address)));
+    }
+    family.KillAt(address);
+  });
+  EndOrphanedVolumes(freed);
+}
+
 // Whether e or an entity below it has a wrapper.
 bool Wrapped(const FamilyMap& entities, const Entity* e) {
   if (entities.Find(e)) return true;
@@ -103,12 +138,12 @@ bool Wrapped(const FamilyMap& entities, const Entity* e) {
 
 }  // namespace
 
-void EndWrappersFreedWith(Entity* e) { ForFreedWith({e}, KillNow); }
+void EndWrappersFreedWith(Entity* e) { EndNow({e}); }
 
 void EndWrappersBelow(Entity* root) {
   std::vector<Entity*> children;
   for (Entity* child : root->child_list) children.push_back(child);
-  ForFreedWith(std::move(children), KillNow);
+  EndNow(std::move(children));
 }
 
 ParticleWatch::ParticleWatch() {

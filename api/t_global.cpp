@@ -9,6 +9,8 @@
 #include "api/t_pick.h"
 #include "api/t_pivot.h"
 #include "api/t_shader.h"
+#include "api/t_shadow.h"
+#include "api/t_terrain.h"
 #include "api/t_texture.h"
 #include "engine/core/global.h"
 #include "engine/core/pivot.h"
@@ -67,6 +69,8 @@ void TGlobal::InitGlobals() {
   TEntity::InitGlobals();
   TLight::InitGlobals();
   TPick::InitGlobals();
+  TShadowObject::InitGlobals();
+  TTerrain::InitGlobals();
 }
 
 void TGlobal::ClearWorld(int entities, int brushes, int textures) {
@@ -79,6 +83,7 @@ void TGlobal::ClearWorld(int entities, int brushes, int textures) {
     c.cam_list->Clear();
     c.pick_list->Clear();
     c.light_list->Clear();
+    c.terrain_list->Clear();
     c.child_list_queue->Clear();
   }
   if (FlagSet(textures)) {
@@ -113,6 +118,8 @@ void TGlobal::CopyList(ListRef list) {
   if (list.Names(c.light_list)) return TLight::CopyList_(list);
   if (list.Names(c.pick_list)) return TPick::CopyList_(list);
   if (list.Names(c.tex_list)) return TTexture::CopyList_(list);
+  if (list.Names(c.shadow_list)) return TShadowObject::CopyList_(list);
+  if (list.Names(c.terrain_list)) return TTerrain::CopyList_(list);
 }
 
 void TGlobal::ListPushBack(ListRef list, const std::shared_ptr<TObject>& object,

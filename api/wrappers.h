@@ -16,6 +16,8 @@
 #include "api/t_pick.h"
 #include "api/t_pivot.h"
 #include "api/t_shader.h"
+#include "api/t_shadow.h"
 #include "api/t_sprite.h"
 #include "api/t_surface.h"
+#include "api/t_terrain.h"
 #include "api/t_texture.h"

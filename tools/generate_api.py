@@ -19,12 +19,12 @@ TABLE = ROOT / "api" / "operations.table"
 # Engine classes that cross the interface as Entity* and are checked for their class.
 ENTITY_FAMILY = {
     "Entity", "Pivot", "Mesh", "Camera", "Light", "Bone", "Sprite", "Fluid", "ParticleEmitter",
-    "VoxelSprite",
+    "VoxelSprite", "Terrain", "Geosphere", "OcTree",
 }
 # Other engine objects, crossing as pointers to themselves.
 OBJECTS = {
     "Surface", "Brush", "Texture", "Material", "Shader", "Action", "Constraint", "RigidBody",
-    "Matrix", "AnimationKeys",
+    "Matrix", "AnimationKeys", "Stencil", "ShadowObject",
 }
 # The types the flat interface names, and those only the glue adds (C++ alone).
 FLAT_TYPES = sorted({"Entity"} | OBJECTS - {"Matrix", "AnimationKeys"})
@@ -55,7 +55,9 @@ WRAPPERS = {
     "ParticleEmitter": "TParticleEmitter", "VoxelSprite": "TVoxelSprite", "Surface": "TSurface",
     "Brush": "TBrush", "Texture": "TTexture", "Material": "TMaterial", "Shader": "TShader",
     "Action": "TAction", "Constraint": "TConstraint", "RigidBody": "TRigidBody",
-    "Matrix": "TMatrix", "AnimationKeys": "TAnimationKeys",
+    "Matrix": "TMatrix", "AnimationKeys": "TAnimationKeys", "Terrain": "TTerrain",
+    "Geosphere": "TGeosphere", "OcTree": "TOcTree", "ShadowObject": "TShadowObject",
+    "Stencil": "TStencil",
 }
 WRAPPER_SCALARS = {"int": "int", "float": "float", "double": "double", "flag": "int", "u16": "int"}
 

@@ -1289,6 +1289,49 @@ void api_VoxelSpriteMaterial(Entity* voxel_arg, Material* material) {
   voxel->VoxelSpriteMaterial(material);
 }
 
+// Stencil shadows: the shadow volume of one caster mesh, and the shadow pass
+
+ShadowObject* api_CreateShadow(Entity* mesh_arg, uint8_t static_flag) {
+  Mesh* const mesh = dynamic_cast<Mesh*>(mesh_arg);
+  if (!mesh) return nullptr;
+  return ShadowObject::CreateShadow(mesh, static_flag);
+}
+
+void api_FreeShadow(ShadowObject* shadow) {
+  if (!shadow) return;
+  shadow->FreeShadow();
+}
+
+// Stencil passes: meshes that mask the screen before the world is drawn
+
+Stencil* api_CreateStencil() { return Stencil::CreateStencil(); }
+
+void api_StencilClsColor(Stencil* stencil, float red, float green, float blue) {
+  if (!stencil) return;
+  stencil->StencilClsColor(red, green, blue);
+}
+
+void api_StencilClsMode(Stencil* stencil, int32_t color, int32_t zbuffer) {
+  if (!stencil) return;
+  stencil->StencilClsMode(color, zbuffer);
+}
+
+void api_StencilAlpha(Stencil* stencil, float alpha) {
+  if (!stencil) return;
+  stencil->StencilAlpha(alpha);
+}
+
+void api_StencilMode(Stencil* stencil, int32_t ref, int32_t func) {
+  if (!stencil) return;
+  stencil->StencilMode(ref, func);
+}
+
+void api_StencilMesh(Stencil* stencil, Entity* mesh_arg, int32_t mode) {
+  Mesh* const mesh = dynamic_cast<Mesh*>(mesh_arg);
+  if (!stencil || !mesh) return;
+  stencil->StencilMesh(mesh, mode);
+}
+
 // Actions
 
 Action* api_ActionMoveBy(Entity* e, float x, float y, float z, float rate) {
@@ -1370,6 +1413,92 @@ RigidBody* api_CreateRigidBody(Entity* body, Entity* point1, Entity* point2, Ent
                                Entity* point4) {
   if (!body || !point1 || !point2 || !point3 || !point4) return nullptr;
   return RigidBody::CreateRigidBody(body, point1, point2, point3, point4);
+}
+
+// Terrains: height fields drawn with a level of detail that follows the camera
+
+Entity* api_CreateTerrain(int32_t size, Entity* parent) {
+  return Terrain::CreateTerrain(size, parent);
+}
+
+Entity* api_LoadTerrain(const char* file_arg, Entity* parent) {
+  const std::string file = TextArg(file_arg, "api_LoadTerrain");
+  return Terrain::LoadTerrain(file, parent);
+}
+
+void api_ModifyTerrain(Entity* terrain_arg, int32_t x, int32_t z, float height) {
+  Terrain* const terrain = dynamic_cast<Terrain*>(terrain_arg);
+  if (!terrain) return;
+  terrain->ModifyTerrain(x, z, height);
+}
+
+float api_TerrainHeight(Entity* terrain_arg, int32_t x, int32_t z) {
+  Terrain* const terrain = dynamic_cast<Terrain*>(terrain_arg);
+  if (!terrain) return 0;
+  return terrain->TerrainHeight(x, z);
+}
+
+float api_TerrainX(Entity* terrain_arg, float x, float y, float z) {
+  Terrain* const terrain = dynamic_cast<Terrain*>(terrain_arg);
+  if (!terrain) return 0;
+  return terrain->TerrainX(x, y, z);
+}
+
+float api_TerrainY(Entity* terrain_arg, float x, float y, float z) {
+  Terrain* const terrain = dynamic_cast<Terrain*>(terrain_arg);
+  if (!terrain) return 0;
+  return terrain->TerrainY(x, y, z);
+}
+
+float api_TerrainZ(Entity* terrain_arg, float x, float y, float z) {
+  Terrain* const terrain = dynamic_cast<Terrain*>(terrain_arg);
+  if (!terrain) return 0;
+  return terrain->TerrainZ(x, y, z);
+}
+
+// Geospheres: spherical terrains wrapped onto an octahedron
+
+Entity* api_CreateGeosphere(int32_t width, Entity* parent) {
+  return Geosphere::CreateGeosphere(width, parent);
+}
+
+Entity* api_LoadGeosphere(const char* file_arg, Entity* parent) {
+  const std::string file = TextArg(file_arg, "api_LoadGeosphere");
+  return Geosphere::LoadGeosphere(file, parent);
+}
+
+void api_ModifyGeosphere(Entity* geosphere_arg, int32_t x, int32_t z, float height) {
+  Geosphere* const geosphere = dynamic_cast<Geosphere*>(geosphere_arg);
+  if (!geosphere) return;
+  geosphere->ModifyGeosphere(x, z, height);
+}
+
+void api_GeosphereHeight(Entity* geosphere_arg, float scale) {
+  Geosphere* const geosphere = dynamic_cast<Geosphere*>(geosphere_arg);
+  if (!geosphere) return;
+  geosphere->vsize = scale;
+}
+
+// Octrees: meshes drawn by distance band
+
+Entity* api_CreateOcTree(float width, float height, float depth, Entity* parent) {
+  return OcTree::CreateOcTree(width, height, depth, parent);
+}
+
+void api_OctreeMesh(Entity* octree_arg, Entity* mesh_arg, int32_t level, float x, float y, float z,
+                    float near_distance, float far_distance) {
+  OcTree* const octree = dynamic_cast<OcTree*>(octree_arg);
+  Mesh* const mesh = dynamic_cast<Mesh*>(mesh_arg);
+  if (!octree || !mesh) return;
+  octree->OctreeMesh(mesh, level, x, y, z, near_distance, far_distance);
+}
+
+void api_OctreeBlock(Entity* octree_arg, Entity* mesh_arg, int32_t level, float x, float y, float z,
+                     float near_distance, float far_distance) {
+  OcTree* const octree = dynamic_cast<OcTree*>(octree_arg);
+  Mesh* const mesh = dynamic_cast<Mesh*>(mesh_arg);
+  if (!octree || !mesh) return;
+  octree->OctreeBlock(mesh, level, x, y, z, near_distance, far_distance);
 }
 
 }  // extern "C"

@@ -403,6 +403,52 @@ void glue_TSprite_SpriteVertexColor(Entity* sprite_arg, int32_t vertex, float re
   sprite->SpriteVertexColor(vertex, red, green, blue);
 }
 
+// Stencil shadows: the shadow volume of one caster mesh, and the shadow pass
+
+void glue_TShadowObject_ShadowInit() { ShadowObject::ShadowInit(); }
+
+void glue_TShadowObject_RemoveShadowfromMesh(Entity* mesh_arg) {
+  Mesh* const mesh = dynamic_cast<Mesh*>(mesh_arg);
+  if (!mesh) return;
+  ShadowObject::RemoveShadowfromMesh(mesh);
+}
+
+void glue_TShadowObject_Update(Entity* camera_arg) {
+  Camera* const camera = dynamic_cast<Camera*>(camera_arg);
+  if (!camera) return;
+  ShadowObject::Update(camera);
+}
+
+void glue_TShadowObject_RenderVolume() { ShadowObject::RenderVolume(); }
+
+void glue_TShadowObject_UpdateAnim(ShadowObject* shadow) {
+  if (!shadow) return;
+  shadow->UpdateAnim();
+}
+
+void glue_TShadowObject_Init(ShadowObject* shadow) {
+  if (!shadow) return;
+  shadow->Init();
+}
+
+void glue_TShadowObject_InitShadow(ShadowObject* shadow) {
+  if (!shadow) return;
+  shadow->InitShadow();
+}
+
+void glue_TShadowObject_UpdateCaster(ShadowObject* shadow) {
+  if (!shadow) return;
+  shadow->UpdateCaster();
+}
+
+void glue_TShadowObject_ShadowRenderWorldZFail() { ShadowObject::ShadowRenderWorldZFail(); }
+
+// The command's glue over the colour of shadows
+
+void glue_ShadowColor(int32_t red, int32_t green, int32_t blue, int32_t alpha) {
+  ShadowObject::SetShadowColor(red, green, blue, alpha);
+}
+
 // Matrices, changed in place: nothing else of the entity holding one follows
 
 void glue_TMatrix_LoadIdentity(Matrix* m_arg) {
@@ -548,6 +594,40 @@ Matrix* glue_TMatrix_Copy(Matrix* m_arg) {
   if (!m_arg) return nullptr;
   Matrix& m = *m_arg;
   return m.Copy().release();
+}
+
+// Terrains: height fields drawn with a level of detail that follows the camera
+
+void glue_TTerrain_UpdateTerrain(Entity* terrain_arg) {
+  Terrain* const terrain = dynamic_cast<Terrain*>(terrain_arg);
+  if (!terrain) return;
+  terrain->UpdateTerrain();
+}
+
+void glue_TTerrain_RecreateROAM(Entity* terrain_arg) {
+  Terrain* const terrain = dynamic_cast<Terrain*>(terrain_arg);
+  if (!terrain) return;
+  terrain->RecreateROAM();
+}
+
+void glue_TTerrain_drawsub(Entity* terrain_arg, int32_t depth, const float* p1, const float* p2,
+                           const float* p3) {
+  Terrain* const terrain = dynamic_cast<Terrain*>(terrain_arg);
+  if (!terrain || !p1 || !p2 || !p3) return;
+  terrain->drawsub(depth, p1, p2, p3);
+}
+
+void glue_TTerrain_UpdateNormals(Entity* terrain_arg) {
+  Terrain* const terrain = dynamic_cast<Terrain*>(terrain_arg);
+  if (!terrain) return;
+  terrain->UpdateNormals();
+}
+
+void glue_TTerrain_col_tree_sub(Entity* terrain_arg, int32_t depth, const float* p1,
+                                const float* p2, const float* p3) {
+  Terrain* const terrain = dynamic_cast<Terrain*>(terrain_arg);
+  if (!terrain || !p1 || !p2 || !p3) return;
+  terrain->col_tree_sub(depth, p1, p2, p3);
 }
 
 // The commands' glue over the maths helpers

@@ -988,6 +988,64 @@ void TVoxelSprite::VoxelSpriteMaterial(const std::shared_ptr<TMaterial>& materia
   api_VoxelSpriteMaterial(Receiver(), TMaterial::GetInstance(material_arg));
 }
 
+// TShadowObject: Stencil shadows: the shadow volume of one caster mesh, and the shadow pass
+
+std::shared_ptr<TShadowObject> TShadowObject::CreateShadow(const std::shared_ptr<TMesh>& mesh_arg,
+                                                           int static_flag_arg) {
+  return TShadowObject::CreateObject(
+      api_CreateShadow(TMesh::GetInstance(mesh_arg), static_cast<uint8_t>(static_flag_arg)));
+}
+
+void TShadowObject::ShadowInit() { glue_TShadowObject_ShadowInit(); }
+
+void TShadowObject::RemoveShadowfromMesh(const std::shared_ptr<TMesh>& mesh_arg) {
+  glue_TShadowObject_RemoveShadowfromMesh(TMesh::GetInstance(mesh_arg));
+}
+
+void TShadowObject::Update(const std::shared_ptr<TCamera>& camera_arg) {
+  glue_TShadowObject_Update(TCamera::GetInstance(camera_arg));
+}
+
+void TShadowObject::RenderVolume() { glue_TShadowObject_RenderVolume(); }
+
+void TShadowObject::UpdateAnim() { glue_TShadowObject_UpdateAnim(Receiver()); }
+
+void TShadowObject::Init() { glue_TShadowObject_Init(Receiver()); }
+
+void TShadowObject::InitShadow() { glue_TShadowObject_InitShadow(Receiver()); }
+
+void TShadowObject::UpdateCaster() { glue_TShadowObject_UpdateCaster(Receiver()); }
+
+void TShadowObject::ShadowRenderWorldZFail() { glue_TShadowObject_ShadowRenderWorldZFail(); }
+
+// TStencil: Stencil passes: meshes that mask the screen before the world is drawn
+
+std::shared_ptr<TStencil> TStencil::CreateStencil() {
+  return TStencil::CreateObject(api_CreateStencil());
+}
+
+void TStencil::StencilClsColor(float red_arg, float green_arg, float blue_arg) {
+  api_StencilClsColor(Receiver(), red_arg, green_arg, blue_arg);
+}
+
+void TStencil::StencilClsMode(int color_arg, int zbuffer_arg) {
+  api_StencilClsMode(Receiver(), color_arg, zbuffer_arg);
+}
+
+void TStencil::StencilAlpha(float alpha_arg) { api_StencilAlpha(Receiver(), alpha_arg); }
+
+void TStencil::StencilMode(int ref_arg, int func_arg) {
+  api_StencilMode(Receiver(), ref_arg, func_arg);
+}
+
+void TStencil::StencilMesh(const std::shared_ptr<TMesh>& mesh_arg, int mode_arg) {
+  api_StencilMesh(Receiver(), TMesh::GetInstance(mesh_arg), mode_arg);
+}
+
+void TStencil::UseStencil(const std::shared_ptr<TStencil>& stencil_arg) {
+  api_UseStencil(TStencil::GetInstance(stencil_arg));
+}
+
 // TAction: Actions
 
 void TAction::AppendAction(const std::shared_ptr<TAction>& other_arg) {
@@ -1080,6 +1138,96 @@ void TMatrix::FromToRotation(float ax_arg, float ay_arg, float az_arg, float bx_
 
 void TMatrix::ToQuat(float& x_arg, float& y_arg, float& z_arg, float& w_arg) {
   glue_TMatrix_ToQuat(Receiver(), &x_arg, &y_arg, &z_arg, &w_arg);
+}
+
+// TTerrain: Terrains: height fields drawn with a level of detail that follows the camera
+
+std::shared_ptr<TTerrain> TTerrain::CreateTerrain(int size_arg,
+                                                  const std::shared_ptr<TEntity>& parent_arg) {
+  return TTerrain::CreateObject(api_CreateTerrain(size_arg, TEntity::GetInstance(parent_arg)));
+}
+
+std::shared_ptr<TTerrain> TTerrain::LoadTerrain(const std::string& file_arg,
+                                                const std::shared_ptr<TEntity>& parent_arg) {
+  return TTerrain::CreateObject(
+      api_LoadTerrain(file_arg.c_str(), TEntity::GetInstance(parent_arg)));
+}
+
+void TTerrain::ModifyTerrain(int x_arg, int z_arg, float height_arg) {
+  api_ModifyTerrain(Receiver(), x_arg, z_arg, height_arg);
+}
+
+float TTerrain::TerrainHeight(int x_arg, int z_arg) {
+  return api_TerrainHeight(Receiver(), x_arg, z_arg);
+}
+
+float TTerrain::TerrainX(float x_arg, float y_arg, float z_arg) {
+  return api_TerrainX(Receiver(), x_arg, y_arg, z_arg);
+}
+
+float TTerrain::TerrainY(float x_arg, float y_arg, float z_arg) {
+  return api_TerrainY(Receiver(), x_arg, y_arg, z_arg);
+}
+
+float TTerrain::TerrainZ(float x_arg, float y_arg, float z_arg) {
+  return api_TerrainZ(Receiver(), x_arg, y_arg, z_arg);
+}
+
+void TTerrain::UpdateTerrain() { glue_TTerrain_UpdateTerrain(Receiver()); }
+
+void TTerrain::RecreateROAM() { glue_TTerrain_RecreateROAM(Receiver()); }
+
+void TTerrain::drawsub(int depth_arg, const float* p1_arg, const float* p2_arg,
+                       const float* p3_arg) {
+  glue_TTerrain_drawsub(Receiver(), depth_arg, p1_arg, p2_arg, p3_arg);
+}
+
+void TTerrain::UpdateNormals() { glue_TTerrain_UpdateNormals(Receiver()); }
+
+void TTerrain::col_tree_sub(int depth_arg, const float* p1_arg, const float* p2_arg,
+                            const float* p3_arg) {
+  glue_TTerrain_col_tree_sub(Receiver(), depth_arg, p1_arg, p2_arg, p3_arg);
+}
+
+// TGeosphere: Geospheres: spherical terrains wrapped onto an octahedron
+
+std::shared_ptr<TGeosphere> TGeosphere::CreateGeosphere(
+    int width_arg, const std::shared_ptr<TEntity>& parent_arg) {
+  return TGeosphere::CreateObject(api_CreateGeosphere(width_arg, TEntity::GetInstance(parent_arg)));
+}
+
+std::shared_ptr<TGeosphere> TGeosphere::LoadGeosphere(const std::string& file_arg,
+                                                      const std::shared_ptr<TEntity>& parent_arg) {
+  return TGeosphere::CreateObject(
+      api_LoadGeosphere(file_arg.c_str(), TEntity::GetInstance(parent_arg)));
+}
+
+void TGeosphere::ModifyGeosphere(int x_arg, int z_arg, float height_arg) {
+  api_ModifyGeosphere(Receiver(), x_arg, z_arg, height_arg);
+}
+
+void TGeosphere::GeosphereHeight(float scale_arg) { api_GeosphereHeight(Receiver(), scale_arg); }
+
+// TOcTree: Octrees: meshes drawn by distance band
+
+std::shared_ptr<TOcTree> TOcTree::CreateOcTree(float width_arg, float height_arg, float depth_arg,
+                                               const std::shared_ptr<TEntity>& parent_arg) {
+  return TOcTree::CreateObject(
+      api_CreateOcTree(width_arg, height_arg, depth_arg, TEntity::GetInstance(parent_arg)));
+}
+
+void TOcTree::OctreeMesh(const std::shared_ptr<TMesh>& mesh_arg, int level_arg, float x_arg,
+                         float y_arg, float z_arg, float near_distance_arg,
+                         float far_distance_arg) {
+  api_OctreeMesh(Receiver(), TMesh::GetInstance(mesh_arg), level_arg, x_arg, y_arg, z_arg,
+                 near_distance_arg, far_distance_arg);
+}
+
+void TOcTree::OctreeBlock(const std::shared_ptr<TMesh>& mesh_arg, int level_arg, float x_arg,
+                          float y_arg, float z_arg, float near_distance_arg,
+                          float far_distance_arg) {
+  api_OctreeBlock(Receiver(), TMesh::GetInstance(mesh_arg), level_arg, x_arg, y_arg, z_arg,
+                  near_distance_arg, far_distance_arg);
 }
 
 }  // namespace api

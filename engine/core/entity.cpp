@@ -59,10 +59,11 @@ void Entity::AddParent(Entity* p) {
   linked_under_ = p;
 }
 
-void Entity::LeaveTree() {
-  if (!linked_under_) return;
-  linked_under_->child_list.erase(child_pos_);
+void Entity::DetachFromTree() {
+  if (IsRoot()) return;
+  if (linked_under_) linked_under_->child_list.erase(child_pos_);
   linked_under_ = nullptr;
+  parent = nullptr;
 }
 
 Entity* Entity::GetChild(int n) const { return child_list.at(n - 1); }

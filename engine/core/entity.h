@@ -102,9 +102,6 @@ class Entity {
   Entity* GetChildFromAll(int n, int& counter, Entity* start = nullptr);
   void ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)>& fn, Camera* camera);
   bool IsRoot() const;
-  // Takes the entity out of the child_list that holds it (its parent's or the root's), so
-  // that no walk of the tree reaches it; parent and matrices stay as they are.
-  void LeaveTree();
   // True when e is this entity or lies below it in the tree.
   bool Contains(const Entity* e) const;
 
@@ -161,6 +158,10 @@ class Entity {
   // Refused (nothing changes) when new_parent is this entity or lies below it, and for the
   // root, so that the tree never holds a cycle.
   void EntityParent(Entity* new_parent, int global = 0);
+  // Takes the entity out of its parent's (or the root's) child list and forgets the parent:
+  // no walk of the tree reaches it and no freeing of the tree frees it; its owner frees it.
+  // It stays in every other list, and EntityParent links it into the tree again.
+  void DetachFromTree();
 
   // Appearance. With recursive exactly 1 the same call is made down the whole subtree.
   void EntityColor(float r, float g, float b, int recursive = 0);

@@ -30,6 +30,9 @@ struct SurfaceShaderCalls {
   // True while shader has been created and not freed.
   bool (*is_live)(const Shader* shader) = nullptr;
   void (*turn_on)(Shader* shader, const Matrix& mat, Surface* surface) = nullptr;
+  // For renderers without a surface: one interleaved array of 8 floats per vertex
+  // (position, normal, texture coordinates).
+  void (*turn_on_array)(Shader* shader, const Matrix& mat, const float* vertex_array) = nullptr;
   void (*turn_off)(Shader* shader) = nullptr;
 };
 

@@ -9,6 +9,9 @@
 namespace {
 
 void TurnOn(Shader* shader, const Matrix& mat, Surface* surface) { shader->TurnOn(mat, surface); }
+void TurnOnArray(Shader* shader, const Matrix& mat, const float* vertex_array) {
+  shader->TurnOn(mat, nullptr, vertex_array);
+}
 void TurnOff(Shader* shader) { shader->TurnOff(); }
 Mesh* ParticleBatchFor(Mesh* sprite) { return ParticleBatch::ParticleBatchFor(*sprite); }
 
@@ -17,6 +20,7 @@ Mesh* ParticleBatchFor(Mesh* sprite) { return ParticleBatch::ParticleBatchFor(*s
 void InstallEffects(Subsystems& table) {
   table.shaders.is_live = Shader::IsLive;
   table.shaders.turn_on = TurnOn;
+  table.shaders.turn_on_array = TurnOnArray;
   table.shaders.turn_off = TurnOff;
   table.update_emitters = ParticleEmitter::UpdateEmitters;
   table.particle_batch_for = ParticleBatchFor;

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/codes.h"
 #include "engine/core/colour.h"
@@ -33,6 +34,15 @@ ShadowObject::List& AllShadows() {
   static ShadowObject::List all;
   return all;
 }
+
+// Every shadow object not yet deleted, by address; never destroyed, since the shadows deleted
+// at exit still leave it.
+std::unordered_set<const ShadowObject*>& LiveShadows() {
+  static auto* live = new std::unordered_set<const ShadowObject*>;
+  return *live;
+}
+
+uint64_t next_serial = 1;
 
 // The corner position of vertex v (API sense), or the origin when the surface does not hold
 // that vertex.
@@ -72,7 +82,14 @@ namespace {
 ShadowsAtExit shadows_at_exit;
 }  // namespace
 
+ShadowObject::ShadowObject() : serial(next_serial++) { LiveShadows().insert(this); }
+
+bool ShadowObject::IsLive(const ShadowObject* shadow) {
+  return shadow && LiveShadows().count(shadow) != 0;
+}
+
 ShadowObject::~ShadowObject() {
+  LiveShadows().erase(this);
   shadow_list.erase(list_pos_);
   AllShadows().erase(all_pos_);
   if (Mesh* volume = VolumeMesh()) volume->FreeEntity();

@@ -70,6 +70,12 @@ class ShadowObject {
   static void RemoveShadowfromMesh(Mesh* mesh);
   // The API's ResetShadow: a static shadow builds its volume once more.
   void ResetShadow() { VCreated = 0; }
+  // True while shadow has been made and not yet deleted, for holders that may outlive it;
+  // serial tells a shadow from a later one made at the same address.
+  static bool IsLive(const ShadowObject* shadow);
+  const uint64_t serial;
+  // True while the shadow is in shadow_list.
+  bool Listed() const { return list_pos_ != nullptr; }
 
   // Reads the stencil depth of the context: the base value and the clear value.
   static void ShadowInit();
@@ -86,7 +92,7 @@ class ShadowObject {
   ShadowObject& operator=(const ShadowObject&) = delete;
 
  private:
-  ShadowObject() = default;
+  ShadowObject();
   ~ShadowObject();
 
   // The volume as the pass draws it: the triangles of the volume surfaces over shared

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <unordered_set>
+
 #include "engine/core/codes.h"
 #include "engine/core/colour.h"
 #include "engine/core/mesh.h"
@@ -11,6 +13,11 @@
 int Stencil::stencil_clear = 0;
 
 namespace {
+
+std::unordered_set<const Stencil*>& LiveStencils() {
+  static std::unordered_set<const Stencil*> live;
+  return live;
+}
 
 // The GL comparison of a StencilCompare code; 0 for a code that has none.
 GLenum Comparison(int code) {
@@ -51,10 +58,19 @@ Stencil* Stencil::CreateStencil() {
   GLint bits = 0;
   glGetIntegerv(GL_STENCIL_BITS, &bits);
   stencil_clear = (bits - 1) ^ 2;
-  return new Stencil();
+  auto* stencil = new Stencil();
+  LiveStencils().insert(stencil);
+  return stencil;
 }
 
-void Stencil::FreeStencil() { delete this; }
+void Stencil::FreeStencil() {
+  LiveStencils().erase(this);
+  delete this;
+}
+
+bool Stencil::IsLive(const Stencil* stencil) {
+  return stencil && LiveStencils().count(stencil) != 0;
+}
 
 void Stencil::StencilClsColor(float r, float g, float b) {
   cls_red = ColourUnit(r);
@@ -79,7 +95,7 @@ void Stencil::StencilMesh(Mesh* mesh, int mode) {
   // Out of the tree, a parent could be freed under the mesh: it keeps its place in the world
   // instead.
   mesh->EntityParent(nullptr, 1);
-  mesh->LeaveTree();
+  mesh->DetachFromTree();
   mesh_list.emplace_back(mesh);
   mode_list.push_back(mode);
 }

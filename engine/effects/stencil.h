@@ -31,6 +31,8 @@ class Stencil {
   static Stencil* CreateStencil();
   // Deletes the stencil; its meshes stay as they are.
   void FreeStencil();
+  // Whether stencil was made and not yet freed, so that a second free can be told apart.
+  static bool IsLive(const Stencil* stencil);
 
   // Colour arguments 0..255.
   void StencilClsColor(float r, float g, float b);

@@ -8,8 +8,10 @@
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
 #include "engine/spatial/collision_tree.h"
+#include "engine/spatial/octree.h"
 #include "engine/spatial/sweep_hit.h"
 #include "engine/spatial/sweep_state.h"
+#include "engine/spatial/terrain.h"
 
 namespace {
 
@@ -23,12 +25,20 @@ const Entity::List* TypeList(int type) {
 Vector GlobalPosition(const Entity& e) { return {e.EntityX(1), e.EntityY(1), e.EntityZ(1)}; }
 Vector OldPosition(const Entity& e) { return {e.old_x, e.old_y, e.old_z}; }
 
-// The triangle tree of a polygon target, built when stale; null for anything without one.
-const CollisionTree* TargetTree(Entity& target) {
-  auto* mesh = dynamic_cast<Mesh*>(&target);
-  if (!mesh) return nullptr;
-  mesh->TreeCheck();
-  return mesh->col_tree.get();
+const CollisionTree* MeshTree(Mesh& mesh) {
+  mesh.TreeCheck();
+  return mesh.col_tree.get();
+}
+
+// The triangle tree of a polygon target, built when stale (for a terrain, along the leg);
+// null for anything without one.
+const CollisionTree* TargetTree(Entity& target, const SweepState& state) {
+  if (auto* mesh = dynamic_cast<Mesh*>(&target)) return MeshTree(*mesh);
+  if (auto* terrain = dynamic_cast<Terrain*>(&target)) {
+    terrain->TreeCheck(state);
+    return terrain->col_tree.get();
+  }
+  return nullptr;
 }
 
 // A record of the last hit, the contact and normal given in world space.
@@ -66,7 +76,7 @@ Entity* CollideWithTargets(SweepState& state, SweepHit& hit, const Entity& sourc
                             target->box_x + target->box_w, target->box_y + target->box_h,
                             target->box_z + target->box_d);
     }
-    const CollisionTree* tree = method == COLLIDE_POLYGON ? TargetTree(*target) : nullptr;
+    const CollisionTree* tree = method == COLLIDE_POLYGON ? TargetTree(*target, state) : nullptr;
     // Each accepted hit is no later than the one before, so the last target hit is nearest.
     if (state.Collide(hit, RigidTransform::FromMatrix(m), tree, method)) nearest = target;
   }
@@ -121,7 +131,7 @@ void CarryOnTarget(Entity& source, Entity& target, int response) {
   const Vector k = AxisScales(target.mat);
   const float r = source.radius_x;
   SweepState state(now, then, {r * k.x, r * k.y, r * k.z});
-  const CollisionTree* tree = TargetTree(target);
+  const CollisionTree* tree = MeshTree(*mesh);
   if (!tree) return;
   const RigidTransform identity;
   for (;;) {
@@ -165,4 +175,6 @@ void UpdateCollisionsDynamic() {
 void UpdateCollisions() {
   UpdateCollisionsStatic();
   UpdateCollisionsDynamic();
+  // Placed meshes of octrees were shown only to be collided with.
+  OcTree::HideShownMeshes();
 }

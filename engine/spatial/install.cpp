@@ -7,6 +7,7 @@
 #include "engine/spatial/mesh_tree.h"
 #include "engine/spatial/meshes_intersect.h"
 #include "engine/spatial/rigid_body.h"
+#include "engine/spatial/terrain_draw.h"
 
 void InstallSpatial(Subsystems& table) {
   table.update_constraints = Constraint::UpdateConstraints;
@@ -15,4 +16,5 @@ void InstallSpatial(Subsystems& table) {
   table.build_col_tree = BuildMeshTree;
   table.meshes_intersect = MeshesIntersect;
   table.mesh_csg = MeshCSG;
+  table.render_terrain = RenderTerrain;
 }

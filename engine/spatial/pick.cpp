@@ -7,8 +7,10 @@
 #include "engine/core/codes.h"
 #include "engine/core/mesh.h"
 #include "engine/spatial/collision_tree.h"
+#include "engine/spatial/octree.h"
 #include "engine/spatial/sweep_hit.h"
 #include "engine/spatial/sweep_state.h"
+#include "engine/spatial/terrain.h"
 
 namespace {
 
@@ -18,11 +20,17 @@ SweepState& WorkingState() {
   return state;
 }
 
-const CollisionTree* PickTree(Entity& e) {
-  auto* mesh = dynamic_cast<Mesh*>(&e);
-  if (!mesh) return nullptr;
-  mesh->TreeCheck();
-  return mesh->col_tree.get();
+// A terrain builds its tree along the working state's ray.
+const CollisionTree* PickTree(Entity& e, const SweepState& state) {
+  if (auto* mesh = dynamic_cast<Mesh*>(&e)) {
+    mesh->TreeCheck();
+    return mesh->col_tree.get();
+  }
+  if (auto* terrain = dynamic_cast<Terrain*>(&e)) {
+    terrain->TreeCheck(state);
+    return terrain->col_tree.get();
+  }
+  return nullptr;
 }
 
 // Tests one pickable entity; 1 when it gave the nearest hit so far.
@@ -31,7 +39,7 @@ int PickEntity(Entity& e, SweepState& state, const Ray& ray, float radius, Sweep
     state.SetRadiusAndBox(e.radius_x, e.box_x, e.box_y, e.box_z, e.box_x + e.box_w,
                           e.box_y + e.box_h, e.box_z + e.box_d);
   }
-  const CollisionTree* tree = e.pick_mode == COLLIDE_POLYGON ? PickTree(e) : nullptr;
+  const CollisionTree* tree = e.pick_mode == COLLIDE_POLYGON ? PickTree(e, state) : nullptr;
   return CollideAndRecord(state, ray, radius, hit, RigidTransform::FromMatrix(e.mat), tree,
                           e.pick_mode);
 }
@@ -95,6 +103,8 @@ Entity* Pick::PickBetween(float x, float y, float z, float x2, float y2, float z
     // The one hit record takes only earlier hits, so the last entity to report is nearest.
     if (PickEntity(*e, state, ray, radius, hit)) found = e;
   }
+  // Placed meshes of octrees were shown only to be picked.
+  OcTree::HideShownMeshes();
   if (!found) return nullptr;
   TakeResults(*found);
   return found;

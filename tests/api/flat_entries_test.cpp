@@ -15,6 +15,7 @@
 #include "engine/effects/particle_batch.h"
 #include "engine/effects/shader.h"
 #include "engine/loading/action.h"
+#include "engine/spatial/terrain.h"
 #include "framework/runtime.h"
 
 namespace {
@@ -137,14 +138,14 @@ TEST(FlatEntriesTest, AnimatingDuringATransition) {
 
 using FlatEntriesGlTest = apitest::ApiGlTest;
 
-TEST_F(FlatEntriesGlTest, ShadeEntityReachesTheSurfacesAMeshDraws) {
+TEST_F(FlatEntriesGlTest, ShadeEntityReachesWhatEachKindDraws) {
   Shader* shader = api_CreateShader("shade", "", "");
   ASSERT_NE(shader, nullptr);
   Entity* pivot = api_CreatePivot(nullptr);
   api_ShadeEntity(pivot, shader);  // nothing to shade, nothing changes
 
-  // Every class of mesh: a sprite, and the surfaces its copy shares; a fluid, a voxel sprite
-  // and a particle batch.
+  // Every class of mesh: a sprite, and the surfaces its copy shares; a fluid, a voxel sprite,
+  // a particle batch, and an MD2 model, whose frames are vertex animation (no_surfs -1).
   Entity* sprite = api_CreateSprite(nullptr);
   Entity* sprite_copy = api_CopyEntity(sprite, nullptr);
   Entity* fluid = api_CreateFluid();
@@ -161,8 +162,11 @@ TEST_F(FlatEntriesGlTest, ShadeEntityReachesTheSurfacesAMeshDraws) {
     AsMesh(uncounted)->surf_list.push_back(std::make_unique<Surface>());
   }
   ASSERT_EQ(api_CountSurfaces(uncounted), 0);
+  Entity* md2 = api_LoadAnimMesh(SCENE3D_MODELS_DIR "/md2/sydney.md2", nullptr);
+  ASSERT_NE(md2, nullptr);
+  ASSERT_EQ(AsMesh(md2)->no_surfs, -1);
 
-  for (Entity* e : {sprite, fluid, voxel, batch, repeat, uncounted}) {
+  for (Entity* e : {sprite, fluid, voxel, batch, repeat, uncounted, md2}) {
     ASSERT_NE(e, nullptr);
     ASSERT_FALSE(AsMesh(e)->surf_list.empty()) << e->class_name;
     api_ShadeEntity(e, shader);
@@ -172,6 +176,17 @@ TEST_F(FlatEntriesGlTest, ShadeEntityReachesTheSurfacesAMeshDraws) {
     }
     api_ShadeMesh(e, nullptr);
     for (Surface* s : AsMesh(e)->surf_list) EXPECT_EQ(s->ShaderMat, nullptr);
+  }
+  // The terrain family turns its own shader on around its draw; ShadeMesh does not reach it.
+  for (Entity* e : {api_CreateTerrain(8, nullptr), api_CreateGeosphere(16, nullptr),
+                    api_CreateOcTree(1, 1, 1, nullptr)}) {
+    ASSERT_NE(e, nullptr);
+    api_ShadeEntity(e, shader);
+    EXPECT_EQ(dynamic_cast<Terrain*>(e)->ShaderMat, shader) << e->class_name;
+    api_ShadeMesh(e, nullptr);
+    EXPECT_EQ(dynamic_cast<Terrain*>(e)->ShaderMat, shader) << e->class_name;
+    api_ShadeEntity(e, nullptr);
+    EXPECT_EQ(dynamic_cast<Terrain*>(e)->ShaderMat, nullptr) << e->class_name;
   }
   api_ShadeEntity(nullptr, shader);
   api_FreeShader(shader);
@@ -277,6 +292,8 @@ TEST(FlatEntriesTest, NullTextRaisesAndLeavesTheEngineUntouched) {
       {"LoadBrush", [] { api_LoadBrush(nullptr, 1, 1, 1); }},
       {"LoadMaterial", [] { api_LoadMaterial(nullptr, 1, 8, 8, 0, 1); }},
       {"LoadSprite", [] { api_LoadSprite(nullptr, 1, nullptr); }},
+      {"LoadTerrain", [] { api_LoadTerrain(nullptr, nullptr); }},
+      {"LoadGeosphere", [] { api_LoadGeosphere(nullptr, nullptr); }},
       {"TextureFilter", [] { api_TextureFilter(nullptr, 4); }},
       {"LoadShader", [] { api_LoadShader("s", "v.glsl", nullptr); }},
       {"CreateShader", [] { api_CreateShader(nullptr, "", ""); }},

@@ -18,8 +18,12 @@
 #include "engine/core/pick.h"
 #include "engine/core/pivot.h"
 #include "engine/core/texture.h"
+#include "engine/effects/shadow_object.h"
 #include "engine/effects/sprite.h"
 #include "engine/loading/action.h"
+#include "engine/spatial/geosphere.h"
+#include "engine/spatial/octree.h"
+#include "engine/spatial/terrain.h"
 
 namespace {
 
@@ -198,6 +202,48 @@ TEST(GlueFieldsTest, CameraLightSpriteBoneKeysAndActionCodes) {
   Action::Update();
 }
 
+// Every kind of the family has the terrain's members; its samples are the current storage.
+TEST(GlueFieldsTest, TerrainCodes) {
+  Entity* camera = api_CreateCamera(nullptr);
+  for (Entity* e : {api_CreateTerrain(8, nullptr), api_CreateGeosphere(16, nullptr),
+                    api_CreateOcTree(1, 1, 1, nullptr)}) {
+    ASSERT_NE(e, nullptr);
+    auto* t = dynamic_cast<Terrain*>(e);
+    const char* cls = e->class_name.c_str();
+    ExpectRun(cls, fields_Terrain_Float, e, 4,
+              {&t->size, &t->vsize, &t->level2dzsize[0], t->height.data()});
+    ExpectNone(cls, fields_Terrain_Float, e, {0, 1, 2, 3, 8, 9, 10, 11});
+    EXPECT_EQ(fields_Terrain_Camera(e, 9), nullptr) << cls;  // not drawn yet
+    t->eyepoint = EntityRef(camera);
+    EXPECT_EQ(fields_Terrain_Camera(e, 9), camera) << cls;
+    EXPECT_EQ(fields_Terrain_Camera(e, 10), nullptr) << cls;
+    t->ShaderMat = reinterpret_cast<Shader*>(t);  // a value to tell apart, never used
+    EXPECT_EQ(fields_Terrain_Shader(e, 10), t->ShaderMat) << cls;
+    EXPECT_EQ(fields_Terrain_Shader(e, 9), nullptr) << cls;
+    t->ShaderMat = nullptr;
+  }
+  ExpectRun("triangleindex", statics_Int, GLUE_TERRAIN, 2, {&Terrain::triangleindex});
+  ExpectNone("terrain statics", statics_Int, GLUE_TERRAIN, {0, 1, 3, 4, 5});
+  ExpectNone("terrain statics", statics_Float, GLUE_TERRAIN, {2, 4, 5, 6});
+  ExpectNone("not a terrain", fields_Terrain_Float, camera, {4, 5, 6, 7});
+  EXPECT_EQ(fields_Terrain_Camera(camera, 9), nullptr);
+  EXPECT_EQ(fields_Terrain_Shader(nullptr, 10), nullptr);
+  // The camera a terrain names is null once it is freed.
+  Entity* terrain = Terrain::terrain_list.front();
+  api_FreeEntity(camera);
+  EXPECT_EQ(fields_Terrain_Camera(terrain, 9), nullptr);
+}
+
+TEST(GlueFieldsTest, TerrainSamplesAreTheCurrentStorage) {
+  Entity* e = api_CreateTerrain(8, nullptr);
+  float* samples = fields_Terrain_Float(e, 7);
+  samples[3 * 8 + 4] = 0.5f;
+  EXPECT_EQ(api_TerrainHeight(e, 3, 4), 0.5f);
+  *fields_Terrain_Float(e, 5) = 10;  // vsize
+  glue_TTerrain_UpdateNormals(e);
+  EXPECT_FLOAT_EQ(dynamic_cast<Terrain*>(e)->normals[(2 * 8 + 2) * 3 + 1], 2 * 10.0f / 8);
+}
+
 TEST(GlueFieldsTest, StaticCodes) {
   ExpectRun("graphics", statics_Int, GLUE_GLOBAL, 1,
             {&Global::width, &Global::height, &Global::Mode, &Global::depth, &Global::rate});
@@ -213,6 +259,20 @@ TEST(GlueFieldsTest, StaticCodes) {
   ExpectNone("global int", statics_Int, GLUE_GLOBAL, {0, 6, 9, 13, 15, 16, 21});
   ExpectNone("global float", statics_Float, GLUE_GLOBAL, {1, 9, 14, 16});
   ExpectNone("other class", statics_Int, GLUE_CAMERA, {1, 26});
+  ExpectRun("volume length", statics_Float, GLUE_SHADOW_OBJECT, 9, {&ShadowObject::VolumeLength});
+  ExpectRun("top caps", statics_Byte, GLUE_SHADOW_OBJECT, 10, {&ShadowObject::top_caps});
+  ExpectRun("parallel", statics_Int, GLUE_SHADOW_OBJECT, 11, {&ShadowObject::parallel});
+  ExpectRun("light", statics_Float, GLUE_SHADOW_OBJECT, 12,
+            {&ShadowObject::light_x, &ShadowObject::light_y, &ShadowObject::light_z});
+  ExpectRun("base value", statics_Int, GLUE_SHADOW_OBJECT, 15, {&ShadowObject::midStencilVal});
+  ExpectRun("shadow colour", statics_Float, GLUE_SHADOW_OBJECT, 16,
+            {&ShadowObject::ShadowRed, &ShadowObject::ShadowGreen, &ShadowObject::ShadowBlue,
+             &ShadowObject::ShadowAlpha});
+  ExpectNone("shadow int", statics_Int, GLUE_SHADOW_OBJECT, {1, 8, 9, 10, 12, 16, 20});
+  ExpectNone("shadow float", statics_Float, GLUE_SHADOW_OBJECT, {1, 8, 10, 11, 15, 20});
+  ExpectNone("shadow byte", statics_Byte, GLUE_SHADOW_OBJECT, {1, 6, 7, 8, 9, 11});
+  ExpectNone("byte of another class", statics_Byte, GLUE_GLOBAL, {10, 12});
+  ExpectNone("byte of another class", statics_Byte, GLUE_CAMERA, {10, 11});
   EXPECT_EQ(statics_RootEntity(GLUE_GLOBAL, 15), Global::root_ent);
   EXPECT_EQ(statics_RootEntity(GLUE_GLOBAL, 16), nullptr);
   EXPECT_EQ(statics_RootEntity(GLUE_ENTITY, 15), nullptr);
@@ -266,14 +326,17 @@ TEST(GlueFieldsTest, AWriteThroughAStaticIsWhatTheEngineReads) {
 TEST(GlueFieldsTest, ListSizes) {
   Entity* mesh = api_CreateCube(nullptr);
   api_CreateCamera(nullptr);
+  api_CreateGeosphere(16, nullptr);
   mesh->JoinAnimateList();
   api_EntityPickMode(mesh, 2, 0);
   struct {
     int class_code, list_code, want;
   } const cases[] = {
-      {GLUE_ENTITY, 1, 2},  {GLUE_ENTITY, 26, 1}, {GLUE_CAMERA, 1, 1}, {GLUE_LIGHT, 5, 0},
-      {GLUE_TEXTURE, 2, 0}, {GLUE_ACTION, 1, 0},  {GLUE_PICK, 1, 1},   {GLUE_PICK, 2, 0},
-      {GLUE_ENTITY, 2, 0},  {GLUE_GLOBAL, 1, 0},
+      {GLUE_ENTITY, 1, 3},        {GLUE_ENTITY, 26, 1},       {GLUE_CAMERA, 1, 1},
+      {GLUE_TERRAIN, 1, 1},       {GLUE_TERRAIN, 2, 0},       {GLUE_LIGHT, 5, 0},
+      {GLUE_TEXTURE, 2, 0},       {GLUE_ACTION, 1, 0},        {GLUE_PICK, 1, 1},
+      {GLUE_PICK, 2, 0},          {GLUE_ENTITY, 2, 0},        {GLUE_GLOBAL, 1, 0},
+      {GLUE_SHADOW_OBJECT, 1, 0}, {GLUE_SHADOW_OBJECT, 2, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(statics_ListSize(c.class_code, c.list_code), c.want)
@@ -296,6 +359,12 @@ struct CursorList {
 };
 
 Entity* g_holder = nullptr;  // the mesh whose bones the bone list walks
+
+// Shadows outlive the world clear (their casters' freeing drops them at the next pass).
+void FreeShadows() {
+  while (!ShadowObject::shadow_list.empty()) api_FreeShadow(ShadowObject::shadow_list.front());
+  Global::Shadows_enabled = 0;
+}
 
 const CursorList kCursorLists[] = {
     {"entity_list",
@@ -332,6 +401,35 @@ const CursorList kCursorLists[] = {
      },
      [](int32_t* c) -> const void* { return fields_Mesh_BoneItem(g_holder, 4, c); },
      [](int32_t* c) -> const void* { return fields_Mesh_BoneItem(g_holder, 3, c); }},
+    {"terrain_list",
+     [](int n) {
+       // Every kind of the family, in creation order.
+       std::vector<const void*> made;
+       for (int i = 0; i < n; ++i) {
+         switch (i % 3) {
+           case 0: made.push_back(api_CreateTerrain(4, nullptr)); break;
+           case 1: made.push_back(api_CreateGeosphere(8, nullptr)); break;
+           default: made.push_back(api_CreateOcTree(1, 1, 1, nullptr)); break;
+         }
+       }
+       return made;
+     },
+     [](int32_t* c) -> const void* { return statics_ListItem_Terrain(GLUE_TERRAIN, 1, c); },
+     [](int32_t* c) -> const void* { return statics_ListItem_Terrain(GLUE_ENTITY, 1, c); }},
+    {"shadow_list",
+     [](int n) {
+       FreeShadows();
+       Global::Shadows_enabled = 1;  // started: no context is asked for its stencil depth
+       std::vector<const void*> made;
+       for (int i = 0; i < n; ++i) made.push_back(api_CreateShadow(api_CreateCube(nullptr), 0));
+       return made;
+     },
+     [](int32_t* c) -> const void* {
+       return statics_ListItem_ShadowObject(GLUE_SHADOW_OBJECT, 1, c);
+     },
+     [](int32_t* c) -> const void* {
+       return statics_ListItem_ShadowObject(GLUE_SHADOW_OBJECT, 2, c);
+     }},
 };
 
 TEST(GlueFieldsTest, CursorsAreClampedToTheListAndMoveOn) {
@@ -353,6 +451,7 @@ TEST(GlueFieldsTest, CursorsAreClampedToTheListAndMoveOn) {
       api_ClearWorld(1, 0, 0);
     }
   }
+  FreeShadows();
   EXPECT_EQ(statics_ListItem_Entity(GLUE_ENTITY, 1, nullptr), nullptr);
 }
 

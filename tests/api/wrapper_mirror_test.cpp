@@ -12,7 +12,9 @@
 #include "engine/core/light.h"
 #include "engine/core/mesh.h"
 #include "engine/core/pick.h"
+#include "engine/effects/shadow_object.h"
 #include "engine/loading/action.h"
+#include "engine/spatial/terrain.h"
 
 namespace {
 
@@ -180,6 +182,10 @@ void ExpectMirrorsSound() {
   check(TLight::light_list(), [](Entity* e) {
     return std::count(Light::light_list.begin(), Light::light_list.end(), e) == 1;
   });
+  check(TTerrain::terrain_list(),
+        [](Entity* e) { return dynamic_cast<Terrain*>(e)->InTerrainList(); });
+  check(TShadowObject::shadow_list(), [](ShadowObject* s) { return s->Listed(); });
+  c.shad_map.ForEach([](const std::shared_ptr<TObject>& w) { EXPECT_TRUE(w->Lives()); });
   check(TEntity::child_list_queue(), [](Entity*) { return true; });
   for (const auto& q : TEntity::child_list_queue()) EXPECT_TRUE(q->Lives());
 }
@@ -188,12 +194,13 @@ TEST_F(WrapperMirrorTest, ARandomRunKeepsEveryMapAndMirrorSound) {
   std::mt19937 random(20240613);
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   std::vector<std::shared_ptr<TEntity>> held;
+  std::vector<std::shared_ptr<TShadowObject>> shadows;
   auto any = [&]() -> std::shared_ptr<TEntity> {
     return held.empty() ? nullptr : held[static_cast<size_t>(pick(static_cast<int>(held.size())))];
   };
   const std::string model = std::string(SCENE3D_MODELS_DIR) + "/chunked/character.cmf";
   for (int step = 0; step < 600; ++step) {
-    switch (pick(10)) {
+    switch (pick(12)) {
       case 0: held.push_back(TPivot::CreatePivot(pick(2) ? any() : nullptr)); break;
       case 1: held.push_back(TMesh::CreateCube(pick(2) ? any() : nullptr)); break;
       case 2:
@@ -220,6 +227,19 @@ TEST_F(WrapperMirrorTest, ARandomRunKeepsEveryMapAndMirrorSound) {
         break;
       case 9:
         if (pick(40) == 0) TGlobal::ClearWorld(1, 0, pick(2));
+        break;
+      case 10:
+        if (pick(4) == 0) {
+          held.push_back(TTerrain::CreateTerrain(8, any()));
+        } else if (auto mesh = std::dynamic_pointer_cast<TMesh>(any())) {
+          shadows.push_back(TShadowObject::CreateShadow(mesh));
+        }
+        break;
+      case 11:
+        if (!shadows.empty()) {
+          shadows.back()->FreeShadow();
+          shadows.pop_back();
+        }
         break;
     }
     std::erase(held, nullptr);

@@ -196,6 +196,22 @@ TEST_F(SmallTree, FreeingCascadesThroughEveryListAndKeepsSiblingsInOrder) {
   EXPECT_EQ(Entity::entity_list.front(), e);
 }
 
+TEST_F(SmallTree, ADetachedEntityLeavesOnlyTheTree) {
+  EntityRef rb(b), rc(c);
+  b->DetachFromTree();
+  EXPECT_EQ(b->parent, nullptr);
+  EXPECT_EQ(ChildNames(a), (std::vector<std::string>{"D"}));
+  EXPECT_TRUE(Entity::entity_list.contains(b));
+  EXPECT_EQ(ChildNames(b), (std::vector<std::string>{"C"}));
+  a->FreeEntity();
+  EXPECT_NE(rb.get(), nullptr) << "freeing the tree does not reach it";
+  b->EntityParent(e, 0);
+  EXPECT_EQ(ChildNames(e), (std::vector<std::string>{"B"}));
+  e->FreeEntity();
+  EXPECT_EQ(rb.get(), nullptr);
+  EXPECT_EQ(rc.get(), nullptr);
+}
+
 TEST_F(SmallTree, EntityListKeepsCreationOrderAfterRemovals) {
   d->FreeEntity();
   std::vector<std::string> names;

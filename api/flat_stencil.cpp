@@ -1,0 +1,23 @@
+// The stencil entries with logic of their own.
+#include <GL/glew.h>
+
+#include "api/flat.h"
+#include "engine/core/render/gl_state.h"
+#include "engine/effects/stencil.h"
+
+extern "C" {
+
+void api_UseStencil(Stencil* stencil) {
+  if (stencil) {
+    stencil->UseStencil();
+  } else {
+    gl_state::Disable(GL_STENCIL_TEST);
+  }
+}
+
+void api_FreeStencil(Stencil* stencil) {
+  // Freed once however often it is given: a second call finds it gone.
+  if (Stencil::IsLive(stencil)) stencil->FreeStencil();
+}
+
+}  // extern "C"

@@ -1,0 +1,191 @@
+// Terrain: creation, loading, copying and freeing, the raw samples, the ground height and
+// the normals.
+#include "engine/spatial/terrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/camera.h"
+#include "engine/core/global.h"
+#include "engine/core/io/data_file.h"
+#include "engine/spatial/collision_tree.h"
+#include "engine/spatial/grey_image.h"
+
+constinit Terrain::TerrainList Terrain::terrain_list;
+int Terrain::triangleindex = 0;
+std::vector<float> Terrain::roam_vertices;
+
+namespace {
+
+constexpr int kFallbackSize = 128;
+constexpr int kDeepestThreshold = 20;
+constexpr float kGridScale = 1.0f / 2048.0f;
+
+}  // namespace
+
+Terrain::Terrain() = default;
+Terrain::~Terrain() = default;
+
+void Terrain::JoinScene(Entity* new_parent) {
+  AddParent(new_parent);
+  JoinEntityList();
+  MQ_Update();
+  ShaderMat = Global::ambient_shader;
+  terrain_list.push_back(this, &terrain_list_pos_);
+}
+
+void Terrain::CopyFamilyFrom(const Terrain& src, Entity* new_parent) {
+  CopyEntityBase(src, new_parent);
+  brush.CopyWithoutBlendFactors(src.brush);
+  ShaderMat = src.ShaderMat;
+  terrain_list.push_back(this, &terrain_list_pos_);
+}
+
+void Terrain::LeaveScene() {
+  terrain_list.erase(terrain_list_pos_);
+  col_tree.reset();
+  Entity::FreeEntity();
+}
+
+Camera* Terrain::Eyepoint() const { return eyepoint.As<Camera>(); }
+
+Terrain* Terrain::CreateTerrain(int grid_size, Entity* parent) {
+  if (grid_size < 1 || grid_size > kMaxGridSide) return nullptr;
+  auto* t = new Terrain();
+  t->class_name = "Terrain";
+  t->size = static_cast<float>(grid_size);
+  t->SetSplitThresholds();
+  t->AllocateGrid();
+  t->JoinScene(parent);
+  return t;
+}
+
+void Terrain::SetSplitThresholds() {
+  // A small terrain stops refining early: its deeper entries stay 0.
+  const int n = std::min(Side() / 100 + 10, kDeepestThreshold);
+  for (int i = 0; i < kSplitDepths; ++i) {
+    const float v = size * kGridScale / std::sqrt(std::ldexp(1.0f, i));
+    level2dzsize[i] = i <= n ? v * v : 0.0f;
+  }
+}
+
+void Terrain::AllocateGrid() {
+  const size_t side = static_cast<size_t>(Side()) + 1;
+  height.assign(side * side, 0.0f);
+  normals.assign(side * side * 3, 0.0f);
+}
+
+Terrain* Terrain::LoadTerrain(const std::string& file, Entity* parent) {
+  std::string name = file;
+  const GreyImage image(DataFile::FindResourcePath(name), kMaxImageSide, kMaxImagePixels);
+  Terrain* t = image.pixels ? CreateTerrain(image.width, parent) : nullptr;
+  if (t) {
+    t->FillFromImage(image.pixels, image.width, image.height);
+  } else {
+    t = CreateTerrain(kFallbackSize, parent);
+  }
+  t->UpdateNormals();
+  return t;
+}
+
+void Terrain::FillFromImage(const unsigned char* pixels, int width, int rows) {
+  // Pixel row x, column z is sample (x, z); an image with fewer rows than columns leaves
+  // the rows it lacks flat.
+  const size_t w = static_cast<size_t>(width);
+  const size_t filled = static_cast<size_t>(std::min(width, rows));
+  for (size_t x = 0; x < filled; ++x) {
+    for (size_t z = 0; z < w; ++z) height[x * w + z] = pixels[x * w + z] / 255.0f;
+  }
+}
+
+Terrain* Terrain::CopyEntity(Entity* new_parent) {
+  auto* t = new Terrain();
+  t->CopyFamilyFrom(*this, new_parent);
+  t->size = size;
+  t->vsize = vsize;
+  std::copy(std::begin(level2dzsize), std::end(level2dzsize), t->level2dzsize);
+  t->height = height;
+  t->normals = normals;
+  return t;
+}
+
+void Terrain::FreeEntity() {
+  height.clear();
+  normals.clear();
+  LeaveScene();
+  delete this;
+}
+
+int64_t Terrain::SampleIndex(int x, int z) const {
+  const int s = Side();
+  if (x < 0 || z < 0 || x > s || z > s) return -1;
+  const int64_t i = static_cast<int64_t>(x) * s + z;
+  return i < static_cast<int64_t>(height.size()) ? i : -1;
+}
+
+void Terrain::ModifyTerrain(int x, int z, float new_height) {
+  const int64_t i = SampleIndex(x, z);
+  if (i >= 0) height[static_cast<size_t>(i)] = new_height;
+}
+
+float Terrain::TerrainHeight(int x, int z) const {
+  const int64_t i = SampleIndex(x, z);
+  return i >= 0 ? height[static_cast<size_t>(i)] : 0.0f;
+}
+
+float Terrain::TerrainX(float x, float y, float z) const {
+  TFormPoint(x, y, z, nullptr, this);
+  return tformed_x;
+}
+
+float Terrain::TerrainZ(float x, float y, float z) const {
+  TFormPoint(x, y, z, nullptr, this);
+  return tformed_z;
+}
+
+float Terrain::TerrainY(float x, float y, float z) const {
+  TFormPoint(x, y, z, nullptr, this);
+  const float lx = tformed_x, lz = tformed_z;  // API space: z runs -size..0
+  const float s = size;
+  if (!(s >= 1 && lx >= 0 && lx <= s && lz <= 0 && lz >= -s)) return 0.0f;
+  // The cell that holds the point, corners x0..x0 + 1 and z0..z0 + 1; the far edges
+  // belong to the last cell.
+  const float x0 = std::min(std::floor(lx), s - 1);
+  const float z0 = std::clamp(std::floor(lz), -s, -1.0f);
+  const float fx = lx - x0, fz = lz - z0;
+  const int ix0 = static_cast<int>(x0);
+  const int gz0 = static_cast<int>(-z0);  // grid z of z0; z0 + 1 is one row nearer 0
+  const float ha = vsize * TerrainHeight(ix0, gz0);
+  const float hb = vsize * TerrainHeight(ix0 + 1, gz0);
+  const int ixc = fx - fz < 0.5f ? ix0 : ix0 + 1;
+  const float hc = vsize * TerrainHeight(ixc, gz0 - 1);
+  // The plane through (x0, z0, ha), (x0 + 1, z0, hb) and (xc, z0 + 1, hc).
+  const float along_x = hb - ha;
+  const float along_z = hc - ha - along_x * static_cast<float>(ixc - ix0);
+  return ha + along_x * fx + along_z * fz;
+}
+
+void Terrain::UpdateNormals() {
+  const int s = Side();
+  const size_t side = static_cast<size_t>(s) + 1;
+  if (s < 1 || height.size() < side * side || normals.size() < side * side * 3) return;
+  const float k = 2 * vsize / size;
+  const auto h = [&](int x, int z) { return height[static_cast<size_t>(x) * s + z]; };
+  const auto n = [&](int x, int z) { return &normals[(static_cast<size_t>(x) * s + z) * 3]; };
+  for (int x = 1; x < s; ++x) {
+    for (int z = 1; z < s; ++z) {
+      float* v = n(x, z);
+      v[0] = h(x - 1, z) - h(x + 1, z);
+      v[1] = k;
+      v[2] = h(x, z - 1) - h(x, z + 1);
+    }
+  }
+  // The edges point straight up. The far row x = size is drawn too, so it is included.
+  for (int i = 0; i <= s; ++i) {
+    n(0, i)[1] = k;
+    n(i, 0)[1] = k;
+    n(i, s - 1)[1] = k;
+    n(s - 1, i)[1] = k;
+    n(s, i)[1] = k;
+  }
+}

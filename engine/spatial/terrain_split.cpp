@@ -1,0 +1,232 @@
+// The two splits of a terrain: for drawing, refined near the camera and culled against its
+// view; for collisions, refined near the sweep's start and kept to triangles near its line.
+// Also the pieces the other terrain kinds share: eye, scale, view test, search line and the
+// collision builder.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/camera.h"
+#include "engine/spatial/collision_tree.h"
+#include "engine/spatial/sweep_state.h"
+#include "engine/spatial/terrain.h"
+
+namespace {
+
+// The squared eye distance is scaled by this before it is compared with a threshold.
+constexpr double kDistanceFactor = 3e-9;
+
+}  // namespace
+
+// ---- Shared by the family ----
+
+Vector Terrain::ToWorld(const Vector& p) const {
+  const auto& g = mat.grid;
+  Vector w(p.x * g[0][0] + p.y * g[1][0] + p.z * g[2][0] + g[3][0],
+           p.x * g[0][1] + p.y * g[1][1] + p.z * g[2][1] + g[3][1],
+           p.x * g[0][2] + p.y * g[1][2] + p.z * g[2][2] + g[3][2]);
+  const float sum = g[0][3] + g[1][3] + g[2][3] + g[3][3];
+  if (sum != 0 && sum != 1) w = w * (1.0f / sum);
+  return w;
+}
+
+bool Terrain::OutsideView(const Camera& camera, const Vector& local, float r) const {
+  const Vector w = ToWorld(local);
+  for (const float* plane : camera.frustum) {
+    if (plane[0] * w.x + plane[1] * w.y + plane[2] * w.z + plane[3] <= -r) return true;
+  }
+  return false;
+}
+
+void Terrain::RefreshMaxScale() {
+  // The largest signed scale decides; ties go to x, then y.
+  const float x = EntityScaleX(1), y = EntityScaleY(1), z = EntityScaleZ(1);
+  float largest = x;
+  if (y > largest) largest = y;
+  if (z > largest) largest = z;
+  max_scale = std::fabs(largest);
+}
+
+void Terrain::TakeEye(const Vector& world_api) {
+  TFormPoint(world_api.x, world_api.y, world_api.z, nullptr, this);
+  eye_x = tformed_x;
+  eye_y = tformed_y;
+  eye_z = -tformed_z;
+}
+
+void Terrain::TakeEye(const Camera& camera) {
+  TakeEye(Vector(camera.EntityX(1), camera.EntityY(1), camera.EntityZ(1)));
+}
+
+Terrain::SearchLine Terrain::LineOf(const SweepState& state) {
+  // An ellipsoid mover's leg is kept in its sweep's scaled space; the terrain is searched
+  // in world units, around the ellipsoid's largest radius.
+  const float k = state.inv_y_scale;
+  const Ray& ray = state.ray;
+  SearchLine line;
+  line.origin = Vector(ray.origin.x, ray.origin.y * k, ray.origin.z);
+  line.direction = Vector(ray.direction.x, ray.direction.y * k, ray.direction.z);
+  line.radius = std::max(state.radius, 0.0f) * std::max(1.0f, k);
+  return line;
+}
+
+bool Terrain::SearchLine::Meets(const Vector& centre, float r) const {
+  const double a = Dot(direction, direction);
+  if (!(a > 0)) return false;
+  const Vector w = centre - origin;
+  const double b = 2.0 * Dot(direction, w);
+  const double reach = static_cast<double>(r) + radius;
+  const double c = Dot(w, w) - reach * reach;
+  return b * b - 4 * a * c >= 0;
+}
+
+bool Terrain::SearchLine::Reaches(const Vector& centre, float r) const {
+  const double a = Dot(direction, direction);
+  if (!(a > 0)) return false;
+  const Vector w = origin - centre;
+  const double b = 2.0 * Dot(direction, w);
+  const double reach = static_cast<double>(r) + radius;
+  const double c = Dot(w, w) - reach * reach;
+  const double disc = b * b - 4 * a * c;
+  if (disc < 0) return false;
+  return (-b - std::sqrt(disc)) / (2 * a) <= 1.0;
+}
+
+MeshInfo& Terrain::CollisionBuilder() {
+  static MeshInfo col_info;
+  return col_info;
+}
+
+void Terrain::StartCollisionBuild() {
+  col_tree.reset();
+  MeshInfo& info = CollisionBuilder();
+  info.tris.clear();
+  info.verts.clear();
+  triangleindex = 0;
+}
+
+void Terrain::EmitCollisionTriangle(const Vector& a, const Vector& b, const Vector& c) {
+  MeshInfo& info = CollisionBuilder();
+  const auto base = static_cast<int32_t>(info.verts.size());
+  for (const Vector* p : {&a, &b, &c}) info.AddVertex(p->x, p->y, -p->z);
+  // Negating z turns the winding over; the corners are taken back in reverse.
+  info.AddTriangle(triangleindex, base + 2, base + 1, base, 0);
+  ++triangleindex;
+}
+
+void Terrain::BuildTreeFromBuilder() {
+  col_tree = CollisionTree::NewCollisionTree(CollisionBuilder());
+}
+
+// ---- The height-field splits ----
+
+float Terrain::SampleHeight(float x, float z) const {
+  // Whole grid coordinates: the midpoints of sizes that are not powers of two are
+  // fractional, and must still name their own row.
+  return vsize * TerrainHeight(static_cast<int>(x), static_cast<int>(z));
+}
+
+Terrain::GridPoint Terrain::Midpoint(const GridPoint& a, const GridPoint& b) const {
+  const float x = (a.x + b.x) / 2, z = (a.z + b.z) / 2;
+  return {x, SampleHeight(x, z), z};
+}
+
+float Terrain::BoundingRadius(const GridPoint& m, const GridPoint& p1, const GridPoint& p2,
+                              const GridPoint& p3) const {
+  const auto d2 = [&m](const GridPoint& p) {
+    const float dx = p.x - m.x, dy = p.y - m.y, dz = p.z - m.z;
+    return dx * dx + dy * dy + dz * dz;
+  };
+  return std::sqrt(std::max({d2(p3), d2(p1), d2(p2)})) * max_scale;
+}
+
+bool Terrain::Refines(int depth, const GridPoint& m) const {
+  const float dx = m.x - eye_x, dy = m.y - eye_y, dz = m.z - eye_z;
+  const float d2 = dx * dx + dy * dy + dz * dz;
+  return static_cast<double>(level2dzsize[depth]) > static_cast<double>(d2) * kDistanceFactor;
+}
+
+void Terrain::Corners(GridPoint& a, GridPoint& b, GridPoint& c, GridPoint& d) const {
+  const float s = size;
+  a = {0, SampleHeight(0, s), s};
+  b = {s, SampleHeight(s, s), s};
+  c = {s, SampleHeight(s, 0), 0};
+  d = {0, SampleHeight(0, 0), 0};
+}
+
+void Terrain::RecreateROAM() {
+  triangleindex = 0;
+  roam_vertices.clear();
+  const Camera* camera = Eyepoint();
+  if (!camera) return;
+  TakeEye(*camera);
+  RefreshMaxScale();
+  GridPoint a, b, c, d;
+  Corners(a, b, c, d);
+  Drawsub(0, a, b, c, *camera);
+  Drawsub(0, c, d, a, *camera);
+}
+
+void Terrain::drawsub(int depth, const float* p1, const float* p2, const float* p3) {
+  const Camera* camera = Eyepoint();
+  if (!camera || !p1 || !p2 || !p3 || depth < 0) return;
+  Drawsub(depth, {p1[0], p1[1], p1[2]}, {p2[0], p2[1], p2[2]}, {p3[0], p3[1], p3[2]}, *camera);
+}
+
+void Terrain::Drawsub(int depth, const GridPoint& p1, const GridPoint& p2, const GridPoint& p3,
+                      const Camera& camera) {
+  if (depth <= kDeepestSplit) {
+    const GridPoint m = Midpoint(p1, p3);
+    const float r = BoundingRadius(m, p1, p2, p3);
+    if (OutsideView(camera, Vector(m.x, m.y, m.z), r)) return;
+    if (Refines(depth, m)) {
+      Drawsub(depth + 1, p2, m, p1, camera);
+      Drawsub(depth + 1, p3, m, p2, camera);
+      return;
+    }
+  }
+  EmitDrawn(p1);
+  EmitDrawn(p2);
+  EmitDrawn(p3);
+  ++triangleindex;
+}
+
+void Terrain::EmitDrawn(const GridPoint& p) {
+  const int64_t i = SampleIndex(static_cast<int>(p.x), static_cast<int>(p.z));
+  const bool has_normal = i >= 0 && static_cast<size_t>(i) * 3 + 2 < normals.size();
+  const float* n = has_normal ? &normals[static_cast<size_t>(i) * 3] : nullptr;
+  const float vertex[8] = {p.x, p.y, p.z, n ? n[0] : 0, n ? n[1] : 1, n ? n[2] : 0, p.x, p.z};
+  roam_vertices.insert(roam_vertices.end(), std::begin(vertex), std::end(vertex));
+}
+
+void Terrain::TreeCheck(const SweepState& state) {
+  line_ = LineOf(state);
+  TakeEye(line_.origin);
+  RefreshMaxScale();
+  StartCollisionBuild();
+  GridPoint a, b, c, d;
+  Corners(a, b, c, d);
+  ColTreeSub(0, a, b, c);
+  ColTreeSub(0, c, d, a);
+  BuildTreeFromBuilder();
+}
+
+void Terrain::col_tree_sub(int depth, const float* p1, const float* p2, const float* p3) {
+  if (!p1 || !p2 || !p3 || depth < 0) return;
+  ColTreeSub(depth, {p1[0], p1[1], p1[2]}, {p2[0], p2[1], p2[2]}, {p3[0], p3[1], p3[2]});
+}
+
+void Terrain::ColTreeSub(int depth, const GridPoint& p1, const GridPoint& p2, const GridPoint& p3) {
+  if (depth <= kDeepestSplit) {
+    const GridPoint m = Midpoint(p1, p3);
+    Vector centre = ToWorld(Vector(m.x, m.y, m.z));
+    centre.z = -centre.z;
+    if (!line_.Meets(centre, BoundingRadius(m, p1, p2, p3))) return;
+    if (Refines(depth, m)) {
+      ColTreeSub(depth + 1, p2, m, p1);
+      ColTreeSub(depth + 1, p3, m, p2);
+      return;
+    }
+  }
+  EmitCollisionTriangle(Vector(p1.x, p1.y, p1.z), Vector(p2.x, p2.y, p2.z),
+                        Vector(p3.x, p3.y, p3.z));
+}

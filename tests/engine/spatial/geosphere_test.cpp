@@ -1,0 +1,233 @@
+#include "engine/spatial/geosphere.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "collision_support.h"
+#include "engine/core/codes.h"
+#include "engine/core/global.h"
+#include "engine/core/pivot.h"
+#include "engine/spatial/collision_tree.h"
+#include "engine/spatial/sweep_state.h"
+#include "terrain_support.h"
+
+namespace {
+
+using collisiontest::MarkDrawn;
+using terraintest::AllSeeingCamera;
+using terraintest::WritePgm;
+
+// Map coordinates (mu, mv) of grid sample (u, v).
+std::pair<float, float> MapCoords(const Geosphere* g, int u, int v) {
+  const size_t i = static_cast<size_t>(g->GridIndex(static_cast<float>(u), static_cast<float>(v)));
+  return {g->vertex_data[i * 5 + 3], g->vertex_data[i * 5 + 4]};
+}
+
+float Sample(const Geosphere* g, int u, int v) {
+  return g->height[static_cast<size_t>(g->GridIndex(static_cast<float>(u), static_cast<float>(v)))];
+}
+
+int NonZeroSamples(const Geosphere* g) {
+  return static_cast<int>(
+      std::count_if(g->height.begin(), g->height.end(), [](float h) { return h != 0; }));
+}
+
+TEST(GeosphereTest, AWidthOf256GivesItsSizesAndSplitDistances) {
+  Geosphere* g = Geosphere::CreateGeosphere(256);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->size, 128);
+  EXPECT_EQ(g->quarter, 64);
+  EXPECT_FLOAT_EQ(g->vsize, 0.05f);
+  EXPECT_EQ(g->height.size(), 129u * 129u);
+  EXPECT_EQ(g->vertex_data.size(), 129u * 129u * 5);
+  const float expected[6] = {1700000, 800000, 40000, 10000, 5000, 1000};
+  for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(g->level2dzsize[i], 256 * expected[i]) << i;
+  for (int i = 6; i < Terrain::kSplitDepths; ++i) EXPECT_EQ(g->level2dzsize[i], 0) << i;
+  EXPECT_EQ(g->class_name, "Geosphere");
+  EXPECT_EQ(Terrain::terrain_list.back(), g);
+}
+
+// Entries 0 .. log2(w) - 3 are set, the log taken exactly.
+TEST(GeosphereTest, SplitDistancesRunToTheWidthsLevelCount) {
+  for (const auto& [w, last] : {std::pair{8, 0}, {64, 3}, {1024, 7}}) {
+    Geosphere* g = Geosphere::CreateGeosphere(w);
+    ASSERT_NE(g, nullptr) << w;
+    EXPECT_GT(g->level2dzsize[last], 0) << w;
+    EXPECT_EQ(g->level2dzsize[last + 1], 0) << w;
+    g->FreeEntity();
+  }
+}
+
+TEST(GeosphereTest, WidthsBelowTheMinimumOrAboveTheLimitAreRefused) {
+  for (int w : {-8, 0, 4, 7, Geosphere::kMaxWidth + 1}) {
+    EXPECT_EQ(Geosphere::CreateGeosphere(w), nullptr) << w;
+  }
+  EXPECT_NE(Geosphere::CreateGeosphere(8), nullptr);
+}
+
+TEST(GeosphereTest, BasePointsGetTheirMapCoordinates) {
+  Geosphere* g = Geosphere::CreateGeosphere(256);
+  const struct {
+    int u, v;
+    float mu, mv;
+  } cases[] = {
+      {64, 64, 0, 0},      // north pole
+      {128, 64, 0, 64},    // (1, 0, 0)
+      {64, 128, -32, 64},  // (0, 0, 1)
+      {0, 64, -64, 64},    // (-1, 0, 0)
+      {128, 128, 0, 128},  // south pole
+  };
+  for (const auto& c : cases) {
+    const auto [mu, mv] = MapCoords(g, c.u, c.v);
+    EXPECT_NEAR(mu, c.mu, 1e-4f) << c.u << " " << c.v;
+    EXPECT_NEAR(mv, c.mv, 1e-4f) << c.u << " " << c.v;
+  }
+}
+
+// The subdivision runs log2(quarter) levels, exactly: the grid point next to the north pole
+// is reached only by the last one.
+TEST(GeosphereTest, MapCoordinatesReachTheFinestGridSpacing) {
+  for (int w : {32, 64, 128, 256, 512, 1024}) {
+    Geosphere* g = Geosphere::CreateGeosphere(w);
+    const int q = w / 4;
+    const auto [mu, mv] = MapCoords(g, q + 1, q);
+    EXPECT_GT(mv, 0.5f) << w;
+    EXPECT_LT(mv, 1.5f) << w;
+    EXPECT_EQ(mu, 0) << w;
+    g->FreeEntity();
+  }
+}
+
+TEST(GeosphereTest, ModifyGeospherePutsAPixelOnItsSample) {
+  Geosphere* g = Geosphere::CreateGeosphere(256);
+  g->ModifyGeosphere(0, 0, 0.5f);
+  EXPECT_EQ(Sample(g, 64, 64), 0.5f);
+  EXPECT_EQ(NonZeroSamples(g), 1);
+}
+
+// Each pixel of the map lands on one sample, and that sample's map row is the pixel's.
+TEST(GeosphereTest, EveryPixelLandsOnOneSampleOfItsOwnRow) {
+  Geosphere* g = Geosphere::CreateGeosphere(256);
+  for (int x = 0; x < 256; x += 9) {
+    for (int z = 0; z < 128; z += 7) {
+      std::fill(g->height.begin(), g->height.end(), 0.0f);
+      g->ModifyGeosphere(x, z, 1);
+      ASSERT_EQ(NonZeroSamples(g), 1) << x << " " << z;
+      const auto k = static_cast<size_t>(std::find(g->height.begin(), g->height.end(), 1.0f) -
+                                         g->height.begin());
+      EXPECT_NEAR(g->vertex_data[k * 5 + 4], static_cast<float>(z), 4) << x << " " << z;
+    }
+  }
+}
+
+TEST(GeosphereTest, PixelsOffTheMapWriteNothing) {
+  Geosphere* g = Geosphere::CreateGeosphere(64);
+  const struct {
+    int x, z;
+  } outside[] = {{0, 100000},        {0, -100000},     {-5000, 3},
+                 {1 << 30, 1 << 30}, {-(1 << 30), -7}, {5, 2000000000}};
+  for (const auto& p : outside) g->ModifyGeosphere(p.x, p.z, 1);
+  EXPECT_EQ(NonZeroSamples(g), 0);
+}
+
+TEST(GeosphereTest, ThePoleIsDrawnAtItsHeightAndAFarCameraSeesTheEightFaces) {
+  Geosphere* g = Geosphere::CreateGeosphere(256);
+  g->ModifyGeosphere(0, 0, 1);
+  g->eyepoint = EntityRef(AllSeeingCamera(0, 0, -1e6f));
+  g->PrepareBaseTriangles();
+  EXPECT_EQ(Terrain::triangleindex, 8);
+  float top = 0;
+  const std::vector<float>& v = Geosphere::geo_vertices;
+  ASSERT_EQ(v.size(), 8u * 3 * 8);
+  for (size_t i = 0; i < v.size(); i += 8) top = std::max(top, v[i + 1]);
+  EXPECT_FLOAT_EQ(top, (1 * 0.05f + 1) * 128);
+}
+
+TEST(GeosphereTest, ANearCameraSplitsNoDeeperThanTheDistancesAllow) {
+  Geosphere* g = Geosphere::CreateGeosphere(256);
+  g->eyepoint = EntityRef(AllSeeingCamera(0, 130, 0));
+  g->PrepareBaseTriangles();
+  // Six levels of four from the eight faces.
+  EXPECT_EQ(Terrain::triangleindex, 8 * 4096);
+}
+
+TEST(GeosphereTest, CreatedGeospheresHaveTheFlatNormalInTheSpheresFrame) {
+  Geosphere* g = Geosphere::CreateGeosphere(64);
+  for (size_t k = 0; k < g->height.size(); ++k) {
+    const float* n = &g->vertex_data[k * 5];
+    EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 256, 0.01f) << k;
+  }
+  // At the north pole straight up.
+  const size_t pole = static_cast<size_t>(g->GridIndex(16, 16));
+  EXPECT_NEAR(g->vertex_data[pole * 5 + 1], 256, 1e-3f);
+}
+
+// A 16 x 8 map: size 8, quarter 4.
+TEST(GeosphereTest, LoadedMapGivesHeightsAndTheSouthPoleReadsTheLastRow) {
+  std::vector<uint8_t> pixels(16 * 8, 0);
+  std::fill(pixels.end() - 16, pixels.end(), 255);
+  pixels[0] = 51;
+  Geosphere* g = Geosphere::LoadGeosphere(WritePgm("geo16x8.pgm", 16, 8, pixels));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->size, 8);
+  EXPECT_FLOAT_EQ(Sample(g, 4, 4), 0.2f) << "the north pole reads pixel 0";
+  // A south-pole sample of the loaded range has mv = 8, one row past the map.
+  EXPECT_FLOAT_EQ(MapCoords(g, 0, 8).second, 8);
+  EXPECT_FLOAT_EQ(Sample(g, 0, 8), 1);
+}
+
+TEST(GeosphereTest, UnreadableOrTooSmallMapsGiveAFlatGeosphereOf128) {
+  testing::internal::CaptureStdout();
+  Geosphere* missing = Geosphere::LoadGeosphere("no_such_map.png");
+  testing::internal::GetCapturedStdout();
+  Geosphere* narrow =
+      Geosphere::LoadGeosphere(WritePgm("geo4x2.pgm", 4, 2, {9, 9, 9, 9, 9, 9, 9, 9}));
+  for (Geosphere* g : {missing, narrow}) {
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->size, 128);
+    EXPECT_EQ(NonZeroSamples(g), 0);
+  }
+}
+
+TEST(GeosphereTest, ACopyOwnsItsSamples) {
+  Geosphere* g = Geosphere::CreateGeosphere(64);
+  g->ModifyGeosphere(0, 0, 0.75f);
+  Geosphere* copy = g->CopyEntity();
+  EXPECT_EQ(copy->quarter, 16);
+  EXPECT_EQ(copy->height, g->height);
+  EXPECT_EQ(copy->vertex_data, g->vertex_data);
+  g->FreeEntity();
+  EXPECT_EQ(Terrain::terrain_list.size(), 1);
+  EXPECT_EQ(Sample(copy, 16, 16), 0.75f);
+}
+
+TEST(GeosphereTest, ASphereDroppedOnThePoleRestsOnTheSurface) {
+  Geosphere* g = Geosphere::CreateGeosphere(256);
+  g->EntityType(2);
+  MarkDrawn(g);
+  Pivot* mover = Pivot::CreatePivot();
+  mover->EntityType(1);
+  mover->PositionEntity(0.2f, 200, 0.3f);
+  MarkDrawn(mover);
+  mover->PositionEntity(0.2f, 100, 0.3f);
+  Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_STOP);
+  Global::UpdateWorld();
+  EXPECT_NEAR(mover->EntityY(1), 129.001f, 0.01f);
+  ASSERT_EQ(mover->CountCollisions(), 1);
+  EXPECT_EQ(mover->CollisionEntity(1), g);
+  Global::ClearCollisions();
+}
+
+TEST(GeosphereTest, ALegFarFromTheSphereMakesAnEmptyWindow) {
+  Geosphere* g = Geosphere::CreateGeosphere(256);
+  g->TreeCheck(SweepState({1000, 1000, 0}, {1000, 1000, 10}, {1, 1, 1}));
+  ASSERT_NE(g->col_tree, nullptr);
+  EXPECT_EQ(g->col_tree->TriangleCount(), 0);
+  g->TreeCheck(SweepState({0, 300, 0}, {0, 100, 0}, {1, 1, 1}));
+  EXPECT_GT(g->col_tree->TriangleCount(), 0);
+}
+
+}  // namespace
