@@ -54,3 +54,5 @@ class TAction : public TObject {
 };
 
 }  // namespace api
+
+#include "api/generated/action_inline.inc"

@@ -68,3 +68,6 @@ class TAnimation : public TObject {
 };
 
 }  // namespace api
+
+#include "api/generated/animation_inline.inc"
+#include "api/generated/animation_keys_inline.inc"

@@ -35,3 +35,5 @@ class TBone : public TEntity {
 };
 
 }  // namespace api
+
+#include "api/generated/bone_inline.inc"

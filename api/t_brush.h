@@ -70,3 +70,5 @@ class TBrush : public TObject {
 };
 
 }  // namespace api
+
+#include "api/generated/brush_inline.inc"

@@ -60,3 +60,5 @@ class TCamera : public TEntity {
 };
 
 }  // namespace api
+
+#include "api/generated/camera_inline.inc"

@@ -194,3 +194,5 @@ std::shared_ptr<T> CreateEntityWrapper(Entity* e) {
 }
 
 }  // namespace api
+
+#include "api/generated/entity_inline.inc"

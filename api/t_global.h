@@ -76,3 +76,5 @@ class TGlobal : public TObject {
 };
 
 }  // namespace api
+
+#include "api/generated/global_inline.inc"

@@ -48,3 +48,5 @@ class TLight : public TEntity {
 };
 
 }  // namespace api
+
+#include "api/generated/light_inline.inc"

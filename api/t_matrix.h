@@ -52,3 +52,5 @@ class TMatrix : public TObject {
 };
 
 }  // namespace api
+
+#include "api/generated/matrix_inline.inc"

@@ -86,3 +86,5 @@ class TMesh : public TEntity {
 };
 
 }  // namespace api
+
+#include "api/generated/mesh_inline.inc"

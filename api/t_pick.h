@@ -45,3 +45,5 @@ class TPick : public TObject {
 };
 
 }  // namespace api
+
+#include "api/generated/pick_inline.inc"

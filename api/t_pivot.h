@@ -51,3 +51,7 @@ class TParticleEmitter : public TEntity {
 };
 
 }  // namespace api
+
+#include "api/generated/blob_inline.inc"
+#include "api/generated/particle_emitter_inline.inc"
+#include "api/generated/pivot_inline.inc"

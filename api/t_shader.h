@@ -82,3 +82,7 @@ class TRigidBody : public TObject {
 };
 
 }  // namespace api
+
+#include "api/generated/constraint_inline.inc"
+#include "api/generated/rigid_body_inline.inc"
+#include "api/generated/shader_inline.inc"

@@ -105,3 +105,6 @@ class TStencil : public TObject {
 };
 
 }  // namespace api
+
+#include "api/generated/shadow_inline.inc"
+#include "api/generated/stencil_inline.inc"

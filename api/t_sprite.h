@@ -67,3 +67,8 @@ class TParticleBatch : public TMesh {
 };
 
 }  // namespace api
+
+#include "api/generated/fluid_inline.inc"
+#include "api/generated/particle_batch_inline.inc"
+#include "api/generated/sprite_inline.inc"
+#include "api/generated/voxel_sprite_inline.inc"

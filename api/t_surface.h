@@ -82,3 +82,5 @@ class TSurface : public TObject {
 };
 
 }  // namespace api
+
+#include "api/generated/surface_inline.inc"

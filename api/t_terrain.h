@@ -74,3 +74,7 @@ class TOcTree : public TTerrain {
 };
 
 }  // namespace api
+
+#include "api/generated/geosphere_inline.inc"
+#include "api/generated/octree_inline.inc"
+#include "api/generated/terrain_inline.inc"

@@ -98,3 +98,6 @@ class TTextureFilter : public TObject {
 };
 
 }  // namespace api
+
+#include "api/generated/material_inline.inc"
+#include "api/generated/texture_inline.inc"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "api/flat.h"
+#include "api/glue.h"
 #include "engine/core/entity_ref.h"
 #include "framework/runtime.h"
 

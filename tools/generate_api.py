@@ -379,13 +379,20 @@ class Method:
         static = "" if self.receiver else "static "
         return f"{static}{self.result()[0]} {self.row.name}({', '.join(params)});"
 
+    def inline(self):
+        """Methods over scalars alone are defined in the header, so that the call the caller
+        makes is the entry's own."""
+        simple = all(p.spec not in WRAPPERS and p.kind != "text" for p in self.params)
+        return simple and (self.row.result == "void" or self.row.result in SCALARS)
+
     def definition(self):
         params = ", ".join(f"{self.param_type(p)} {self.local(p)}" for p in self.params)
         arguments = [self.argument(p) if p is not self.receiver else "Receiver()"
                      for p in self.row.params]
         call = f"{self.row.c_name}({', '.join(arguments)})"
         result, body = self.result()
-        return (f"{result} {self.wrapper}::{self.row.name}({params}) {{\n"
+        inline = "inline " if self.inline() else ""
+        return (f"{inline}{result} {self.wrapper}::{self.row.name}({params}) {{\n"
                 f"{body.format(call=call)}\n}}")
 
 
@@ -465,6 +472,14 @@ METHODS_INCLUDE = """{generated}
 // The methods of {wrapper} that forward to one engine operation, inside its class body.
 {body}"""
 
+INLINE_INCLUDE = """{generated}
+//
+// The methods of {wrapper} over scalars alone, defined where the class is, after it.
+namespace api {{
+{body}
+}}  // namespace api
+"""
+
 METHODS_SOURCE = """{generated}
 #include <cstdint>
 #include <memory>
@@ -492,11 +507,15 @@ def method_declarations(group):
 def method_definitions(groups):
     out = []
     for group in wrapper_groups(groups):
-        methods = wrapper_methods(group)
+        methods = [m for m in wrapper_methods(group) if not m.inline()]
         if methods:
             out.append(f"\n// {group.wrapper}: {group.title}\n")
             out.extend(method.definition() + "\n" for method in methods)
     return "\n".join(out)
+
+
+def inline_definitions(group):
+    return "\n".join(m.definition() + "\n" for m in wrapper_methods(group) if m.inline())
 
 
 def declarations(groups, kinds):
@@ -556,6 +575,8 @@ def render(groups):
     for group in wrapper_groups(groups):
         outputs[f"api/generated/{group.name}_methods.inc"] = METHODS_INCLUDE.format(
             generated=GENERATED, wrapper=group.wrapper, body=method_declarations(group))
+        outputs[f"api/generated/{group.name}_inline.inc"] = INLINE_INCLUDE.format(
+            generated=GENERATED, wrapper=group.wrapper, body=inline_definitions(group))
     return outputs
 
 
