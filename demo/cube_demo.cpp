@@ -45,17 +45,17 @@ void RemoveOldestCubes(DemoState& state) {
 }
 
 void TurnCamera(const DemoState& state) {
-  if (framework::KeyDown(kLeft)) TurnEntity(state.camera, 0, 1, 0, 1);
-  if (framework::KeyDown(kRight)) TurnEntity(state.camera, 0, -1, 0, 1);
-  if (framework::KeyDown(kUp)) TurnEntity(state.camera, 1, 0, 0);
-  if (framework::KeyDown(kDown)) TurnEntity(state.camera, -1, 0, 0);
+  if (framework::KeyDown(kLeft)) api::TurnEntity(state.camera, 0, 1, 0, 1);
+  if (framework::KeyDown(kRight)) api::TurnEntity(state.camera, 0, -1, 0, 1);
+  if (framework::KeyDown(kUp)) api::TurnEntity(state.camera, 1, 0, 0);
+  if (framework::KeyDown(kDown)) api::TurnEntity(state.camera, -1, 0, 0);
 }
 
 void MoveCamera(const DemoState& state) {
   const float shift = framework::KeyDown(kLeftShift) ? 1.0f : 0.0f;
   const float step = 0.1f + 0.5f * shift;
-  if (framework::KeyDown(kKeyA)) MoveEntity(state.camera, 0, 0, step);
-  if (framework::KeyDown(kKeyZ)) MoveEntity(state.camera, 0, 0, -step);
+  if (framework::KeyDown(kKeyA)) api::MoveEntity(state.camera, 0, 0, step);
+  if (framework::KeyDown(kKeyZ)) api::MoveEntity(state.camera, 0, 0, -step);
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ void StartDemoModules() {
   binding::StartBinding();
 }
 
-void OpenDemoGraphics() { Graphics3D(1024, 768, 0, 60, 60, -1, 0); }
+void OpenDemoGraphics() { api::Graphics3D(1024, 768, 0, 60, 60, -1, 0); }
 
 std::unique_ptr<DemoState> SetUpScene(const SceneOptions& options) {
   framework::SeedRandom(options.seed ? *options.seed : framework::Millisecs());
@@ -78,34 +78,34 @@ std::unique_ptr<DemoState> SetUpScene(const SceneOptions& options) {
   if (!state->world || !state->world->worldPtr) {
     throw framework::RuntimeError(kNoKitWorldMessage);
   }
-  state->camera = CreateCamera();
-  CameraClsColor(state->camera, 32, 64, 128);
-  MoveEntity(state->camera, 0, 0, -25);
-  AmbientLight(255, 255, 255);
-  state->light = CreateLight(1);
-  LightRange(state->light, 2000);
-  MoveEntity(state->light, -1000, 1000, -500);
+  state->camera = api::CreateCamera();
+  api::CameraClsColor(state->camera, 32, 64, 128);
+  api::MoveEntity(state->camera, 0, 0, -25);
+  api::AmbientLight(255, 255, 255);
+  state->light = api::CreateLight(1);
+  api::LightRange(state->light, 2000);
+  api::MoveEntity(state->light, -1000, 1000, -500);
   state->ground = TNewtonGround::New(state->world, 100, 1, 100);
-  EntityColor(state->ground->mesh, 0, 64, 0);
+  api::EntityColor(state->ground->mesh, 0, 64, 0);
   AddCubes(*state);
-  PointEntity(state->light, state->ground->mesh, 0);
+  api::PointEntity(state->light, state->ground->mesh, 0);
   state->world->InvalidateCache();
   return state;
 }
 
 std::shared_ptr<TNewtonCube> CreateRandomCube(const std::shared_ptr<binding::TNWorld>& world) {
-  std::shared_ptr<api::TMesh> mesh = CreateCube();
+  std::shared_ptr<api::TMesh> mesh = api::CreateCube();
   const float size = Random(0.1, 1);
-  ScaleMesh(mesh, size, size, size);
+  api::ScaleMesh(mesh, size, size, size);
   // One draw after another: the order of the values is the program's.
   const float x = Random(-25, 25), y = Random(0, 50), z = Random(-25, 25);
-  MoveEntity(mesh, x, y, z);
+  api::MoveEntity(mesh, x, y, z);
   const float pitch = Random(-360, 360), yaw = Random(-360, 360), roll = Random(-360, 360);
-  TurnEntity(mesh, pitch, yaw, roll);
+  api::TurnEntity(mesh, pitch, yaw, roll);
   std::shared_ptr<TNewtonCube> cube = TNewtonCube::New(world, mesh, size);
   const float red = Random(0, 255), green = Random(0, 255), blue = Random(0, 255);
-  EntityColor(mesh, red, green, blue);
-  cube->shadow = CreateShadow(mesh, 0);
+  api::EntityColor(mesh, red, green, blue);
+  cube->shadow = api::CreateShadow(mesh, 0);
   return cube;
 }
 
@@ -134,15 +134,15 @@ void HandleKeys(DemoState& state) {
 
 void StepPhysics(DemoState& state) { state.world->Update(kFrameStep); }
 
-void RenderScene() { RenderWorld(); }
+void RenderScene() { api::RenderWorld(); }
 
 void DrawOverlay(const DemoState& state) {
-  BeginDral2D();
+  api::BeginDral2D();
   DrawShadowText("Cursors to rotate", 20, 20);
   DrawShadowText("A/Z to move; SHIFT to move faster", 20, 40);
   DrawShadowText("+/- to add/remove 100 cubes", 20, 60);
   DrawShadowText("Cubes: " + std::to_string(state.cubes.Count()), 20, 100);
-  EndDral2D();
+  api::EndDral2D();
 }
 
 void RunFrame(DemoState& state) {

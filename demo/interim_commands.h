@@ -7,17 +7,11 @@
 #include "api/wrappers.h"
 #include "framework/runtime.h"
 
-namespace cubedemo {
-
-using api::TCamera;
-using api::TEntity;
-using api::TLight;
-using api::TMesh;
-using api::TShadowObject;
+namespace api {
 
 inline void Graphics3D(int width, int height, int depth, int mode, int rate, int selector,
                        int last) {
-  api::TGlobal::Graphics3D(width, height, depth, mode, rate, selector, last);
+  TGlobal::Graphics3D(width, height, depth, mode, rate, selector, last);
 }
 inline std::shared_ptr<TCamera> CreateCamera(const std::shared_ptr<TEntity>& parent = nullptr) {
   return TCamera::CreateCamera(parent);
@@ -40,7 +34,7 @@ inline void EntityColor(const std::shared_ptr<TEntity>& e, float r, float g, flo
   framework::Checked(e).EntityColor(r, g, b);
 }
 inline void FreeEntity(const std::shared_ptr<TEntity>& e) { framework::Checked(e).FreeEntity(); }
-inline void AmbientLight(float r, float g, float b) { api::TGlobal::AmbientLight(r, g, b); }
+inline void AmbientLight(float r, float g, float b) { TGlobal::AmbientLight(r, g, b); }
 inline std::shared_ptr<TLight> CreateLight(int type = 1,
                                            const std::shared_ptr<TEntity>& parent = nullptr) {
   return TLight::CreateLight(type, parent);
@@ -70,8 +64,8 @@ inline std::shared_ptr<TShadowObject> CreateShadow(const std::shared_ptr<TMesh>&
 inline void FreeShadow(const std::shared_ptr<TShadowObject>& shadow) {
   framework::Checked(shadow).FreeShadow();
 }
-inline void RenderWorld() { api::TGlobal::RenderWorld(); }
+inline void RenderWorld() { TGlobal::RenderWorld(); }
 inline void BeginDral2D() {}
 inline void EndDral2D() {}
 
-}  // namespace cubedemo
+}  // namespace api

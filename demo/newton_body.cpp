@@ -30,8 +30,8 @@ void NewtonBody::OnTransform(const float* matrix, int /*threadIndex*/) {
 }
 
 void NewtonBody::Remove() {
-  if (shadow) FreeShadow(shadow);
-  if (mesh) FreeEntity(mesh);
+  if (shadow) api::FreeShadow(shadow);
+  if (mesh) api::FreeEntity(mesh);
   Destroy();
 }
 
@@ -51,25 +51,22 @@ std::shared_ptr<TNewtonGround> TNewtonGround::New(const std::shared_ptr<binding:
                                                   float width, float height, float depth) {
   if (!world) throw framework::RuntimeError(kNoWorldMessage);
   auto ground = std::make_shared<TNewtonGround>();
-  ground->mesh = CreateCube();
-  ScaleMesh(ground->mesh, width / 2, height / 2, depth / 2);
-  MoveEntity(ground->mesh, 0, -10, 0);
+  ground->mesh = api::CreateCube();
+  api::ScaleMesh(ground->mesh, width / 2, height / 2, depth / 2);
+  api::MoveEntity(ground->mesh, 0, -10, 0);
   ground->MakeBody(*world, width, height, depth);
   return ground;
 }
 
-std::shared_ptr<TNewtonCube> TNewtonCube::New() {
-  throw framework::RuntimeError(kNoWorldMessage);
-}
+std::shared_ptr<TNewtonCube> TNewtonCube::New() { throw framework::RuntimeError(kNoWorldMessage); }
 
 std::shared_ptr<TNewtonCube> TNewtonCube::New(const std::shared_ptr<binding::TNWorld>& world,
-                                              const std::shared_ptr<api::TMesh>& mesh,
-                                              float mass) {
+                                              const std::shared_ptr<api::TMesh>& mesh, float mass) {
   if (!world) throw framework::RuntimeError(kNoWorldMessage);
   auto cube = std::make_shared<TNewtonCube>();
   cube->mass = mass;
   cube->mesh = mesh;
-  cube->MakeBody(*world, MeshWidth(mesh), MeshHeight(mesh), MeshDepth(mesh));
+  cube->MakeBody(*world, api::MeshWidth(mesh), api::MeshHeight(mesh), api::MeshDepth(mesh));
   return cube;
 }
 

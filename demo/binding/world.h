@@ -1,4 +1,5 @@
-// A kit world as an object: it makes bodies and collision shapes, steps and casts rays.
+// A kit world as an object: it makes bodies and collision shapes, steps and casts rays. Its
+// operations are dispatched on the object's type, so that a derived world may add to them.
 #pragma once
 
 #include <memory>
@@ -25,37 +26,37 @@ class TNWorld : public std::enable_shared_from_this<TNWorld> {
 
   // A plain TNBody when body is the null object. The body's kit callbacks call its
   // OnForceAndTorque and OnTransform.
-  std::shared_ptr<TNBody> CreateDynamicBody(const std::shared_ptr<TNCollision>& collision,
-                                            const TNMatrix& matrix,
-                                            std::shared_ptr<TNBody> body = nullptr);
+  virtual std::shared_ptr<TNBody> CreateDynamicBody(const std::shared_ptr<TNCollision>& collision,
+                                                    const TNMatrix& matrix,
+                                                    std::shared_ptr<TNBody> body = nullptr);
   // A new TNTreeCollision when tree is the null object.
-  std::shared_ptr<TNTreeCollision> CreateTreeCollision(
+  virtual std::shared_ptr<TNTreeCollision> CreateTreeCollision(
       int shapeID, std::shared_ptr<TNTreeCollision> tree = nullptr);
   // A plain TNCollision when collision is the null object; no offset centres the shape.
-  std::shared_ptr<TNCollision> CreateSphere(float radius, int shapeID = 0,
-                                            const TNMatrix* offset = nullptr,
-                                            std::shared_ptr<TNCollision> collision = nullptr);
-  std::shared_ptr<TNCollision> CreateBox(float dx, float dy, float dz, int shapeID = 0,
-                                         const TNMatrix* offset = nullptr,
-                                         std::shared_ptr<TNCollision> collision = nullptr);
-  std::shared_ptr<TNCollision> CreateCylinder(float radius, float height, int shapeID = 0,
-                                              const TNMatrix* offset = nullptr,
-                                              std::shared_ptr<TNCollision> collision = nullptr);
+  virtual std::shared_ptr<TNCollision> CreateSphere(
+      float radius, int shapeID = 0, const TNMatrix* offset = nullptr,
+      std::shared_ptr<TNCollision> collision = nullptr);
+  virtual std::shared_ptr<TNCollision> CreateBox(float dx, float dy, float dz, int shapeID = 0,
+                                                 const TNMatrix* offset = nullptr,
+                                                 std::shared_ptr<TNCollision> collision = nullptr);
+  virtual std::shared_ptr<TNCollision> CreateCylinder(
+      float radius, float height, int shapeID = 0, const TNMatrix* offset = nullptr,
+      std::shared_ptr<TNCollision> collision = nullptr);
 
-  void SetFrictionModel(int model);
-  void SetMinimumFrameRate(float rate);
-  void SetContactMergeTolerance(float tolerance);
-  void InvalidateCache();
+  virtual void SetFrictionModel(int model);
+  virtual void SetMinimumFrameRate(float rate);
+  virtual void SetContactMergeTolerance(float tolerance);
+  virtual void InvalidateCache();
   // The kit runs the bodies' callbacks on its step thread and they have all returned when this
   // returns; an error one of them raised is raised here, after the step has finished.
-  void Update(float timestep);
-  int GetBodyCount() const;
-  int GetConstraintCount() const;
+  virtual void Update(float timestep);
+  virtual int GetBodyCount() const;
+  virtual int GetConstraintCount() const;
   // Reports to the delegate; its prefilter is asked only when its prefilter field is non-zero.
-  void RayCast(float x0, float y0, float z0, float x1, float y1, float z1,
-               const std::shared_ptr<TNRayCastDelegate>& delegate, int threadIndex = 0);
+  virtual void RayCast(float x0, float y0, float z0, float x1, float y1, float z1,
+                       const std::shared_ptr<TNRayCastDelegate>& delegate, int threadIndex = 0);
   // Ends the kit world with its bodies and collisions. Twice does nothing.
-  void Destroy();
+  virtual void Destroy();
 
   NewtonWorld* worldPtr = nullptr;
 };
