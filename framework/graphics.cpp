@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "framework/input.h"
+#include "framework/text2d.h"
 
 namespace framework {
 
@@ -130,6 +131,7 @@ void Graphics::Flip(int sync) {
   }
   glfwSwapBuffers(window_);
   glfwPollEvents();
+  detail::ForgetWindowHeight();
 }
 
 std::shared_ptr<Graphics> CurrentGraphics() { return Current().lock(); }
@@ -162,7 +164,10 @@ DesktopMode GetDesktopMode() {
 }
 
 void PollEvents() {
-  if (CurrentGraphics()) glfwPollEvents();
+  if (CurrentGraphics()) {
+    glfwPollEvents();
+    detail::ForgetWindowHeight();
+  }
 }
 
 }  // namespace framework

@@ -10,6 +10,9 @@
 
 #include "framework/font_8x16.h"
 
+// GLFW's X11 entry (glfw3native.h declares it, but its X11 part needs headers we do not use).
+extern "C" unsigned long glfwGetX11Window(GLFWwindow* window);
+
 namespace framework {
 
 namespace {
@@ -52,10 +55,31 @@ Entry LoadEntries() {
   return e;
 }
 
+// Asking the X server for a window's size is a round trip, longer than drawing a line of text:
+// the height is kept for the window until the framework next handles window events. The X
+// window tells a new window from an old one at the same address.
+struct KnownHeight {
+  GLFWwindow* window = nullptr;
+  unsigned long x_window = 0;
+  int height = 0;
+};
+
+KnownHeight& Known() {
+  static KnownHeight known;
+  return known;
+}
+
 int FramebufferHeight() {
-  int width = 0, height = 0;
-  if (GLFWwindow* window = glfwGetCurrentContext()) glfwGetFramebufferSize(window, &width, &height);
-  if (height > 0) return height;
+  if (GLFWwindow* window = glfwGetCurrentContext()) {
+    KnownHeight& known = Known();
+    const unsigned long x_window = glfwGetX11Window(window);
+    if (known.window != window || known.x_window != x_window || known.height <= 0) {
+      int width = 0, height = 0;
+      glfwGetFramebufferSize(window, &width, &height);
+      known = KnownHeight{window, x_window, height};
+    }
+    if (known.height > 0) return known.height;
+  }
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   return viewport[1] + viewport[3];
@@ -96,6 +120,10 @@ void LeaveBitmapState() {
 }
 
 }  // namespace
+
+namespace detail {
+void ForgetWindowHeight() { Known() = KnownHeight{}; }
+}  // namespace detail
 
 void SetColor(int red, int green, int blue) {
   Current() = Colour{std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255)};

@@ -15,4 +15,10 @@ void GetColor(int& red, int& green, int& blue);
 // renderers' state cache stays true.
 void DrawText(std::string_view text, int x, int y);
 
+namespace detail {
+// The window's height as DrawText last asked it goes; the next call asks again. Called where
+// window events are handled, which is where a new size shows.
+void ForgetWindowHeight();
+}  // namespace detail
+
 }  // namespace framework
