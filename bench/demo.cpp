@@ -22,6 +22,7 @@
 
 #include "api/class_state.h"
 #include "api/wrappers.h"
+#include "bench_support.h"
 #include "demo/cube_demo.h"
 #include "engine/core/camera.h"
 #include "engine/core/global.h"
@@ -42,15 +43,12 @@ constexpr float kGravity = 0.987f;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The shared hidden window, with the API's graphics set up on it.
 bool OpenContext() {
   static const bool ok = [] {
-    if (!glfwInit()) return false;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_STENCIL_BITS, 8);
-    GLFWwindow* w = glfwCreateWindow(kWindowWidth, kWindowHeight, "bench", nullptr, nullptr);
-    if (!w) return false;
-    glfwMakeContextCurrent(w);
+    if (!benchsupport::OpenContext(kWindowWidth, kWindowHeight, kWindowWidth, kWindowHeight)) {
+      return false;
+    }
     cubedemo::StartDemoModules();
     api::ResetClasses();
     api::TGlobal::Graphics3D(kWindowWidth, kWindowHeight, 0, 0, 60, -1, 1);
