@@ -225,10 +225,29 @@ void HeldKeys(Demo& demo, Shots& shots, const Shot& rest) {
     const Shot s = Held(demo, shots, keys, kHold, "held");
     Check(s.Difference(rest) < 0.001, std::string("holding ") + keys + " changed the picture");
   }
-  // Turns, each undone by its opposite.
+  // Moving first, while the view is the rest view with its far edge level: the nearer the
+  // far edge, the lower and wider it shows.
+  const Shot a = Held(demo, shots, "a", 1.0, "held_a");
+  Check(a.FarEdge() >= rest.FarEdge() && GroundWidth(a) > GroundWidth(rest) + 2,
+        "A did not lower the far edge: edge " + Moved(rest.FarEdge(), a.FarEdge()) + ", width " +
+            Moved(GroundWidth(rest), GroundWidth(a)));
+  const Shot z = Held(demo, shots, "z", 1.0, "held_z");
+  Check(z.FarEdge() <= a.FarEdge() && GroundWidth(z) < GroundWidth(a) - 2,
+        "Z did not raise the far edge: edge " + Moved(a.FarEdge(), z.FarEdge()) + ", width " +
+            Moved(GroundWidth(a), GroundWidth(z)));
+  const double slow = GroundWidth(a) - GroundWidth(z);
+  const Shot fast = Held(demo, shots, "Shift_L+a", 1.0, "held_shift_a");
+  const double quick = GroundWidth(fast) - GroundWidth(z);
+  Check(fast.FarEdge() > z.FarEdge() && quick > 3 * slow,
+        "A with Shift was not several times faster: " + std::to_string(quick) + " against " +
+            std::to_string(slow));
+  Held(demo, shots, "Shift_L+z", 1.0, "held");
+
+  // Turns, each measured against the picture just before it and undone by its opposite.
+  const Shot before = shots.Take("held");
   const Shot left = Held(demo, shots, "Left", kHold, "held_left");
-  Check(GroundCentre(left) > GroundCentre(rest) + 4,
-        "Left did not move the ground right: " + Moved(GroundCentre(rest), GroundCentre(left)));
+  Check(GroundCentre(left) > GroundCentre(before) + 4,
+        "Left did not move the ground right: " + Moved(GroundCentre(before), GroundCentre(left)));
   const Shot back_from_left = Held(demo, shots, "Right", kHold, "held");
   const Shot right = Held(demo, shots, "Right", kHold, "held_right");
   Check(GroundCentre(right) < GroundCentre(back_from_left) - 4,
@@ -244,24 +263,6 @@ void HeldKeys(Demo& demo, Shots& shots, const Shot& rest) {
   Check(down.FarEdge() > back_from_up.FarEdge() + 2,
         "Down did not lower the far edge: " + Moved(back_from_up.FarEdge(), down.FarEdge()));
   Held(demo, shots, "Up", kHold, "held");
-
-  // Moving: the nearer the far edge, the lower and wider it shows.
-  const Shot start = shots.Take("held");
-  const Shot a = Held(demo, shots, "a", 1.0, "held_a");
-  Check(a.FarEdge() >= start.FarEdge() && GroundWidth(a) > GroundWidth(start) + 2,
-        "A did not lower the far edge: edge " + Moved(start.FarEdge(), a.FarEdge()) + ", width " +
-            Moved(GroundWidth(start), GroundWidth(a)));
-  const Shot z = Held(demo, shots, "z", 1.0, "held_z");
-  Check(z.FarEdge() <= a.FarEdge() && GroundWidth(z) < GroundWidth(a) - 2,
-        "Z did not raise the far edge: edge " + Moved(a.FarEdge(), z.FarEdge()) + ", width " +
-            Moved(GroundWidth(a), GroundWidth(z)));
-  const double slow = GroundWidth(a) - GroundWidth(z);
-  const Shot fast = Held(demo, shots, "Shift_L+a", 1.0, "held_shift_a");
-  const double quick = GroundWidth(fast) - GroundWidth(z);
-  Check(fast.FarEdge() > z.FarEdge() && quick > 3 * slow,
-        "A with Shift was not several times faster: " + std::to_string(quick) + " against " +
-            std::to_string(slow));
-  Held(demo, shots, "Shift_L+z", 1.0, "held");
 }
 
 // A hit is sent again only while the window still shows the count before it.
