@@ -11,6 +11,7 @@
 
 #include "api/wrapper_fixture.h"
 #include "framework/input.h"
+#include "support/image_files.h"
 
 namespace {
 
@@ -23,10 +24,12 @@ struct Line {
 
 // DebugEntity with its text recorded instead of drawn, and keypad hits made through the
 // framework's key events.
-class DebugEntityTest : public apitest::WrapperTest {
+template <class Base>
+class DebugFixture : public Base {
  protected:
   void SetUp() override {
-    WrapperTest::SetUp();
+    Base::SetUp();
+    if (this->HasFatalFailure()) return;
     framework::FlushKeys();
     TDebug::SetTextFunction([this](int x, int y, const std::string& text) {
       lines_.push_back({x, y, text});
@@ -34,7 +37,7 @@ class DebugEntityTest : public apitest::WrapperTest {
   }
   void TearDown() override {
     framework::FlushKeys();
-    WrapperTest::TearDown();
+    Base::TearDown();
   }
 
   // One frame: the keys are hit, then DebugEntity runs.
@@ -65,6 +68,10 @@ class DebugEntityTest : public apitest::WrapperTest {
 
   std::vector<Line> lines_;
 };
+
+using DebugEntityTest = DebugFixture<apitest::WrapperTest>;
+// Textures need a context.
+using DebugPagesGlTest = DebugFixture<apitest::WrapperGlTest>;
 
 TEST_F(DebugEntityTest, KeypadPlusAndMinusWalkTheDescendantsInPreOrder) {
   auto a = TPivot::CreatePivot();
@@ -127,6 +134,9 @@ TEST_F(DebugEntityTest, KeypadMultiplyAndDivideChooseTheSurface) {
   EXPECT_EQ(At(0, 80), "Surface 2/2");
   EXPECT_EQ(At(0, 100), "Vertices: 3/27");
   EXPECT_EQ(At(0, 120), "Triangles: 1/13");
+  EXPECT_EQ(At(0, 160), "Alpha Enabled: 0");
+  EXPECT_EQ(At(0, 200), "Surf Vmin: " + std::to_string(second->vmin()));
+  EXPECT_EQ(At(0, 220), "Surf Vmax: " + std::to_string(second->vmax()));
   for (int frame = 0; frame < 3; ++frame) Frame(mesh, {GLFW_KEY_KP_DIVIDE});
   EXPECT_EQ(TDebug::surf_no(), 1);
   EXPECT_EQ(At(0, 40), "2. Surface Info");
@@ -349,6 +359,43 @@ TEST_F(DebugEntityTest, DebugWorldCountsTheEntitiesByKind) {
     EXPECT_EQ(lines_[i].y, 120 + 20 * i);
     EXPECT_EQ(lines_[i].text, want[i]);
   }
+}
+
+TEST_F(DebugPagesGlTest, TheBrushPageShowsTheSurfacesAndTheEntitysBrush) {
+  const std::string png = std::string(SCENE3D_TEST_OUTPUT_DIR) + "/debug-brush.png";
+  ASSERT_TRUE(testsupport::WriteGreyPng(png, 4, 4));
+  auto texture = TTexture::LoadAnimTexture(png, 0, 0, 0, 0, 1);
+  ASSERT_NE(texture, nullptr);
+  auto brush = TBrush::CreateBrush(255, 0, 0);
+  brush->BrushBlend(3);
+  brush->BrushTexture(texture, 0, 1);
+  auto mesh = TMesh::CreateCube();
+  mesh->GetSurface(1)->PaintSurface(brush);
+  mesh->EntityFX(4);
+  Frame(mesh, {GLFW_KEY_KP_3});
+  const struct {
+    int x, y;
+    std::string text;
+  } want[] = {
+      {0, 40, "3. Brush Info"},
+      {0, 80, "Surface 1/1 Brush:"},
+      {0, 120, "Red: 1.00000000"},
+      {0, 140, "Green: 0.00000000"},
+      {0, 180, "Alpha: 1.00000000"},
+      {0, 200, "Blend: 3"},
+      {0, 300, "Tex1 Name: " + std::string(texture->file())},
+      {0, 320, "Tex1 Flags: 9"},
+      {0, 340, "Tex1 Blend: " + std::to_string(texture->blend())},
+      {200, 80, "Entity Brush:"},
+      {200, 140, "Green: 1.00000000"},
+      {200, 220, "FX: 4"},
+  };
+  for (const auto& w : want) EXPECT_EQ(At(w.x, w.y), w.text) << w.x << ", " << w.y;
+  // Only the slots that hold a texture are listed.
+  EXPECT_FALSE(At(0, 240).has_value());
+  EXPECT_FALSE(At(200, 240).has_value());
+  brush->FreeBrush();
+  texture->FreeTexture();
 }
 
 }  // namespace
