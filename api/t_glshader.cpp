@@ -152,9 +152,7 @@ std::shared_ptr<TGLShader> TGLShader::Compile(const std::string& vertex_text,
   };
   for (const auto& stage : stages) {
     framework::Print(stage.loading);
-    const GLcharARB* source = stage.text.data();
-    const GLint length = static_cast<GLint>(stage.text.size());
-    glShaderSourceARB(stage.object, 1, &source, &length);
+    LoadShader(stage.text, stage.object);
     framework::Print(stage.compiling);
     glCompileShaderARB(stage.object);
     if (CheckForErrors(stage.object, ErrorMessage, 1)) return fail(stage.where);
@@ -210,6 +208,13 @@ int TGLShader::ErrorReport() {
     default: break;
   }
   framework::Print(" - " + ErrorMessage);
+  return 0;
+}
+
+int TGLShader::LoadShader(const std::string& text, unsigned shader) {
+  const GLcharARB* source = text.data();
+  const GLint length = static_cast<GLint>(text.size());
+  glShaderSourceARB(static_cast<GLhandleARB>(shader), 1, &source, &length);
   return 0;
 }
 

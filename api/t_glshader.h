@@ -72,16 +72,19 @@ class TGLShader : public TObject {
   // The same decision on the extension and version texts given.
   static int CheckCompabilityOf(std::string_view extensions, std::string_view version);
 
+  // Hands the text to the shader object as one 8-bit string with its length. 0.
+  int LoadShader(const std::string& text, unsigned shader);
+  // Nonzero (-1) when the object failed to compile (is_shader non-zero) or to link; the log's
+  // line goes to ErrorLine and its text to message. 0 when it went well.
+  int CheckForErrors(unsigned object, std::string& message, int is_shader);
+  int CheckForLinkErrors(unsigned object, std::string& message, int is_shader);
+
   // The line number and message of a driver's log: Mesa's "0:12(5): error: text" gives 12 and
   // "text"; otherwise the first 9 characters are a prefix, then the line number, ':' and one
   // more character before the text. A log that holds neither gives line 0 and the whole log.
   static void ParseLog(std::string_view log, int& line, std::string& message);
 
  private:
-  // Nonzero (-1) when the object failed to compile (is_shader non-zero) or link; the log's
-  // line goes to ErrorLine and its text to message.
-  int CheckForErrors(unsigned object, std::string& message, int is_shader);
-  int CheckForLinkErrors(unsigned object, std::string& message, int is_shader);
   int CheckStatus(unsigned object, std::string& message, int is_shader, bool program_log);
   void CreateProgram(const char* line);
   void DeleteProgram();
