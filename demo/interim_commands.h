@@ -1,9 +1,10 @@
-// Stand-ins for the application API's procedural commands and 2D overlay, until those exist:
+// Stand-ins for the application API's procedural commands, until those exist:
 // the same names and arguments, forwarding to the wrapper objects.
 #pragma once
 
 #include <memory>
 
+#include "api/t_zorvik2d.h"
 #include "api/wrappers.h"
 #include "framework/runtime.h"
 
@@ -65,7 +66,7 @@ inline void FreeShadow(const std::shared_ptr<TShadowObject>& shadow) {
   framework::Checked(shadow).FreeShadow();
 }
 inline void RenderWorld() { TGlobal::RenderWorld(); }
-inline void BeginDral2D() {}
-inline void EndDral2D() {}
+inline int BeginDral2D() { return TZorvik2D::BeginDral2D(); }
+inline int EndDral2D() { return TZorvik2D::EndDral2D(); }
 
 }  // namespace api

@@ -44,7 +44,6 @@ class SceneHolder {
  protected:
   void MakeScene() {
     framework::FlushKeys();
-    cubedemo::StartDemoModules();
     cubedemo::SceneOptions options;
     options.seed = 1;
     options.create_world = [this] { return world; };
@@ -80,6 +79,8 @@ class SceneHolder {
 class DemoTest : public ::testing::Test, protected SceneHolder {
  protected:
   void SetUp() override {
+    // Its first run makes the class state afresh.
+    cubedemo::StartDemoModules();
     api::ResetClasses();
     api::TGlobal::InitGlobals();
     MakeScene();
@@ -93,6 +94,7 @@ class DemoGlTest : public testsupport::GlTest, protected SceneHolder {
   void SetUp() override {
     GlTest::SetUp();
     if (HasFatalFailure()) return;
+    cubedemo::StartDemoModules();
     api::ResetClasses();
     api::TGlobal::Graphics3D(kWidth, kHeight, 0, 0, 60, -1, 1);
     MakeScene();

@@ -160,6 +160,12 @@ double GroundCentre(const Shot& s) {
   return centre;
 }
 
+// The far edge, or the picture's bottom once the ground has gone below it.
+int LowestEdge(const Shot& s) {
+  const int edge = s.FarEdge();
+  return edge < 0 && s.KindAt(kWidth / 2, kHeight - 1) == Kind::kSky ? kHeight : edge;
+}
+
 double GroundWidth(const Shot& s) {
   int left = 0, right = 0;
   Check(s.GroundSpan(s.FarEdge() + 2, left, right), "no ground seen");
@@ -219,7 +225,8 @@ Shot Held(Demo& demo, Shots& shots, const std::string& keys, double seconds,
 }
 
 void HeldKeys(Demo& demo, Shots& shots, const Shot& rest) {
-  constexpr double kHold = 0.4;
+  // A quarter of a second turns the camera by about 15 degrees at 60 frames a second.
+  constexpr double kHold = 0.25;
   // Nothing moves.
   for (const char* keys : {"Shift_L", "Left Right"}) {
     const Shot s = Held(demo, shots, keys, kHold, "held");
@@ -260,8 +267,8 @@ void HeldKeys(Demo& demo, Shots& shots, const Shot& rest) {
         "Up did not raise the far edge: " + Moved(back_from_right.FarEdge(), up.FarEdge()));
   const Shot back_from_up = Held(demo, shots, "Down", kHold, "held");
   const Shot down = Held(demo, shots, "Down", kHold, "held_down");
-  Check(down.FarEdge() > back_from_up.FarEdge() + 2,
-        "Down did not lower the far edge: " + Moved(back_from_up.FarEdge(), down.FarEdge()));
+  Check(LowestEdge(down) > back_from_up.FarEdge() + 2,
+        "Down did not lower the far edge: " + Moved(back_from_up.FarEdge(), LowestEdge(down)));
   Held(demo, shots, "Up", kHold, "held");
 }
 
