@@ -16,8 +16,10 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/class_state.h"
@@ -43,18 +45,36 @@ constexpr float kGravity = 0.987f;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The shared hidden window, with the API's graphics set up on it.
-bool OpenContext() {
-  static const bool ok = [] {
-    if (!benchsupport::OpenContext(kWindowWidth, kWindowHeight, kWindowWidth, kWindowHeight)) {
-      return false;
-    }
+// A hidden window of the configuration's size, with the API's graphics set up on it and its
+// context current: the shared bench window for 1024 x 768, one more for 64 x 64, so that the
+// text lands where it does in a window of that size.
+bool UseWindow(int width, int height) {
+  if (!benchsupport::OpenContext(kWindowWidth, kWindowHeight, kWindowWidth, kWindowHeight)) {
+    return false;
+  }
+  static std::map<std::pair<int, int>, GLFWwindow*> windows = [] {
     cubedemo::StartDemoModules();
     api::ResetClasses();
     api::TGlobal::Graphics3D(kWindowWidth, kWindowHeight, 0, 0, 60, -1, 1);
-    return true;
+    return std::map<std::pair<int, int>, GLFWwindow*>{
+        {{kWindowWidth, kWindowHeight}, glfwGetCurrentContext()}};
   }();
-  return ok;
+  GLFWwindow*& window = windows[{width, height}];
+  if (window) {
+    glfwMakeContextCurrent(window);
+    gl_state::ForgetAll();
+    return true;
+  }
+  glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  glfwWindowHint(GLFW_DEPTH_BITS, 24);
+  glfwWindowHint(GLFW_STENCIL_BITS, 8);
+  window = glfwCreateWindow(width, height, "bench", nullptr, nullptr);
+  if (!window) return false;
+  glfwMakeContextCurrent(window);
+  gl_state::ForgetAll();
+  api::ResetClasses();
+  api::TGlobal::Graphics3D(width, height, 0, 0, 60, -1, 1);
+  return true;
 }
 
 // What the raw loop starts from: the demo scene's boxes as the seed made them, and its view.
@@ -273,7 +293,8 @@ const std::vector<std::array<GLubyte, 16>>& BitmapFont() {
 }
 
 void BitmapText(const std::string& text, int x, int y, int height) {
-  glRasterPos2i(x, height - y - framework::kGlyphHeight);
+  // A window position stays valid off the viewport, as the framework's text does.
+  glWindowPos2i(x, height - y - framework::kGlyphHeight);
   for (unsigned char c : text) {
     const GLubyte* rows = c >= framework::kFirstGlyph && c <= framework::kLastGlyph
                               ? BitmapFont()[c].data()
@@ -455,8 +476,8 @@ void DemoFrames(cubedemo::DemoState& state, Times& times) {
 }
 
 void BM_DemoFrames(benchmark::State& state) {
-  if (!OpenContext()) return state.SkipWithError("no GL context (is DISPLAY set?)");
   const int width = int(state.range(0)), height = int(state.range(1));
+  if (!UseWindow(width, height)) return state.SkipWithError("no GL context (is DISPLAY set?)");
   const bool shadows = state.range(2) != 0;
   Times demo, raw;
   int runs = 0;
@@ -464,7 +485,6 @@ void BM_DemoFrames(benchmark::State& state) {
     cubedemo::SceneOptions options;
     options.seed = 1;
     std::unique_ptr<cubedemo::DemoState> scene = cubedemo::SetUpScene(options);
-    scene->camera->CameraViewport(0, 0, float(width), float(height));
     Global::Shadows_enabled = shadows ? 1 : 0;
     const Boxes boxes = BoxesOf(*scene);
     DemoFrames(*scene, demo);
