@@ -16,6 +16,7 @@
 #include <ctime>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/core/camera.h"
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
@@ -31,28 +32,10 @@ namespace {
 constexpr int kSize = 64;
 constexpr int kParticleLife = 100;  // particles per emitter, emitted one an update
 
-// One hidden window and context for the whole run.
-bool OpenContext() {
-  static const bool ok = [] {
-    if (!glfwInit()) return false;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    GLFWwindow* w = glfwCreateWindow(kSize, kSize, "bench", nullptr, nullptr);
-    if (!w) return false;
-    glfwMakeContextCurrent(w);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) return false;
-    Global::width = Global::height = kSize;
-    Global::Graphics3D();
-    return true;
-  }();
-  return ok;
-}
+bool OpenContext() { return benchsupport::OpenContext(kSize); }
 
-uint32_t Next(uint32_t& s) { return s = s * 1664525u + 1013904223u; }
-float Range(uint32_t& s, float lo, float hi) {
-  return lo + (hi - lo) * static_cast<float>(Next(s) >> 8) / static_cast<float>(1u << 24);
-}
+using benchsupport::Next;
+using benchsupport::Range;
 
 Texture* SolidTexture(int size) {
   Texture* t = Texture::CreateTexture(size, size, 1);

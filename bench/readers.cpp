@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
 #include "engine/loading/chunk_model.h"
@@ -21,22 +22,7 @@ namespace {
 
 using Loader = Mesh* (*)(const std::string&, Entity*);
 
-// One hidden window and context for the whole run: textures are decoded into GL.
-bool OpenContext() {
-  static const bool ok = [] {
-    if (!glfwInit()) return false;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* w = glfwCreateWindow(64, 64, "bench", nullptr, nullptr);
-    if (!w) return false;
-    glfwMakeContextCurrent(w);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) return false;
-    Global::width = Global::height = 64;
-    Global::Graphics3D();
-    return true;
-  }();
-  return ok;
-}
+bool OpenContext() { return benchsupport::OpenContext(64); }
 
 void BM_Load(benchmark::State& state, const char* file, Loader load) {
   if (!OpenContext()) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/core/camera.h"
 #include "engine/core/global.h"
 #include "engine/core/light.h"
@@ -24,28 +25,10 @@ namespace {
 constexpr int kSize = 64;
 constexpr int kWindowWidth = 800, kWindowHeight = 600;
 
-// One hidden window and context for the whole run.
-bool OpenContext() {
-  static const bool ok = [] {
-    if (!glfwInit()) return false;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    GLFWwindow* w = glfwCreateWindow(kWindowWidth, kWindowHeight, "bench", nullptr, nullptr);
-    if (!w) return false;
-    glfwMakeContextCurrent(w);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) return false;
-    Global::width = Global::height = kSize;
-    Global::Graphics3D();
-    return true;
-  }();
-  return ok;
-}
+bool OpenContext() { return benchsupport::OpenContext(kWindowWidth, kWindowHeight, kSize, kSize); }
 
-uint32_t Next(uint32_t& s) { return s = s * 1664525u + 1013904223u; }
-float Range(uint32_t& s, float lo, float hi) {
-  return lo + (hi - lo) * static_cast<float>(Next(s) >> 8) / static_cast<float>(1u << 24);
-}
+using benchsupport::Next;
+using benchsupport::Range;
 
 // n cubes inside the view of one camera, each in its own colour, lit by one light.
 class Scene {

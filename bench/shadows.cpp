@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/core/camera.h"
 #include "engine/core/global.h"
 #include "engine/core/light.h"
@@ -23,28 +24,12 @@ namespace {
 
 constexpr int kWindowWidth = 800, kWindowHeight = 600;
 
-// One hidden window and context, with a stencil buffer, for the whole run.
 bool OpenContext() {
-  static const bool ok = [] {
-    if (!glfwInit()) return false;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    glfwWindowHint(GLFW_STENCIL_BITS, 8);
-    GLFWwindow* w = glfwCreateWindow(kWindowWidth, kWindowHeight, "bench", nullptr, nullptr);
-    if (!w) return false;
-    glfwMakeContextCurrent(w);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) return false;
-    Global::Graphics3D();
-    return true;
-  }();
-  return ok;
+  return benchsupport::OpenContext(kWindowWidth, kWindowHeight, kWindowWidth, kWindowHeight);
 }
 
-uint32_t Next(uint32_t& s) { return s = s * 1664525u + 1013904223u; }
-float Range(uint32_t& s, float lo, float hi) {
-  return lo + (hi - lo) * static_cast<float>(Next(s) >> 8) / static_cast<float>(1u << 24);
-}
+using benchsupport::Next;
+using benchsupport::Range;
 
 class ShadowScene {
  public:

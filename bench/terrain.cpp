@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 
+#include "bench/bench_support.h"
 #include "engine/core/camera.h"
 #include "engine/core/global.h"
 #include "engine/core/light.h"
@@ -25,22 +26,7 @@ constexpr int kSize = 64;
 constexpr int kPathSteps = 64;
 constexpr float kPi = 3.14159265f;
 
-bool OpenContext() {
-  static const bool ok = [] {
-    if (!glfwInit()) return false;
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    GLFWwindow* w = glfwCreateWindow(kSize, kSize, "bench", nullptr, nullptr);
-    if (!w) return false;
-    glfwMakeContextCurrent(w);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) return false;
-    Global::width = Global::height = kSize;
-    Global::Graphics3D();
-    return true;
-  }();
-  return ok;
-}
+bool OpenContext() { return benchsupport::OpenContext(kSize); }
 
 // Rolling hills in world units, the same for every grid size.
 float Ground(int x, int z) {

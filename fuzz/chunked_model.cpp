@@ -2,39 +2,23 @@
 // it made. Drawing needs a display: without one the input is read, posed and copied only.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "engine/core/anim/animation.h"
 #include "engine/core/camera.h"
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
-#include "engine/core/texture.h"
 #include "engine/loading/chunk_model.h"
+#include "fuzz/model_input.h"
 
 namespace {
 
-// In a directory of its own: texture names in the input are looked up next to the model.
-std::string InputPath() {
-  static const std::string path = [] {
-    const std::string dir = "/tmp/fuzz_chunked_model_" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    return dir + "/input.cmf";
-  }();
+const std::string& InputPath() {
+  static const std::string path = fuzzing::ModelInputPath("chunked_model", "cmf");
   return path;
-}
-
-bool WriteInput(const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(InputPath().c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
 }
 
 // A hidden window whose context stays current for the whole run, and a camera looking at
@@ -89,14 +73,11 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!WriteInput(data, size)) return 0;
+  if (!fuzzing::WriteModelInput(InputPath(), data, size)) return 0;
   if (Mesh* mesh = LoadChunkModel(InputPath(), nullptr)) {
     Exercise(mesh);
     mesh->FreeEntity();
   }
-  // Textures named by the input stay loaded otherwise; the reader's own objects are gone.
-  std::vector<Texture*> loaded;
-  for (const auto& t : Texture::tex_list) loaded.push_back(t.get());
-  for (Texture* t : loaded) t->FreeTexture();
+  fuzzing::FreeLoadedTextures();
   return 0;
 }

@@ -1,50 +1,28 @@
 // Feeds arbitrary bytes to the .X text reader, then measures and frees what it made.
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "engine/core/mesh.h"
-#include "engine/core/texture.h"
 #include "engine/loading/x_model.h"
+#include "fuzz/model_input.h"
 
 namespace {
 
-// In a directory of its own: texture names in the input are looked up next to the model.
-std::string InputPath() {
-  static const std::string path = [] {
-    const std::string dir = "/tmp/fuzz_model_x_" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    return dir + "/input.x";
-  }();
+const std::string& InputPath() {
+  static const std::string path = fuzzing::ModelInputPath("model_x", "x");
   return path;
-}
-
-bool WriteInput(const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(InputPath().c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
-}
-
-void FreeTextures() {
-  std::vector<Texture*> loaded;
-  for (const auto& t : Texture::tex_list) loaded.push_back(t.get());
-  for (Texture* t : loaded) t->FreeTexture();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!WriteInput(data, size)) return 0;
+  if (!fuzzing::WriteModelInput(InputPath(), data, size)) return 0;
   if (Mesh* mesh = LoadX(InputPath(), nullptr)) {
     mesh->GetBounds();
     mesh->TreeCheck();
     mesh->FreeEntity();
   }
-  FreeTextures();
+  fuzzing::FreeLoadedTextures();
   return 0;
 }

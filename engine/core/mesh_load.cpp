@@ -1,4 +1,5 @@
 // Loading models by file name: the ending of the name picks the reader.
+#include "engine/core/io/failed_allocation.h"
 #include "engine/core/mesh.h"
 #include "engine/core/string_helpers.h"
 #include "engine/core/subsystems.h"
@@ -42,8 +43,12 @@ Entity* Mesh::LoadMesh(const std::string& file, Entity* parent) {
   Entity* model = LoadAnimMesh(file, nullptr);
   if (!model) return nullptr;
   model->hide = 1;
-  Mesh* mesh = CollapseAnimMesh(model, nullptr);
+  // The collapse copies the whole model: it too may not find the memory.
+  Mesh* target = NewUnlinked();
+  Mesh* mesh = UnlessAllocationFails([&] { return CollapseAnimMesh(model, target); },
+                                     [target] { target->FreeEntity(); });
   model->FreeEntity();
+  if (!mesh) return nullptr;
   mesh->class_name = "Mesh";
   mesh->AddParent(parent);
   mesh->JoinEntityList();

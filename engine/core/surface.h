@@ -140,10 +140,11 @@ class Surface {
   friend class SurfaceList;
   void DeleteBuffers();
 
-  // True when item i of stride values lies within the array.
+  // True when item i of stride values lies within the array. By division, so that a large
+  // number cannot wrap the product where size_t has 32 bits.
   template <class T>
   static bool Fits(const std::vector<T>& values, int i, size_t stride) {
-    return i >= 0 && (static_cast<size_t>(i) + 1) * stride <= values.size();
+    return i >= 0 && static_cast<size_t>(i) < values.size() / stride;
   }
   // Value k of item i, or 0 when the item lies outside the array.
   static float Item(const std::vector<float>& values, int i, size_t stride, size_t k) {

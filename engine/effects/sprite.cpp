@@ -66,6 +66,6 @@ void Sprite::SpriteTexCoords(float x, float y, float w, float h, float tw, float
 void Sprite::SpriteVertexColor(int vertex, float r, float g, float b) {
   Surface* quad = GetSurface(1);
   if (!quad || vertex < 0 || vertex >= quad->no_verts) return;
-  if (quad->vert_col.size() < (static_cast<size_t>(vertex) + 1) * 4) return;
+  if (static_cast<size_t>(vertex) >= quad->vert_col.size() / 4) return;
   quad->VertexColor(vertex, r, g, b, 1);
 }

@@ -17,6 +17,7 @@
 #include "engine/core/brush.h"
 #include "engine/core/io/byte_reader.h"
 #include "engine/core/io/data_file.h"
+#include "engine/core/io/failed_allocation.h"
 #include "engine/core/mesh.h"
 #include "engine/core/texture.h"
 
@@ -91,10 +92,12 @@ class ChunkModelReader {
         parent_(parent),
         key_frame_budget_(std::max(kMinKeyFrameBudget, bytes.size())) {}
 
+  // The model, or null; a load that runs out of memory frees what it made.
   Mesh* Read();
 
  private:
   // Main loop.
+  void ReadChunks();
   bool NextIsTag(std::string_view tag) const { return in_.Peek(4) == tag; }
   bool EntriesLeft() const { return !in_.AtEnd() && !ModelIsChunkTag(in_.Peek(4)); }
   bool EnterNode(int32_t length);
@@ -171,6 +174,15 @@ class ChunkModelReader {
 };
 
 Mesh* ChunkModelReader::Read() {
+  return UnlessAllocationFails(
+      [this] {
+        ReadChunks();
+        return Finish();
+      },
+      [this] { Discard(); });
+}
+
+void ChunkModelReader::ReadChunks() {
   in_.Skip(12);  // tag, length and version: not checked
   while (!in_.AtEnd() && !broken_) {
     const std::string_view peek = in_.Peek(4);
@@ -190,7 +202,6 @@ Mesh* ChunkModelReader::Read() {
     }
     Handle(tag_);
   }
-  return Finish();
 }
 
 // Nesting by position: a node that starts after the end of the level above it closes

@@ -14,6 +14,7 @@
 #include "engine/core/brush.h"
 #include "engine/core/io/byte_reader.h"
 #include "engine/core/io/data_file.h"
+#include "engine/core/io/failed_allocation.h"
 #include "engine/core/mesh.h"
 #include "engine/core/texture.h"
 #include "engine/loading/surface_building.h"
@@ -397,11 +398,18 @@ Mesh* Load3DS(const std::string& file, Entity* parent) {
   std::string name = file;
   DataFilePtr f(DataFile::OpenResource(name));
   if (!f) return nullptr;
-  Reader3ds reader(f->Bytes());
-  const bool read = reader.Read();
-  f.reset();
-  if (!read) return nullptr;
-  Mesh* mesh = Mesh::CreateMesh(parent);
-  reader.BuildInto(*mesh);
-  return mesh;
+  Mesh* mesh = nullptr;
+  return UnlessAllocationFails(
+      [&]() -> Mesh* {
+        Reader3ds reader(f->Bytes());
+        const bool read = reader.Read();
+        f.reset();
+        if (!read) return nullptr;
+        mesh = Mesh::CreateMesh(parent);
+        reader.BuildInto(*mesh);
+        return mesh;
+      },
+      [&mesh] {
+        if (mesh) mesh->FreeEntity();
+      });
 }

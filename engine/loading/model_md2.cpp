@@ -9,6 +9,7 @@
 
 #include "engine/core/io/byte_reader.h"
 #include "engine/core/io/data_file.h"
+#include "engine/core/io/failed_allocation.h"
 #include "engine/core/mesh.h"
 #include "engine/loading/md2_normals.h"
 
@@ -187,6 +188,10 @@ Mesh* LoadMD2(const std::string& file, Entity* parent) {
   const Md2Header h = ReadHeader(in);
   if (!HeaderFits(in, h)) return nullptr;
   Mesh* mesh = Mesh::CreateMesh(parent);
-  Md2Reader(in, h).ReadInto(*mesh);
-  return mesh;
+  return UnlessAllocationFails(
+      [&] {
+        Md2Reader(in, h).ReadInto(*mesh);
+        return mesh;
+      },
+      [mesh] { mesh->FreeEntity(); });
 }

@@ -9,6 +9,7 @@
 
 #include "engine/core/io/byte_reader.h"
 #include "engine/core/io/data_file.h"
+#include "engine/core/io/failed_allocation.h"
 #include "engine/core/mesh.h"
 #include "engine/loading/x_mesh.h"
 #include "engine/loading/x_node_tree.h"
@@ -98,9 +99,13 @@ Mesh* LoadX(const std::string& file, Entity* parent) {
   if (in.Size() < kHeaderSize || !TextHeader(in)) return nullptr;
   const size_t start = TemplateStart(in);
   Mesh* mesh = Mesh::CreateMesh(parent);
-  if (start < bytes.size()) {
-    BuildModel(*mesh, std::string_view(reinterpret_cast<const char*>(bytes.data()) + start,
-                                       bytes.size() - start));
-  }
-  return mesh;
+  if (start >= bytes.size()) return mesh;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()) + start,
+                              bytes.size() - start);
+  return UnlessAllocationFails(
+      [&] {
+        BuildModel(*mesh, text);
+        return mesh;
+      },
+      [mesh] { mesh->FreeEntity(); });
 }

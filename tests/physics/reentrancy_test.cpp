@@ -72,6 +72,8 @@ class ReentrancyTest : public kittest::KitTest {
       bodies_.push_back(AddBox(1, 1, 1, 1, Translation(float(3 * i), 0, 0)));
       NewtonBodySetDestructorCallback(bodies_.back(), BodyEnds);
     }
+    // The box handles ended above; an object a test makes may get one of their addresses.
+    g.ended.clear();
   }
 
   void TearDown() override {

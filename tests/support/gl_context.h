@@ -58,8 +58,10 @@ bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, in
 // <test-output>/<Suite>.<Test>.png and the path is printed.
 class GlTest : public ::testing::Test {
  protected:
-  static constexpr int kWidth = 128;
-  static constexpr int kHeight = 128;
+  // 128, or 64 in the 32-bit build, whose GL runs emulated. Only the tests labelled i386-gl
+  // probe points relative to the size; the others probe a 128 x 128 picture.
+  static constexpr int kWidth = SCENE3D_GL_TEST_SIZE;
+  static constexpr int kHeight = SCENE3D_GL_TEST_SIZE;
 
   void SetUp() override;
   void TearDown() override;

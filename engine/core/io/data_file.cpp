@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "engine/core/io/directory_listing.h"
+#include "engine/core/io/failed_allocation.h"
 
 std::string DataFile::resource_directory;
 
@@ -60,8 +61,15 @@ int OpenRegular(const std::string& name, uint64_t& size) {
 }
 
 // Reads up to size bytes; a file that shrank since it was opened gives what it still holds.
+// A file too large to hold in memory is not read.
 bool ReadUpTo(int fd, uint64_t size, std::vector<uint8_t>& bytes) {
-  bytes.resize(static_cast<size_t>(size));
+  const bool held = UnlessAllocationFails(
+      [&] {
+        bytes.resize(static_cast<size_t>(size));
+        return true;
+      },
+      [] {});
+  if (!held) return false;
   size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);

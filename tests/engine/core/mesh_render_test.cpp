@@ -22,7 +22,7 @@ TEST_F(MeshRenderGlTest, FullBrightRedCubeIsExactlyRed) {
   FlatCube(0, 0, 5, 255, 0, 0);
   camera_->CameraClsColor(0, 0, 64);
   Frame();
-  EXPECT_TRUE(ColourNear(PixelAt(64, 64), {255, 0, 0, 255}, 0));
+  EXPECT_TRUE(ColourNear(PixelAt(kWidth / 2, kHeight / 2), {255, 0, 0, 255}, 0));
   EXPECT_TRUE(ColourNear(PixelAt(2, 2), {0, 0, 64, 255}, 1));
   EXPECT_EQ(TakeGlError(), kNoError);
 }

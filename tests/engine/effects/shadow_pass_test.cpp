@@ -50,9 +50,9 @@ class ShadowSceneGlTest : public ShadowGlTest {
   }
 
   // Probe points: the middle of the shadow, and wall above and to the right of it.
-  static Rgba Shadowed() { return PixelAt(64, 64); }
-  static Rgba Above() { return PixelAt(64, 16); }
-  static Rgba Right() { return PixelAt(112, 64); }
+  static Rgba Shadowed() { return PixelAt(kWidth / 2, kHeight / 2); }
+  static Rgba Above() { return PixelAt(kWidth / 2, kHeight / 8); }
+  static Rgba Right() { return PixelAt(kWidth * 7 / 8, kHeight / 2); }
 
   Mesh* wall_ = nullptr;
   Mesh* caster_ = nullptr;

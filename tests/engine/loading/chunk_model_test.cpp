@@ -355,7 +355,8 @@ TEST(ChunkModelTest, MalformedFilesGiveNullOrAPartialModelAndLeaveNothingBehind)
 }
 
 // A count its own chunk cannot hold would swallow the rest of the file: the chunk is dropped
-// and the chunks after it load.
+// and the chunks after it load. Some counts are such that their product with the element size
+// wraps to a few bytes where size_t has 32 bits.
 TEST(ChunkModelTest, CountsBeyondTheirChunkDropOnlyThatChunk) {
   struct Case {
     const char* name;
@@ -378,6 +379,21 @@ TEST(ChunkModelTest, CountsBeyondTheirChunkDropOnlyThatChunk) {
        [](ChunkWriter& w) {
          w.Begin("VRTS").Ints({0, 1, 0x7fffffff}).Floats({1, 2, 3}).End();
        }},
+      {"texture slots wrapping to 4 bytes",
+       [](ChunkWriter& w) {
+         w.Begin("BRUS").Int(0x40000001).Str("b").Floats({1, 1, 1, 1, 0}).Ints({0, 0, 5});
+         w.End();
+       },
+       nothing},
+      {"coordinate bytes wrapping to 8", nothing,
+       [](ChunkWriter& w) {
+         w.Begin("VRTS").Ints({0, 0x15555556, 3}).Floats({1, 2, 3}).End();
+       }},
+      {"coordinate bytes wrapping to 0", nothing,
+       [](ChunkWriter& w) {
+         w.Begin("VRTS").Ints({0, 0x40000000, 1}).Floats({1, 2, 3}).End();
+       }},
+      {"key frames wrapping to 4 bytes", nothing, [](ChunkWriter& w) { w.Anim(0x40000001); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -392,6 +408,7 @@ TEST(ChunkModelTest, CountsBeyondTheirChunkDropOnlyThatChunk) {
     Mesh* mesh = Load(w, "bad_count.cmf");
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->name, "root");
+    EXPECT_EQ(mesh->anim, 0);
     ASSERT_EQ(mesh->CountChildren(), 1);
     auto* after = dynamic_cast<Mesh*>(mesh->GetChild(1));
     ASSERT_NE(after, nullptr);

@@ -262,13 +262,15 @@ TEST(Model3dsTest, ChunksOutOfPlaceAreSkipped) {
 }
 
 // Lengths and counts that do not fit: a chunk of length 0 or one reaching past its container
-// ends the container; counts are held to their chunk; faces naming missing vertices go.
+// (one so long that its end wraps where size_t has 32 bits) ends the container; counts are held
+// to their chunk; faces naming missing vertices go.
 TEST(Model3dsTest, LengthsAndCountsAreHeldToTheirChunks) {
   struct Case {
     const char* name;
     uint32_t bad_length;
   };
-  for (const Case& c : {Case{"zero", 0}, Case{"five", 5}, Case{"past", 1000}}) {
+  for (const Case& c :
+       {Case{"zero", 0}, Case{"five", 5}, Case{"past", 1000}, Case{"wrapping", 0xfffffffa}}) {
     SCOPED_TRACE(c.name);
     ThreeDs w = ThreeDs::Editor();
     w.Object("first", kSquare).Faces(kSquareFaces).Done();

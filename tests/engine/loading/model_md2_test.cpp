@@ -176,6 +176,8 @@ TEST(ModelMd2Test, MalformedFilesGiveNullOrDropWhatDoesNotExist) {
       {"no vertices", [](Md2& m) { m.verts = 0; }},
       {"more vertices than frames hold", [](Md2& m) { m.verts = 4; }},
       {"huge vertex count", [](Md2& m) { m.verts = std::numeric_limits<int32_t>::max(); }},
+      // 40 + 4 * count bytes per frame: 2^32, which is 0 where size_t has 32 bits.
+      {"frame size wrapping to 0", [](Md2& m) { m.verts = 0x3ffffff6; }},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
@@ -191,6 +193,18 @@ TEST(ModelMd2Test, MalformedFilesGiveNullOrDropWhatDoesNotExist) {
     EXPECT_EQ(LoadMD2(b.Save("offsets.md2")), nullptr);
     b.PatchInt(field, -4);
     EXPECT_EQ(LoadMD2(b.Save("offsets.md2")), nullptr);
+  }
+  // Counts whose table, at 4, 12 and 52 bytes a record, wraps to a few bytes where size_t has
+  // 32 bits.
+  const struct {
+    size_t field;
+    int32_t count;
+  } wrapping[] = {{28, 0x40000001}, {32, 0x15555556}, {40, 0x4ec4ec4f}};
+  for (const auto& w : wrapping) {
+    SCOPED_TRACE(w.field);
+    readertest::Bytes b = TwoFrames().Build();
+    b.PatchInt(w.field, w.count);
+    EXPECT_EQ(LoadMD2(b.Save("wrapping.md2")), nullptr);
   }
   const std::string whole = TwoFrames().Build().Text();
   EXPECT_EQ(LoadMD2(readertest::SaveFile("cut.md2", whole.substr(0, whole.size() - 1))), nullptr);

@@ -253,6 +253,21 @@ TEST(ModelXTest, CountsAndIndicesAreHeldToTheText) {
   EXPECT_FLOAT_EQ(moved->VertexX(1), 1);  // the second face, (0, 2, 3)
   EXPECT_FLOAT_EQ(moved->VertexX(2), 0);
   EXPECT_FLOAT_EQ(moved->VertexY(2), 1);
+
+  // Counts whose arrays, at 12 bytes a vertex or a triangle, wrap to 8 bytes where size_t
+  // has 32 bits.
+  const std::string wrapping = std::string(kHeader) +
+                               "Mesh m {\n 357913942;\n 0;0;0;,\n 1;0;0;,\n 1;1;0;;\n" +
+                               " 357913942;\n 3;0,1,2;;\n MeshNormals {\n 357913942;\n 0;0;1;;\n" +
+                               " }\n MeshTextureCoords {\n 357913942;\n 0.5;0.5;;\n }\n}\n";
+  Mesh* wrapped = LoadText(wrapping, "wrapping.x");
+  ASSERT_NE(wrapped, nullptr);
+  ASSERT_EQ(wrapped->CountSurfaces(), 1);
+  const Surface* s = wrapped->GetSurface(1);
+  EXPECT_EQ(s->CountVertices(), 3);
+  EXPECT_EQ(s->CountTriangles(), 1);
+  EXPECT_FLOAT_EQ(s->VertexNZ(0), 1);
+  EXPECT_FLOAT_EQ(s->VertexU(0), 0.5f);
 }
 
 // Broken and hostile texts end cleanly and soon: an unclosed brace, deep nesting, a long

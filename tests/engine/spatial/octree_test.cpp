@@ -176,10 +176,12 @@ TEST_F(OcTreeTest, ABlendedBlockIsDrawnThroughACopyThatLastsOneDraw) {
   EXPECT_FLOAT_EQ(copy->alpha_order, 50 * 50 + 50 * 50 + 350 * 350);
   EXPECT_FALSE(Entity::entity_list.contains(copy));
   const EntityRef first(copy);
+  const uint64_t first_serial = copy->serial;
   Draw(o, camera);
   EXPECT_EQ(first.get(), nullptr);
   ASSERT_EQ(o->temp_meshes.size(), 1u);
-  EXPECT_NE(o->temp_meshes[0], copy);
+  // A new copy, though the allocator may give it the freed one's address.
+  EXPECT_NE(o->temp_meshes[0]->serial, first_serial);
 }
 
 TEST_F(OcTreeTest, ABlockStopsAMoverOnTheTopOfItsBox) {
