@@ -38,6 +38,12 @@ inline int ListPushBack(ListRef list, const std::shared_ptr<TObject>& object,
   return 0;
 }
 
+// A new texture wrapper; the fourth argument, a frame count, is not read.
+inline std::shared_ptr<TTexture> CreateTexture(int width, int height, int flags = 0,
+                                               int /*frames*/ = 1) {
+  return TTexture::CreateObject(api_CreateTexture(width, height, flags));
+}
+
 // Asks the camera: the camera, not the entity, must not be the null object.
 template <std::derived_from<TEntity> W>
 int EntityInView(const std::shared_ptr<W>& entity, const std::shared_ptr<TCamera>& camera) {
