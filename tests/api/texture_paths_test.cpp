@@ -297,6 +297,19 @@ TEST_F(ExtensionPathGlTest, RendersACameraIntoA2DTexture) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(ExtensionPathGlTest, WithoutACameraTheWindowsDepthBufferIsCopied) {
+  RenderWorld();
+  auto texture = CreateTexture(kWidth, kHeight);
+  DepthBufferToTex(texture);
+  std::vector<float> depth(static_cast<size_t>(kWidth * kHeight), -1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+  const float centre = depth[static_cast<size_t>(kHeight / 2 * kWidth + kWidth / 2)];
+  EXPECT_GT(centre, 0.0f);
+  EXPECT_LT(centre, 0.99f);         // the cube
+  EXPECT_FLOAT_EQ(depth[0], 1.0f);  // cleared
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(ExtensionPathGlTest, RendersACameraIntoCubeFace4WhichIsMinusY) {
   auto texture = CreateTexture(kWidth, kHeight, 128);
   SetCubeFace(texture, 4);
