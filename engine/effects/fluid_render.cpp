@@ -7,6 +7,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/global.h"
+#include "engine/core/render/brush_state.h"
 #include "engine/core/render/gl_state.h"
 #include "engine/core/render/texture_unit.h"
 #include "engine/core/texture.h"
@@ -19,32 +20,9 @@ namespace {
 // switched; the blend function of codes 0 to 3 is set, and the cache follows it.
 bool SetDrawState(const Brush& b, bool ordered) {
   gl_state::Disable(GL_ALPHA_TEST);
-  gl_state::Set(GL_DEPTH_TEST, !ordered);
-  gl_state::DepthMask(!ordered);
+  brush_state::SetDepth(ordered);
   if (b.blend >= 0 && b.blend <= BLEND_ADD) gl_state::BlendCode(b.blend, b);
-  const bool full_bright = (b.fx & FX_FULL_BRIGHT) != 0;
-  gl_state::FullBright(full_bright);
-  gl_state::VertexColours(false);
-  bool fog_off = false;
-  if ((b.fx & FX_NO_FOG) && Global::fog_enabled == 1) {
-    gl_state::Disable(GL_FOG);
-    fog_off = true;
-  }
-  gl_state::Set(GL_CULL_FACE, !(b.fx & FX_NO_CULLING));
-  const GLfloat ambient[4] = {full_bright ? 1.0f : Global::ambient_red,
-                              full_bright ? 1.0f : Global::ambient_green,
-                              full_bright ? 1.0f : Global::ambient_blue, 1.0f};
-  gl_state::LightModelAmbient(ambient);
-  const GLfloat colour[4] = {b.red, b.green, b.blue, b.alpha};
-  gl_state::Material(colour, b.shine, 100.0f);
-  return fog_off;
-}
-
-// Depth writes come back on after an ordered fluid, as every other renderer expects them
-// (and as the next frame's depth clear needs them).
-void RestoreDrawState(bool ordered, bool fog_off) {
-  if (ordered) gl_state::DepthMask(true);
-  if (fog_off) gl_state::Enable(GL_FOG);
+  return brush_state::SetLighting(b);
 }
 
 // The surface has no texture coordinates: plain textures take them from the object's
@@ -102,12 +80,12 @@ void Fluid::Render() {
   if (shader) {
     shader->TurnOn(mat, s);
     DrawArrays(*s, normals);
-    RestoreDrawState(ordered, fog_off);
+    brush_state::Restore(ordered, fog_off);
     shader->TurnOff();
     return;
   }
   const texture_unit::UsedUnits used = BindTextures(brush);
   DrawArrays(*s, normals);
   texture_unit::Reset(used);
-  RestoreDrawState(ordered, fog_off);
+  brush_state::Restore(ordered, fog_off);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/global.h"
+#include "engine/core/render/brush_state.h"
 #include "engine/core/render/gl_state.h"
 #include "engine/core/render/texture_unit.h"
 #include "engine/core/subsystems.h"
@@ -23,33 +24,11 @@ constexpr GLsizei kStride = kFloatsPerVertex * sizeof(float);
 bool SetDrawState(const Brush& b, bool ordered) {
   gl_state::BindBuffer(GL_ARRAY_BUFFER, 0);
   gl_state::Disable(GL_ALPHA_TEST);
-  gl_state::Set(GL_DEPTH_TEST, !ordered);
-  gl_state::DepthMask(!ordered);
+  brush_state::SetDepth(ordered);
   gl_state::Blending(false);
   if (b.blend >= 0 && b.blend <= BLEND_ADD) gl_state::BlendCode(b.blend, b);
-  const bool full_bright = (b.fx & FX_FULL_BRIGHT) != 0;
-  gl_state::FullBright(full_bright);
-  gl_state::VertexColours(false);
   gl_state::ShadeModel((b.fx & FX_FLAT_SHADING) ? GL_FLAT : GL_SMOOTH);
-  bool fog_off = false;
-  if ((b.fx & FX_NO_FOG) && Global::fog_enabled == 1) {
-    gl_state::Disable(GL_FOG);
-    fog_off = true;
-  }
-  gl_state::Set(GL_CULL_FACE, !(b.fx & FX_NO_CULLING));
-  const GLfloat ambient[4] = {full_bright ? 1.0f : Global::ambient_red,
-                              full_bright ? 1.0f : Global::ambient_green,
-                              full_bright ? 1.0f : Global::ambient_blue, 1.0f};
-  gl_state::LightModelAmbient(ambient);
-  const GLfloat colour[4] = {b.red, b.green, b.blue, b.alpha};
-  gl_state::Material(colour, b.shine, 100.0f);
-  return fog_off;
-}
-
-// Depth writes come back on after an ordered terrain: the meshes drawn after it expect them.
-void RestoreDrawState(bool ordered, bool fog_off) {
-  if (ordered) gl_state::DepthMask(true);
-  if (fog_off) gl_state::Enable(GL_FOG);
+  return brush_state::SetLighting(b);
 }
 
 // A terrain texture is filtered linearly, with mipmaps for flag 8.
@@ -110,7 +89,7 @@ void DrawTerrainTriangles(const Terrain& terrain, const std::vector<float>& vert
   const texture_unit::UsedUnits used = BindTextures(b, vertices.data());
   DrawArrays(terrain.mat, vertices.data(), triangles, (b.fx & FX_FULL_BRIGHT) == 0);
   texture_unit::Reset(used);
-  RestoreDrawState(ordered, fog_off);
+  brush_state::Restore(ordered, fog_off);
   if (shader) calls.turn_off(shader);
 }
 
