@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "api/family_map.h"
 #include "api/mirror.h"
@@ -22,6 +25,7 @@ class TAction;
 class TCamera;
 class TEntity;
 class TLight;
+class TMesh;
 class TPivot;
 class TShader;
 class TShadowObject;
@@ -72,6 +76,17 @@ struct LightArrays {
   Rows1 spotExponent{}, spotCutoff{}, constantAtt{}, linearAtt{}, quadraticAtt{};
 };
 
+// TDebug's globals: the choice of entity, surface and page, and the debug meshes.
+struct DebugState {
+  int32_t cno = 0, surf_no = 0, info = 1, show_ents = 1;
+  std::shared_ptr<TMesh> bounding_sphere, debug_mesh, marker;
+  std::shared_ptr<TSurface> debug_surf;
+  // debug_mesh's further surfaces, for a copy of more triangles than one surface addresses.
+  std::vector<std::shared_ptr<TSurface>> further_surfs;
+  // Where the pages and markers go when set (a test's recorder); else TZorvik2D::Text.
+  std::function<void(int x, int y, const std::string& text)> text;
+};
+
 struct ClassState {
   FamilyMap ent_map, surf_map, brush_map, tex_map, animkeys_map, matrix_map, shader_map, action_map,
       shad_map, stencil_map;
@@ -99,6 +114,7 @@ struct ClassState {
   GlobalViews global;
   StaticViews statics;
   LightArrays light;
+  DebugState debug;
 
   // The notes that named an ended wrapper let go of it.
   void ForgetEnded(const TObject& wrapper);

@@ -4,6 +4,7 @@
 
 #include "api/class_state.h"
 #include "api/flat.h"
+#include "api/gl_stacks.h"
 #include "api/hardware_info.h"
 #include "api/t_global.h"
 #include "api/t_texture.h"
@@ -12,29 +13,6 @@
 #include "framework/runtime.h"
 
 namespace api {
-
-namespace {
-
-// Pushes the matrix stack of mode when it has room: a full stack would only raise a GL error.
-void PushStack(GLenum mode, GLenum depth, GLenum max_depth) {
-  gl_state::MatrixMode(mode);
-  GLint used = 0, room = 0;
-  glGetIntegerv(depth, &used);
-  glGetIntegerv(max_depth, &room);
-  if (used < room) glPushMatrix();
-}
-
-void PushAttributeStacks() {
-  GLint used = 0, room = 0;
-  glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &used);
-  glGetIntegerv(GL_MAX_ATTRIB_STACK_DEPTH, &room);
-  if (used < room) glPushAttrib(0xFFFFF);
-  glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &used);
-  glGetIntegerv(GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, &room);
-  if (used < room) glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-}
-
-}  // namespace
 
 int TGlobal::BufferFlags(int selector) {
   int flags = framework::kBackBuffer;
@@ -81,14 +59,9 @@ void TGlobal::GraphicsInit() {
   gl_state::QueryCapabilities();
   THardwareInfo::GetInfo();
   vbo_enabled() = THardwareInfo::VBOSupport;
+  // The state the 2D overlay returns to (BeginDral2D).
   PushAttributeStacks();
-  PushStack(GL_MODELVIEW, GL_MODELVIEW_STACK_DEPTH, GL_MAX_MODELVIEW_STACK_DEPTH);
-  PushStack(GL_PROJECTION, GL_PROJECTION_STACK_DEPTH, GL_MAX_PROJECTION_STACK_DEPTH);
-  PushStack(GL_TEXTURE, GL_TEXTURE_STACK_DEPTH, GL_MAX_TEXTURE_STACK_DEPTH);
-  // The colour matrix stack exists only with the imaging subset.
-  if (gl_state::Caps().imaging) {
-    PushStack(GL_COLOR, GL_COLOR_MATRIX_STACK_DEPTH, GL_MAX_COLOR_MATRIX_STACK_DEPTH);
-  }
+  PushMatrixStacks();
   EnableStates();
   gl_state::LightModel(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
   gl_state::LightModel(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
