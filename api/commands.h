@@ -13,6 +13,8 @@
 
 #include "api/flat.h"
 #include "api/glue.h"
+#include "api/t_vector.h"
+#include "api/t_zorvik2d.h"
 #include "api/wrappers.h"
 #include "framework/runtime.h"
 
@@ -43,6 +45,14 @@ inline std::shared_ptr<TTexture> CreateTexture(int width, int height, int flags 
                                                int /*frames*/ = 1) {
   return TTexture::CreateObject(api_CreateTexture(width, height, flags));
 }
+
+// The pitch of a direction in degrees (TVector::VectorPitch).
+inline float VectorPitch(float x, float y, float z) { return TVector::VectorPitch(x, y, z); }
+
+// Between BeginDral2D and EndDral2D, Text draws over the rendered frame (TZorvik2D).
+inline int BeginDral2D() { return TZorvik2D::BeginDral2D(); }
+inline int EndDral2D() { return TZorvik2D::EndDral2D(); }
+inline int Text(int x, int y, const std::string& text) { return TZorvik2D::Text(x, y, text); }
 
 // Asks the camera: the camera, not the entity, must not be the null object.
 template <std::derived_from<TEntity> W>

@@ -95,6 +95,7 @@ TEST(BoundsCommands, VectorYawIgnoresY) {
   for (const Case& c : cases) {
     for (float y : {0.0f, 5.0f, -100.0f}) {
       EXPECT_NEAR(VectorYaw(c.x, y, c.z), c.want, 1e-4) << c.x << " " << y << " " << c.z;
+      EXPECT_FLOAT_EQ(VectorYaw(c.x, y, c.z), TVector::VectorYaw(c.x, y, c.z));
     }
   }
 }

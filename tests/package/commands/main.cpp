@@ -143,6 +143,27 @@ bool Hidden() {
   return Expect("hidden", kCentreX, kCentreY, kClear);
 }
 
+// White text over the frame, where the text is and nowhere else.
+bool TextOverTheFrame() {
+  api::TGlobal::RenderWorld();
+  api::BeginDral2D();
+  api::Text(8, 8, "TEXT");
+  api::EndDral2D();
+  int white = 0;
+  for (int y = 8; y < 24; ++y) {
+    for (int x = 8; x < 40; ++x) {
+      const Rgb c = PixelAt(x, y);
+      if (c.r > 240 && c.g > 240 && c.b > 240) ++white;
+    }
+  }
+  if (white < 20) {
+    std::printf("text: %d white pixels\n", white);
+    WriteFrame("commands_failure.png");
+    return false;
+  }
+  return Expect("text", 60, 16, kClear) && Expect("text", kCentreX, kCentreY, kClear);
+}
+
 bool Freed() {
   cube->FreeEntity();
   camera->FreeEntity();
@@ -162,7 +183,9 @@ bool Freed() {
 
 int main() {
   try {
-    if (!ThroughCommands() || !MovedAside() || !TexturedQuad() || !Hidden() || !Freed()) return 1;
+    if (!ThroughCommands() || !MovedAside() || !TexturedQuad() || !Hidden() ||
+        !TextOverTheFrame() || !Freed())
+      return 1;
   } catch (const framework::RuntimeError& error) {
     std::printf("%s\n", error.what());
     return 2;
