@@ -162,9 +162,11 @@ BENCHMARK(BM_TurnEntityWithTenChildren<false>)->Name("Engine/TurnEntityWithTenCh
 BENCHMARK(BM_TurnEntityWithTenChildren<true>)->Name("Command/TurnEntityWithTenChildren");
 BENCHMARK(BM_EntityX<false>)->Name("Engine/EntityX");
 BENCHMARK(BM_EntityX<true>)->Name("Command/EntityX");
-BENCHMARK(BM_CreateCube<false>)->Name("Engine/CreateCube");
-BENCHMARK(BM_CreateCube<true>)->Name("Command/CreateCube");
 BENCHMARK(BM_FrameOf100Cubes<false>)->Name("Engine/FrameOf100Cubes")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameOf100Cubes<true>)->Name("Command/FrameOf100Cubes")->Unit(benchmark::kMillisecond);
+// Last: the thousands of cubes made and freed leave the heap in pieces, which would slow
+// whatever runs after them.
+BENCHMARK(BM_CreateCube<false>)->Name("Engine/CreateCube");
+BENCHMARK(BM_CreateCube<true>)->Name("Command/CreateCube");
 
 }  // namespace
