@@ -34,6 +34,11 @@ std::shared_ptr<TAction> TAction::CreateObject(Action* a) {
   return made;
 }
 
+std::shared_ptr<TAction> TAction::GetOrMake(Action* a) {
+  if (std::shared_ptr<TAction> found = GetObject(a)) return found;
+  return CreateObject(a);
+}
+
 bool TAction::ObjectLives() const {
   return Action::IsLive(instance) && instance->serial == serial_;
 }

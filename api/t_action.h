@@ -35,6 +35,8 @@ class TAction : public TObject {
   static std::shared_ptr<TAction> GetObject(const Action* a);
   static int FreeObject(const Action* a);
   static std::shared_ptr<TAction> CreateObject(Action* a);
+  // The wrapper the action has, else a new one.
+  static std::shared_ptr<TAction> GetOrMake(Action* a);
   static void AddList_(ListRef list);
   static void CopyList_(ListRef list);
 

@@ -3,6 +3,7 @@
 // texture made from an image strip, binds nothing; TTextureFilter is a record of a filter.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -16,9 +17,14 @@
 class Material;
 class Texture;
 
+namespace framework {
+class Pixmap;
+}
+
 namespace api {
 
 class TBrush;
+class TCamera;
 
 class TTexture : public TObject {
  public:
@@ -60,6 +66,41 @@ class TTexture : public TObject {
   void FreeTexture();
   std::shared_ptr<TTexture> Copy();
 
+  // JPEG files (by the extension, in any case) load through the framework's pixmaps, every
+  // other file through the engine.
+  static std::shared_ptr<TTexture> LoadTexture(const std::string& file, int flags = 1);
+  // Loads through the framework's pixmaps. A non-zero mask gives each pixel the alpha made of
+  // the highest non-zero byte d of (pixel AND mask), 0xAARRGGBB, as d * d / 255. The null
+  // object for a file no pixmap loader reads.
+  static std::shared_ptr<TTexture> LoadTextureAlpha(const std::string& file, int flags = 1,
+                                                    uint32_t mask = 0);
+
+  // Texture file helpers for applications. FileFind: 1 when the file opens for reading, else
+  // the name is cut to its bare file name (the caller's variable too) and tried again; 0 when
+  // that fails as well.
+  static int FileFind(std::string& file);
+  // The name with the current directory before it, unless it is absolute (a leading '/') or
+  // has a drive colon; backslashes become '/'.
+  static std::string FileAbs(const std::string& file);
+  // The smallest power of two at least n (1 for n <= 1), at most 2^30.
+  static int Pow2Size(int n);
+  // The pixmap itself when both sides are powers of two, else a copy resized to the next ones.
+  static std::shared_ptr<framework::Pixmap> AdjustPixmap(
+      const std::shared_ptr<framework::Pixmap>& pixmap);
+  // A new RGBA pixmap whose alpha is the mean of red, green and blue.
+  static std::shared_ptr<framework::Pixmap> ApplyAlpha(
+      const std::shared_ptr<framework::Pixmap>& pixmap);
+
+  // Renders camera into the texture: through the engine when the context offers OpenGL 2.1,
+  // else through the framebuffer-object extension (the EXT versions).
+  void CameraToTex(const std::shared_ptr<TCamera>& camera);
+  // The depth buffer into the texture: a camera's render, or the window's (null camera).
+  void DepthBufferToTex(const std::shared_ptr<TCamera>& camera = nullptr);
+  void CameraToTexEXT(const std::shared_ptr<TCamera>& camera);
+  void DepthBufferToTexEXT(const std::shared_ptr<TCamera>& camera);
+  // For tests: the extension path even where OpenGL 2.1 is offered.
+  static void ForceExtensionPath(bool forced);
+
 #include "api/generated/texture_methods.inc"
 
  protected:
@@ -71,9 +112,16 @@ class TTexture : public TObject {
 
  private:
   void BindViews(Texture* t);
+  // The extension path: binds the texture's framebuffer (made on first use, with images of the
+  // target's faces), attaches the colour target and a depth (and stencil) buffer, renders the
+  // camera and makes the mipmaps.
+  void RenderThroughExtension(const std::shared_ptr<TCamera>& camera, unsigned target,
+                              unsigned attach);
 
   std::shared_ptr<Texture> keep_;
   int32_t exists_ = 0;
+  // The framebuffer and renderbuffer names the extension path made for this wrapper.
+  std::array<int32_t, 2> ext_framebuffer_ = {0, 0};
 };
 
 class TMaterial : public TTexture {

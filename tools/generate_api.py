@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the API's flat interface and method glue from api/operations.table.
 
-    tools/generate_api.py           rewrite api/flat.h, api/glue.h and api/generated/*.cpp
+    tools/generate_api.py           rewrite api/flat.h, api/glue.h and api/generated/*
     tools/generate_api.py --check   fail (exit 1) when a written file differs from the table
 
 The output goes through clang-format with the project's style, so it is byte for byte what
@@ -39,7 +39,9 @@ FUNCTIONS = {
         "api_ParticleFunction",
         "typedef void (*api_ParticleFunction)(Entity* particle, int32_t life);"),
 }
-SCALARS = {"int": "int32_t", "float": "float", "double": "double", "flag": "uint8_t"}
+SCALARS = {
+    "int": "int32_t", "u32": "uint32_t", "float": "float", "double": "double", "flag": "uint8_t",
+}
 
 
 # The wrapper lines of a group, each followed by row names:
@@ -59,7 +61,19 @@ WRAPPERS = {
     "Geosphere": "TGeosphere", "OcTree": "TOcTree", "ShadowObject": "TShadowObject",
     "Stencil": "TStencil",
 }
-WRAPPER_SCALARS = {"int": "int", "float": "float", "double": "double", "flag": "int", "u16": "int"}
+WRAPPER_SCALARS = {
+    "int": "int", "u32": "uint32_t", "float": "float", "double": "double", "flag": "int",
+    "u16": "int",
+}
+
+# The procedural commands of a group, each followed by command names, by the road they take:
+#   method  dispatch: the same-named method of the first argument, through its own type
+#   type    the wrapper type's function of the same name
+#   flat    the flat entry, wrapper arguments unwrapped and an object result wrapped
+#   narrow  as flat, the first argument narrowed to TEntity first (any other object: null)
+#   glue    the glue entry, as flat
+# "Command=Method" names a command whose method has another name.
+ROADS = ("method", "type", "flat", "narrow", "glue")
 
 
 class TableError(Exception):
@@ -159,8 +173,8 @@ class Row:
             self.call = tail[2 if self.expression else 1:].strip()
         else:
             raise TableError(f"{self.name}: expected '= call', '=> expression' or 'own'")
-        if kind == "field" and self.call is not None:
-            raise TableError(f"{self.name}: field rows are written by hand")
+        if kind in ("field", "method") and self.call is not None:
+            raise TableError(f"{self.name}: {kind} rows are written by hand")
 
     @property
     def c_name(self):
@@ -223,6 +237,24 @@ class Group:
         self.name, self.wrapper, self.title = name, wrapper, title
         self.rows = []
         self.directives = {key: set() for key in DIRECTIVES}
+        self.commands = []  # (road, command name, row name) in table order
+
+    def add_command(self, text):
+        match = re.fullmatch(r"command\s+(\w+):\s*(.*)", text)
+        if not match or match.group(1) not in ROADS:
+            raise TableError(f"bad command line '{text}' (one of: {', '.join(ROADS)})")
+        road = match.group(1)
+        if self.wrapper == "-" and road in ("method", "type"):
+            raise TableError(f"command {road}: a group without a wrapper type has no methods")
+        for name in match.group(2).split():
+            command, _, row = name.partition("=")
+            self.commands.append((road, command, row or command))
+
+    def command_row(self, name):
+        rows = [r for r in self.rows if r.name == name and r.kind in ("api", "glue", "method")]
+        if len(rows) != 1:
+            raise TableError(f"[{self.name}] command: {len(rows)} rows named '{name}'")
+        return rows[0]
 
     def add_directive(self, text):
         match = re.fullmatch(r"wrapper\s+(\w+):\s*(.*)", text)
@@ -237,6 +269,8 @@ class Group:
         for key, listed in self.directives.items():
             for name in sorted(listed - names):
                 raise TableError(f"[{self.name}] wrapper {key}: no row '{name}'")
+        for _, _, row in self.commands:
+            self.command_row(row)
 
 
 def split_signature(text):
@@ -282,8 +316,13 @@ def read_table():
                     raise TableError("wrapper line before the first group")
                 groups[-1].add_directive(stripped)
                 continue
+            if stripped.startswith("command "):
+                if not groups:
+                    raise TableError("command line before the first group")
+                groups[-1].add_command(stripped)
+                continue
             kind, rest = stripped.split(None, 1)
-            if kind not in ("api", "glue", "field"):
+            if kind not in ("api", "glue", "field", "method"):
                 raise TableError(f"unknown row kind '{kind}'")
             if not groups:
                 raise TableError("row before the first group")
@@ -396,6 +435,87 @@ class Method:
                 f"{body.format(call=call)}\n}}")
 
 
+class Command:
+    """A procedural command over a row: a free function in namespace api that takes and gives
+    wrappers and returns 0 where the row returns nothing."""
+
+    def __init__(self, group, road, name, row):
+        self.group, self.road, self.name, self.row = group, road, name, row
+        self.method = Method(row)
+        if road == "method":
+            if not row.params or row.params[0].spec != group.wrapper[1:]:
+                raise TableError(f"command {name}: the first parameter is no {group.wrapper}")
+        elif road == "type" and self.method.receiver is not None:
+            raise TableError(f"command {name}: '{row.name}' is no type function")
+        if road == "narrow" and not (row.params and row.params[0].spec in ENTITY_FAMILY):
+            raise TableError(f"command {name}: the first parameter is no entity")
+
+    @staticmethod
+    def parameter(p, type_text=None):
+        default = f" = {p.default}" if p.default else ""
+        return f"{type_text or Method.param_type(p)} {p.name}{default}"
+
+    def result(self):
+        """The result type, and the statement made of the call."""
+        spec = self.row.result
+        if spec == "void":
+            return "int", "{call};\nreturn 0;"
+        if self.road in ("method", "type"):
+            return self.method.result()[0], "return {call};"
+        if spec == "Action":  # an action keeps the wrapper it has; one is made when missing
+            return "std::shared_ptr<TAction>", "return TAction::GetOrMake({call});"
+        return self.method.result()
+
+    def unwrapped(self, p, first):
+        if self.road == "narrow" and first:
+            return f"TEntity::GetInstance(framework::Cast<TEntity>({p.name}))"
+        if p.kind == "text":
+            return f"{p.name}.c_str()"
+        if p.spec in WRAPPERS:
+            return f"{WRAPPERS[p.spec]}::GetInstance({p.name})"
+        if p.kind == "ref":
+            return f"&{p.name}"
+        if p.spec == "flag":
+            return f"static_cast<uint8_t>({p.name})"
+        return p.name
+
+    def definition(self):
+        result, body = self.result()
+        row, method = self.row, self.method
+        template = ""
+        if self.road == "method":
+            receiver = row.params[0]
+            template = f"template <std::derived_from<{self.group.wrapper}> W>\n"
+            params = [f"const std::shared_ptr<W>& {receiver.name}"]
+            params += [self.parameter(p) for p in row.params[1:]]
+            args = ", ".join(p.name for p in row.params[1:])
+            call = f"framework::Checked({receiver.name}).{row.name}({args})"
+        elif self.road == "type":
+            params = [self.parameter(p) for p in method.params]
+            args = ", ".join(p.name for p in method.params)
+            call = f"{self.group.wrapper}::{row.name}({args})"
+        else:
+            params = [self.parameter(p, "const std::shared_ptr<TObject>&"
+                                     if self.road == "narrow" and i == 0 else None)
+                      for i, p in enumerate(row.params)]
+            args = ", ".join(self.unwrapped(p, i == 0) for i, p in enumerate(row.params))
+            call = f"{row.c_name}({args})"
+        comments = "".join(c + "\n" for c in row.comments)
+        return (f"{comments}{template}inline {result} {self.name}({', '.join(params)}) {{\n"
+                f"{body.format(call=call)}\n}}")
+
+
+def commands(groups):
+    out = []
+    for group in groups:
+        made = [Command(group, road, name, group.command_row(row))
+                for road, name, row in group.commands]
+        if made:
+            out.append(f"\n// {group.title}\n")
+            out.extend(command.definition() + "\n" for command in made)
+    return "\n".join(out)
+
+
 def wrapper_methods(group):
     skipped = group.directives["own"] | group.directives["none"]
     return [Method(row) for row in group.rows
@@ -496,6 +616,15 @@ namespace api {{
 """
 
 
+COMMANDS_INCLUDE = """{generated}
+//
+// The procedural commands that forward to one operation, included by api/commands.h.
+namespace api {{
+{body}
+}}  // namespace api
+"""
+
+
 def method_declarations(group):
     out = []
     for method in wrapper_methods(group):
@@ -571,6 +700,8 @@ def render(groups):
         "api/generated/glue_forward.cpp": glue_source,
         "api/generated/wrapper_methods.cpp": METHODS_SOURCE.format(
             generated=GENERATED, body=method_definitions(groups)),
+        "api/generated/commands.inc": COMMANDS_INCLUDE.format(
+            generated=GENERATED, body=commands(groups)),
     }
     for group in wrapper_groups(groups):
         outputs[f"api/generated/{group.name}_methods.inc"] = METHODS_INCLUDE.format(

@@ -31,7 +31,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build RESULT_VARIAB
 if(rc)
   message(FATAL_ERROR "build of the outside program failed: ${rc}")
 endif()
-execute_process(COMMAND ${WORK_DIR}/build/${PROGRAM} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+execute_process(COMMAND ${WORK_DIR}/build/${PROGRAM} WORKING_DIRECTORY ${WORK_DIR}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 if(rc OR NOT out MATCHES "${EXPECT}")
   message(FATAL_ERROR "outside program failed: ${rc} ${out}")
 endif()

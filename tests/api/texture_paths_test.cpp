@@ -1,0 +1,329 @@
+// TTexture's loading paths (pixmaps for JPEG files and alpha masks, the engine for the rest),
+// its texture file helpers and its render-to-texture through the framebuffer extension.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "api/commands.h"
+#include "api/wrapper_fixture.h"
+#include "engine/core/texture.h"
+#include "framework/pixmap.h"
+#include "framework/strings.h"
+#include "support/gl_context.h"
+
+namespace {
+
+using namespace api;
+using testsupport::Rgba;
+
+std::string Output(const std::string& name) {
+  return std::string(SCENE3D_TEST_OUTPUT_DIR) + "/" + name;
+}
+
+std::string Model(const std::string& name) { return std::string(SCENE3D_MODELS_DIR) + "/" + name; }
+
+// Writes RGBA pixels given top row first as a PNG.
+void WriteImage(const std::string& path, const std::vector<Rgba>& top_first, int width,
+                int height) {
+  std::vector<uint8_t> rows;
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgba& c = top_first[static_cast<size_t>(y * width + x)];
+      rows.insert(rows.end(), {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g),
+                               static_cast<uint8_t>(c.b), static_cast<uint8_t>(c.a)});
+    }
+  }
+  ASSERT_TRUE(testsupport::WritePng(path, rows, width, height)) << path;
+}
+
+void WriteTruncated(const std::string& from, const std::string& to, size_t count) {
+  std::ifstream in(from, std::ios::binary);
+  std::vector<char> bytes(count);
+  in.read(bytes.data(), static_cast<std::streamsize>(count));
+  std::ofstream(to, std::ios::binary | std::ios::trunc).write(bytes.data(), in.gcount());
+}
+
+// The texels of frame 0 (or the cube face of cube_face), as GL keeps them: bottom row first
+// for what was uploaded top row first, i.e. row 0 is the image's top row.
+std::vector<uint8_t> Texels(const std::shared_ptr<TTexture>& texture) {
+  std::vector<uint8_t> texels(static_cast<size_t>(texture->width() * texture->height() * 4));
+  texture->TexToBuffer(texels.data());
+  return texels;
+}
+
+Rgba TexelAt(const std::vector<uint8_t>& texels, int width, int x, int y) {
+  const size_t at = static_cast<size_t>((y * width + x) * 4);
+  return {texels[at], texels[at + 1], texels[at + 2], texels[at + 3]};
+}
+
+TEST(TextureFiles, Pow2SizeIsTheNextPowerOfTwoUpToTwoToThe30) {
+  struct Case {
+    int n, want;
+  } cases[] = {{INT_MIN, 1},
+               {0, 1},
+               {1, 1},
+               {5, 8},
+               {8, 8},
+               {9, 16},
+               {1 << 30, 1 << 30},
+               {(1 << 30) + 1, 1 << 30},
+               {INT_MAX, 1 << 30}};
+  for (const Case& c : cases) EXPECT_EQ(TTexture::Pow2Size(c.n), c.want) << c.n;
+}
+
+TEST(TextureFiles, FileAbsPrefixesOnlyRelativeNames) {
+  EXPECT_EQ(TTexture::FileAbs("C:\\tex\\a.png"), "C:/tex/a.png");
+  EXPECT_EQ(TTexture::FileAbs("/srv/tex/a.png"), "/srv/tex/a.png");
+  EXPECT_EQ(TTexture::FileAbs("a.png"), framework::CurrentDir() + "/a.png");
+  EXPECT_EQ(TTexture::FileAbs("sub\\a.png"), framework::CurrentDir() + "/sub/a.png");
+}
+
+TEST(TextureFiles, FileFindCutsTheNameToItsBareFileName) {
+  const std::string bare = "file_find_texture.png";
+  std::ofstream(bare) << "x";
+  std::string present = std::filesystem::absolute(bare).string();
+  EXPECT_EQ(TTexture::FileFind(present), 1);
+  EXPECT_EQ(present, std::filesystem::absolute(bare).string());  // found as given: unchanged
+  for (std::string name : {"C:\\maps\\" + bare, "models/maps/" + bare, "a/b\\" + bare}) {
+    EXPECT_EQ(TTexture::FileFind(name), 1) << name;
+    EXPECT_EQ(name, bare);
+  }
+  std::string missing = "models\\nowhere_to_be_found.png";
+  EXPECT_EQ(TTexture::FileFind(missing), 0);
+  EXPECT_EQ(missing, "nowhere_to_be_found.png");
+  std::remove(bare.c_str());
+}
+
+TEST(TextureFiles, AdjustPixmapAndApplyAlpha) {
+  auto square = framework::Pixmap::Create(8, 4);
+  EXPECT_EQ(TTexture::AdjustPixmap(square), square);
+  auto odd = framework::Pixmap::Create(5, 3);
+  auto adjusted = TTexture::AdjustPixmap(odd);
+  EXPECT_EQ(adjusted->Width(), 8);
+  EXPECT_EQ(adjusted->Height(), 4);
+  auto rgb = framework::Pixmap::Create(2, 1, framework::PixelFormat::kRgb888);
+  rgb->WritePixel(0, 0, 0x00FF0000u);
+  rgb->WritePixel(1, 0, 0x00306090u);
+  auto alpha = TTexture::ApplyAlpha(rgb);
+  EXPECT_EQ(alpha->Format(), framework::PixelFormat::kRgba8888);
+  EXPECT_EQ(alpha->ReadPixel(0, 0), 0x55FF0000u);  // 255 / 3
+  EXPECT_EQ(alpha->ReadPixel(1, 0), 0x60306090u);  // (48 + 96 + 144) / 3
+}
+
+class TexturePathsGlTest : public apitest::WrapperGlTest {
+ protected:
+  void SetUp() override {
+    WrapperGlTest::SetUp();
+    TTexture::ForceExtensionPath(false);
+  }
+  void TearDown() override {
+    TTexture::ForceExtensionPath(false);
+    WrapperGlTest::TearDown();
+  }
+};
+
+TEST_F(TexturePathsGlTest, JpegByExtensionGoesThroughPixmapsTheRestThroughTheEngine) {
+  std::filesystem::copy_file(Model("3ds/CWALL02.jpg"), Output("wall.JPG"),
+                             std::filesystem::copy_options::overwrite_existing);
+  WriteImage(Output("wall.png"), std::vector<Rgba>(4, Rgba{10, 20, 30, 255}), 2, 2);
+  auto jpeg = LoadTexture(Output("wall.JPG"));
+  auto png = LoadTexture(Output("wall.png"));
+  ASSERT_NE(jpeg, nullptr);
+  ASSERT_NE(png, nullptr);
+  // A pixmap texture is made, not loaded: it has no file name and is in no list.
+  EXPECT_EQ(TextureName(jpeg), "");
+  EXPECT_EQ(TextureWidth(jpeg), 800);
+  EXPECT_EQ(TextureHeight(jpeg), 446);
+  EXPECT_EQ(TextureName(png), Output("wall.png"));
+  int listed = 0;
+  for (const auto& t : Texture::tex_list) {
+    if (t.get() == png->instance) ++listed;
+    EXPECT_NE(t.get(), jpeg->instance);
+  }
+  EXPECT_EQ(listed, 1);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TexturePathsGlTest, MissingAndTruncatedFilesGiveTheNullObject) {
+  WriteTruncated(Model("3ds/CWALL02.jpg"), Output("truncated.jpg"), 200);
+  WriteTruncated(Model("chunked/character.png"), Output("truncated.png"), 60);
+  const size_t textures = Texture::tex_list.size();
+  EXPECT_EQ(LoadTexture(Output("truncated.jpg")), nullptr);
+  EXPECT_EQ(LoadTexture(Output("missing.jpeg")), nullptr);
+  EXPECT_EQ(LoadTextureAlpha(Output("truncated.png"), 1, 0xFF), nullptr);
+  EXPECT_EQ(LoadTextureAlpha(Output("missing.png")), nullptr);
+  EXPECT_EQ(Texture::tex_list.size(), textures);
+  EXPECT_EQ(Classes().tex_map.size(), 0u);
+}
+
+TEST_F(TexturePathsGlTest, MaskBytesMakeAlphaUnsigned) {
+  // 0xAARRGGBB: the top byte is alpha, the low byte blue.
+  // 0xAARRGGBB: the top byte is alpha, the low byte blue. Four wide: GL keeps sides of powers
+  // of two.
+  WriteImage(Output("mask.png"),
+             {{200, 100, 50, 255}, {0, 0, 128, 255}, {0, 0, 0, 0}, {0, 0, 255, 128}}, 4, 1);
+  struct Case {
+    uint32_t mask;
+    int alpha[4];
+  } cases[] = {
+      {0xFF000000u, {255, 255, 0, 64}},  // the whole top byte of an opaque pixel: 255, not 0
+      {0x000000FFu, {9, 64, 0, 255}},    // blue 50: 50 * 50 / 255 = 9.8, truncated
+      {0x00FF0000u, {156, 0, 0, 0}},     // red 200
+      {0u, {255, 255, 0, 128}},          // no mask: the file's alpha
+  };
+  for (const Case& c : cases) {
+    auto texture = LoadTextureAlpha(Output("mask.png"), 1, c.mask);
+    ASSERT_NE(texture, nullptr);
+    const std::vector<uint8_t> texels = Texels(texture);
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(TexelAt(texels, 4, x, 0).a, c.alpha[x]) << std::hex << c.mask << " pixel " << x;
+    }
+    // Colour is kept.
+    EXPECT_EQ(TexelAt(texels, 4, 0, 0).r, 200);
+    EXPECT_EQ(TexelAt(texels, 4, 1, 0).b, 128);
+  }
+}
+
+TEST_F(TexturePathsGlTest, EveryPixelIsMaskedExactlyOnce) {
+  // Twice would square the alpha once more.
+  const std::string file = Model("chunked/character.png");
+  auto pixmap = framework::LoadPixmap(file);
+  ASSERT_NE(pixmap, nullptr);
+  ASSERT_EQ(pixmap->Width(), 64);
+  ASSERT_EQ(pixmap->Height(), 32);
+  auto texture = LoadTextureAlpha(file, 1, 0xFF000000u);
+  ASSERT_NE(texture, nullptr);
+  const std::vector<uint8_t> texels = Texels(texture);
+  int wrong = 0;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const uint32_t a = pixmap->ReadPixel(x, y) >> 24;
+      const int want = static_cast<int>(static_cast<double>(a) * a * 0.003921569);
+      if (TexelAt(texels, 64, x, y).a != want) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// A 16 x 16 image of four 8 x 8 quarters: red top left, green top right, blue bottom left,
+// white bottom right.
+void WriteQuarters(const std::string& path) {
+  std::vector<Rgba> pixels;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      if (y < 8) {
+        pixels.push_back(x < 8 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 255});
+      } else {
+        pixels.push_back(x < 8 ? Rgba{0, 0, 255, 255} : Rgba{255, 255, 255, 255});
+      }
+    }
+  }
+  WriteImage(path, pixels, 16, 16);
+}
+
+TEST_F(TexturePathsGlTest, BothPathsPutTheSameTexelAtTheSameCorner) {
+  WriteQuarters(Output("quarters.png"));
+  auto camera = CreateCamera();
+  CameraClsColor(camera, 0, 0, 0);
+  auto quad = CreateQuad();
+  PositionEntity(quad, 0, 0, 2);  // half the view wide: from a quarter to three quarters
+  EntityFX(quad, 1 + 16);
+  const int near = kWidth * 3 / 8, far = kWidth * 5 / 8;
+  const Rgba want[2][2] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
+  for (auto texture :
+       {LoadTextureAlpha(Output("quarters.png")), LoadTexture(Output("quarters.png"))}) {
+    ASSERT_NE(texture, nullptr);
+    EntityTexture(quad, texture);
+    RenderWorld();
+    for (int row = 0; row < 2; ++row) {
+      for (int column = 0; column < 2; ++column) {
+        EXPECT_TRUE(testsupport::ColourNear(
+            testsupport::PixelAt(column ? far : near, row ? far : near), want[row][column], 8))
+            << TextureName(texture) << " row " << row << " column " << column;
+      }
+    }
+  }
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A red full-bright cube ahead of a camera that clears to green.
+class ExtensionPathGlTest : public TexturePathsGlTest {
+ protected:
+  void SetUp() override {
+    TexturePathsGlTest::SetUp();
+    if (HasFatalFailure()) return;
+    TTexture::ForceExtensionPath(true);
+    camera_ = CreateCamera();
+    CameraClsColor(camera_, 0, 255, 0);
+    auto cube = CreateCube();
+    PositionEntity(cube, 0, 0, 5);
+    EntityColor(cube, 255, 0, 0);
+    EntityFX(cube, 1);
+  }
+
+  void ExpectTheCamerasPicture(const std::shared_ptr<TTexture>& texture) {
+    const std::vector<uint8_t> texels = Texels(texture);
+    EXPECT_TRUE(
+        testsupport::ColourNear(TexelAt(texels, kWidth, kWidth / 2, kHeight / 2), {255, 0, 0}, 8));
+    EXPECT_TRUE(testsupport::ColourNear(TexelAt(texels, kWidth, 1, 1), {0, 255, 0}, 8));
+  }
+
+  std::shared_ptr<TCamera> camera_;
+};
+
+TEST_F(ExtensionPathGlTest, RendersACameraIntoA2DTexture) {
+  auto texture = CreateTexture(kWidth, kHeight);
+  Texture* engine = texture->instance;
+  CameraToTex(texture, camera_);
+  ExpectTheCamerasPicture(texture);
+  // The framebuffer names are the wrapper's, not the engine texture's.
+  EXPECT_EQ(engine->framebuffer, nullptr);
+  ASSERT_NE(texture->framebuffer.address(), nullptr);
+  // Again, on the names made the first time, and the camera's depth render likewise.
+  const int32_t framebuffer = texture->framebuffer();
+  CameraToTex(texture, camera_);
+  EXPECT_EQ(texture->framebuffer(), framebuffer);
+  ExpectTheCamerasPicture(texture);
+  auto depth = CreateTexture(kWidth, kHeight);
+  DepthBufferToTex(depth, camera_);
+  ExpectTheCamerasPicture(depth);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ExtensionPathGlTest, WithoutACameraTheWindowsDepthBufferIsCopied) {
+  RenderWorld();
+  auto texture = CreateTexture(kWidth, kHeight);
+  DepthBufferToTex(texture);
+  std::vector<float> depth(static_cast<size_t>(kWidth * kHeight), -1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+  const float centre = depth[static_cast<size_t>(kHeight / 2 * kWidth + kWidth / 2)];
+  EXPECT_GT(centre, 0.0f);
+  EXPECT_LT(centre, 0.99f);         // the cube
+  EXPECT_FLOAT_EQ(depth[0], 1.0f);  // cleared
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ExtensionPathGlTest, RendersACameraIntoCubeFace4WhichIsMinusY) {
+  auto texture = CreateTexture(kWidth, kHeight, 128);
+  SetCubeFace(texture, 4);
+  CameraToTex(texture, camera_);
+  ExpectTheCamerasPicture(texture);
+  std::vector<uint8_t> plus_y(static_cast<size_t>(kWidth * kHeight * 4), 1);
+  glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 0, GL_RGBA, GL_UNSIGNED_BYTE, plus_y.data());
+  EXPECT_FALSE(
+      testsupport::ColourNear(TexelAt(plus_y, kWidth, kWidth / 2, kHeight / 2), {255, 0, 0}, 8));
+  std::vector<uint8_t> minus_y(plus_y.size(), 1);
+  glGetTexImage(GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, 0, GL_RGBA, GL_UNSIGNED_BYTE, minus_y.data());
+  EXPECT_TRUE(
+      testsupport::ColourNear(TexelAt(minus_y, kWidth, kWidth / 2, kHeight / 2), {255, 0, 0}, 8));
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
