@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "api/module_start.h"
-#include "demo/interim_commands.h"
+#include "api/commands.h"
 #include "framework/graphics.h"
 #include "framework/input.h"
 #include "framework/random.h"
@@ -65,7 +64,7 @@ void StartDemoModules() {
   if (started) return;
   started = true;
   framework::StartRuntime();
-  api::InitEngineBindingModule();
+  api::InitCommandWrappers();
   binding::StartBinding();
 }
 

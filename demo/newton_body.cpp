@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "api/commands.h"
 #include "api/t_matrix.h"
-#include "demo/interim_commands.h"
 #include "framework/runtime.h"
 
 namespace cubedemo {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "api/commands.h"
 #include "demo/cube_demo.h"
-#include "demo/interim_commands.h"
 #include "demo_fixture.h"
 #include "framework/runtime.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "api/commands.h"
 #include "demo/cube_demo.h"
-#include "demo/interim_commands.h"
 #include "demo_fixture.h"
 
 namespace {
