@@ -339,7 +339,22 @@ void Texture::TexToBuffer(uint8_t* pixels) {
   }
   gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glGetTexImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  GLint stored_width = 0, stored_height = 0;
+  glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &stored_width);
+  glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &stored_height);
+  if (stored_width == width && stored_height == height) {
+    glGetTexImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return;
+  }
+  // Mipmap building stores a size that is not a power of two scaled up to one; the caller's
+  // buffer holds width x height, so the stored image is scaled back to that.
+  if (stored_width < 1 || stored_height < 1 || width < 1 || height < 1) return;
+  std::vector<uint8_t> stored(static_cast<size_t>(stored_width) *
+                              static_cast<size_t>(stored_height) * 4);
+  glGetTexImage(target, 0, GL_RGBA, GL_UNSIGNED_BYTE, stored.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  gluScaleImage(GL_RGBA, stored_width, stored_height, GL_UNSIGNED_BYTE, stored.data(), width,
+                height, GL_UNSIGNED_BYTE, pixels);
 }
 
 bool Texture::EnsureFramebuffer() {

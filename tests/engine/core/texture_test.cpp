@@ -294,6 +294,25 @@ TEST_F(TextureGlTest, BufferRoundTripsThroughTheTexture) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A size that is not a power of two is stored scaled up to one; reading it back fills the
+// caller's width x height buffer and not a byte past it.
+TEST_F(TextureGlTest, BufferOfASizeThatIsNotAPowerOfTwoReadsBackInItsOwnSize) {
+  struct Case {
+    int width, height;
+  };
+  for (const Case c : {Case{5, 3}, Case{1, 7}, Case{6, 10}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    Texture* t = Texture::CreateTexture(c.width, c.height, 0);
+    const size_t size = static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4;
+    const std::vector<uint8_t> in(size, 200);
+    t->BufferToTex(in.data());
+    std::vector<uint8_t> out(size, 0);  // exactly the size: ASan reports a write past it
+    t->TexToBuffer(out.data());
+    EXPECT_EQ(out, in);
+  }
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(TextureGlTest, BackBufferAndDepthCopiesHaveMipmapsFromTheFirstCopy) {
   glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
   glClearDepth(0.5);
