@@ -13,6 +13,7 @@
 
 #include "api/commands.h"
 #include "bench/bench_support.h"
+#include "bench/wrapped_state.h"
 #include "engine/core/camera.h"
 #include "engine/core/global.h"
 #include "engine/core/light.h"
@@ -25,17 +26,7 @@ constexpr int kSize = 256;
 constexpr int kCubes = 100;
 constexpr int kBatch = 1000;
 
-// A fresh class state with the engine-wide views bound; the world is cleared afterwards.
-struct Wrapped {
-  Wrapped() {
-    api::ResetClasses();
-    api::TGlobal::InitGlobals();
-  }
-  ~Wrapped() {
-    api::TGlobal::ClearWorld(1, 1, 1);
-    api::ResetClasses();
-  }
-};
+using benchsupport::Wrapped;
 
 template <bool kCommand>
 void BM_PositionEntity(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/wrappers.h"
+#include "bench/wrapped_state.h"
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
 #include "engine/core/pivot.h"
@@ -19,17 +20,7 @@ namespace {
 
 constexpr int kVertices = 1000;
 
-// A fresh class state with the engine-wide views bound; the world is cleared afterwards.
-struct Wrapped {
-  Wrapped() {
-    api::ResetClasses();
-    api::TGlobal::InitGlobals();
-  }
-  ~Wrapped() {
-    api::TGlobal::ClearWorld(1, 1, 1);
-    api::ResetClasses();
-  }
-};
+using benchsupport::Wrapped;
 
 template <bool kWrapper>
 void BM_PositionEntity(benchmark::State& state) {
