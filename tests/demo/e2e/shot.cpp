@@ -1,6 +1,7 @@
 #include "shot.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -81,31 +82,59 @@ Kind Shot::KindAt(int x, int y) const {
   return Kind::kOther;
 }
 
+namespace {
+
+bool Lit(const uint8_t* rows, int r, int col) {
+  return r >= 0 && r < framework::kGlyphHeight && col >= 0 && col < framework::kGlyphWidth &&
+         (rows[r] & (0x80 >> col));
+}
+
+}  // namespace
+
+// Glyph pixels white and their shadow black; strict also wants no other pixel of the cell
+// white, which a bright cube falling behind the text can break.
+bool Shot::CellShows(int x, int y, int glyph, bool strict) const {
+  const uint8_t* rows = framework::GlyphRows(glyph);
+  for (int r = 0; r < framework::kGlyphHeight; ++r) {
+    for (int col = 0; col < framework::kGlyphWidth; ++col) {
+      const Rgb p = At(x + col, y + r);
+      if (Lit(rows, r, col)) {
+        if (!White(p)) return false;
+      } else if (Lit(rows, r - 1, col - 1)) {
+        if (!Black(p)) return false;
+      } else if (strict && White(p)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The glyph a cell shows: the strict match, else of the glyphs whose pixels and shadow are
+// there the one with the most pixels (a glyph inside another would match too).
+char Shot::GlyphAt(int x, int y) const {
+  for (int c = framework::kFirstGlyph; c <= framework::kLastGlyph; ++c) {
+    if (CellShows(x, y, c, true)) return static_cast<char>(c);
+  }
+  char best = 0;
+  int best_lit = -1;
+  for (int c = framework::kFirstGlyph; c <= framework::kLastGlyph; ++c) {
+    if (!CellShows(x, y, c, false)) continue;
+    int lit = 0;
+    const uint8_t* rows = framework::GlyphRows(c);
+    for (int r = 0; r < framework::kGlyphHeight; ++r) lit += std::popcount(rows[r]);
+    if (lit > best_lit) {
+      best = static_cast<char>(c);
+      best_lit = lit;
+    }
+  }
+  return best;
+}
+
 std::string Shot::ReadLine(int x, int y) const {
   std::string text;
   for (int cell = x; cell + framework::kGlyphWidth <= width_; cell += framework::kGlyphWidth) {
-    char found = 0;
-    for (int c = framework::kFirstGlyph; c <= framework::kLastGlyph && !found; ++c) {
-      const uint8_t* rows = framework::GlyphRows(c);
-      const auto lit = [rows](int r, int col) {
-        return r >= 0 && r < framework::kGlyphHeight && col >= 0 && col < framework::kGlyphWidth &&
-               (rows[r] & (0x80 >> col));
-      };
-      bool match = true;
-      for (int r = 0; r < framework::kGlyphHeight && match; ++r) {
-        for (int col = 0; col < framework::kGlyphWidth && match; ++col) {
-          const Rgb p = At(cell + col, y + r);
-          if (lit(r, col)) {
-            match = White(p);
-          } else if (lit(r - 1, col - 1)) {
-            match = Black(p);
-          } else {
-            match = !White(p);
-          }
-        }
-      }
-      if (match) found = static_cast<char>(c);
-    }
+    const char found = GlyphAt(cell, y);
     if (!found) break;
     text += found;
   }

@@ -48,6 +48,8 @@ class Shot {
   double Difference(const Shot& other) const;
 
  private:
+  bool CellShows(int x, int y, int glyph, bool strict) const;
+  char GlyphAt(int x, int y) const;
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> rgb_;
 };
