@@ -8,7 +8,8 @@
 
 namespace {
 
-Mesh* AsMesh(Entity* e) { return dynamic_cast<Mesh*>(e); }
+// The engine's own virtual test, cheaper than a cast: every view of a mesh field asks it.
+Mesh* AsMesh(Entity* e) { return e ? e->AsMesh() : nullptr; }
 
 SurfaceList* Surfaces(Mesh* mesh, int32_t code) {
   if (!mesh) return nullptr;

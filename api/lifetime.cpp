@@ -29,8 +29,7 @@ bool Same(const std::weak_ptr<MirrorBase>& a, const std::weak_ptr<MirrorBase>& b
 
 }  // namespace
 
-void TObject::JoinedMirror(const std::shared_ptr<MirrorBase>& mirror) {
-  const std::weak_ptr<MirrorBase> joined = mirror;
+void TObject::JoinedMirror(std::weak_ptr<MirrorBase> joined) {
   for (const std::weak_ptr<MirrorBase>& m : mirrors_) {
     if (Same(m, joined)) return;
   }
@@ -39,12 +38,12 @@ void TObject::JoinedMirror(const std::shared_ptr<MirrorBase>& mirror) {
   }
   for (std::weak_ptr<MirrorBase>& m : mirrors_) {
     if (m.expired()) {
-      m = joined;
+      m = std::move(joined);
       return;
     }
   }
   std::erase_if(more_mirrors_, [](const std::weak_ptr<MirrorBase>& m) { return m.expired(); });
-  more_mirrors_.push_back(joined);
+  more_mirrors_.push_back(std::move(joined));
 }
 
 void Kill(TObject& wrapper) {

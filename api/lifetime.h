@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "api/family_map.h"
 #include "api/wrapper.h"
@@ -26,7 +27,7 @@ std::shared_ptr<T> LookUp(FamilyMap& family, const void* address) {
     Kill(*found);
     return nullptr;
   }
-  return std::static_pointer_cast<T>(found);
+  return std::static_pointer_cast<T>(std::move(found));
 }
 
 // The first half of every CreateObject: a new wrapper of type T for object, registered in
@@ -50,9 +51,9 @@ std::shared_ptr<T> GetOrMakeWrapper(FamilyMap& family, E* object, Entity* holder
     auto wrapper = std::make_shared<T>();
     wrapper->Attach(object, holder);
     wrapper->instance = object;
-    return std::static_pointer_cast<TObject>(wrapper);
+    return std::static_pointer_cast<TObject>(std::move(wrapper));
   });
-  return std::static_pointer_cast<T>(found);
+  return std::static_pointer_cast<T>(std::move(found));
 }
 
 }  // namespace api

@@ -40,7 +40,7 @@ class Mirror final : public MirrorBase {
     auto [entry, made] = entries_.TryEmplace(wrapper->Address());
     if (!made && entry->link.InList()) return false;
     *entry = Entry{list.Append(wrapper), wrapper.get()};
-    static_cast<TObject&>(*wrapper).JoinedMirror(shared_from_this());
+    static_cast<TObject&>(*wrapper).JoinedMirror(weak_from_this());
     return true;
   }
 

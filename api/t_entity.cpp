@@ -1,5 +1,7 @@
 #include "api/t_entity.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <iostream>
 
@@ -73,6 +75,32 @@ constexpr Field<int32_t> kIntFields[] = {
     {&TEntity::pick_mode, 69},     {&TEntity::obscurer, 70},
 };
 
+// Where each field of a table lies inside an entity: the same in every entity, so the flat
+// layer is asked once, not 57 times for every new wrapper.
+template <class T, size_t N>
+const std::array<std::ptrdiff_t, N>& PlacesOf(const Field<T> (&fields)[N], Entity* e,
+                                              T* (*find)(Entity*, int32_t)) {
+  static const std::array<std::ptrdiff_t, N> places = [&] {
+    std::array<std::ptrdiff_t, N> found{};
+    for (size_t i = 0; i < N; ++i) {
+      found[i] = reinterpret_cast<char*>(find(e, fields[i].code)) - reinterpret_cast<char*>(e);
+    }
+    return found;
+  }();
+  return places;
+}
+
+template <class T, size_t N>
+void BindFields(TEntity& w, const Field<T> (&fields)[N], Entity* e, T* (*find)(Entity*, int32_t)) {
+  if (!e) {
+    for (const Field<T>& f : fields) (w.*f.view).Bind(nullptr);
+    return;
+  }
+  const std::array<std::ptrdiff_t, N>& places = PlacesOf(fields, e, find);
+  char* base = reinterpret_cast<char*>(e);
+  for (size_t i = 0; i < N; ++i) (w.*fields[i].view).Bind(reinterpret_cast<T*>(base + places[i]));
+}
+
 // The abstract methods of TEntity: the line, then the runtime's error.
 [[noreturn]] void AbstractEntityMethod(const char* name) {
   std::cout << "Abstract method called : " << name << std::endl;
@@ -142,8 +170,8 @@ void TEntity::InitGlobals() {
 }
 
 void TEntity::BindEntityViews(Entity* e) {
-  for (const Field<float>& f : kFloatFields) (this->*f.view).Bind(fields_Entity_Float(e, f.code));
-  for (const Field<int32_t>& f : kIntFields) (this->*f.view).Bind(fields_Entity_Int(e, f.code));
+  BindFields(*this, kFloatFields, e, fields_Entity_Float);
+  BindFields(*this, kIntFields, e, fields_Entity_Int);
 }
 
 void TEntity::InitFields() { InitEntityFields(); }

@@ -65,6 +65,8 @@ std::shared_ptr<TTexture> TTexture::CreateObject(Texture* t) {
 }
 
 std::shared_ptr<TTexture> TTexture::GetOrMake(Texture* t) {
+  // Most brush slots are empty: no lookup for those.
+  if (!t) return nullptr;
   if (std::shared_ptr<TTexture> found = GetObject(t)) return found;
   return CreateObject(t);
 }

@@ -97,7 +97,7 @@ class TObject : public std::enable_shared_from_this<TObject> {
   template <class T>
   friend class Mirror;
   // Remembers a mirror the wrapper was appended to, so that its end takes it out.
-  void JoinedMirror(const std::shared_ptr<MirrorBase>& mirror);
+  void JoinedMirror(std::weak_ptr<MirrorBase> joined);
 
   const void* address_ = nullptr;
   EntityRef holder_;

@@ -186,6 +186,29 @@ TEST_F(WrapperTypesTest, ViewsReachTheEngineInPlace) {
   EXPECT_EQ(s->no_verts(), 101);
 }
 
+// The views are bound by where each field lies in an entity; that place is the same in every
+// kind of entity, whichever was wrapped first.
+TEST_F(WrapperTypesTest, EveryKindOfEntityHasItsViewsOnItsOwnFields) {
+  const std::vector<std::pair<const char*, std::shared_ptr<TEntity>>> kinds = {
+      {"pivot", TPivot::CreatePivot()},    {"cube", TMesh::CreateCube()},
+      {"camera", TCamera::CreateCamera()}, {"light", TLight::CreateLight()},
+      {"sprite", TSprite::CreateSprite()},
+  };
+  for (const auto& [name, w] : kinds) {
+    SCOPED_TRACE(name);
+    Entity* e = w->instance;
+    EXPECT_EQ(w->px.address(), &e->px);
+    EXPECT_EQ(w->qz.address(), &e->qz);
+    EXPECT_EQ(w->box_d.address(), &e->box_d);
+    EXPECT_EQ(w->dynamic_roll.address(), &e->dynamic_roll);
+    EXPECT_EQ(w->order.address(), &e->order);
+    EXPECT_EQ(w->collision_type.address(), &e->collision_type);
+    EXPECT_EQ(w->obscurer.address(), &e->obscurer);
+    w->PositionEntity(4, 5, 6);
+    EXPECT_EQ(w->pz(), 6);
+  }
+}
+
 TEST_F(WrapperTypesTest, EntityTextureOfAParentLeavesItsChildrensBrushes) {
   auto parent = TMesh::CreateCube();
   auto child = TMesh::CreateCube(parent);
