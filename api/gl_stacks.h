@@ -1,6 +1,7 @@
 // The attribute and matrix stacks that the API's graphics start-up and the 2D overlay push and
-// pop. A full stack is not pushed and an empty one not popped, so no GL error is raised; the
-// colour matrix stack exists only where the context has the imaging subset.
+// pop, and the defaults both set. A full stack is not pushed and an empty one not popped, so no
+// GL error is raised; the colour matrix stack exists only where the context has the imaging
+// subset.
 #pragma once
 
 namespace api {
@@ -13,5 +14,10 @@ void PopAttributeStacks();
 // its matrix mode; the last one pushed (or popped) stays selected.
 void PushMatrixStacks();
 void PopMatrixStacks();
+
+// Separate specular colour, a local viewer, depth cleared to 1 and tested less-or-equal,
+// nicest perspective, alpha test at 0.5: what the graphics start-up sets after its switches
+// and the 2D overlay's end sets again.
+void SetLightingAndDepthDefaults();
 
 }  // namespace api

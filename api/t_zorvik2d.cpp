@@ -49,12 +49,7 @@ int TZorvik2D::EndDral2D() {
   TGlobal::EnableStates();
   gl_state::Disable(GL_TEXTURE_2D);
   SetCachedBlendState();
-  gl_state::LightModel(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-  gl_state::LightModel(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
-  glClearDepth(1.0);
-  gl_state::DepthFunc(GL_LEQUAL);
-  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-  glAlphaFunc(GL_GEQUAL, 0.5f);
+  SetLightingAndDepthDefaults();
   UpdateFogOfCameraInUse();
   return 0;
 }
