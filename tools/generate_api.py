@@ -89,33 +89,33 @@ class Param:
         match = re.fullmatch(r"(.+?)\s*\b([A-Za-z_]\w*)", text.strip())
         if not match:
             raise TableError(f"bad parameter '{text}'")
-        spec, self.name = match.group(1).strip(), match.group(2)
-        self.optional = spec.endswith("?")
-        spec = spec.rstrip("?").strip()
-        self.is_ref = spec.endswith("&")
+        type_name, self.name = match.group(1).strip(), match.group(2)
+        self.optional = type_name.endswith("?")
+        type_name = type_name.rstrip("?").strip()
+        self.is_ref = type_name.endswith("&")
         if self.is_ref:
-            spec = spec[:-1].strip()
-        self.spec = spec
-        if spec == "text":
+            type_name = type_name[:-1].strip()
+        self.type_name = type_name
+        if type_name == "text":
             self.kind, self.c_type = "text", "const char*"
-        elif spec == "u16":
+        elif type_name == "u16":
             self.kind, self.c_type = "u16", "int32_t"
         elif self.is_ref:
             self.kind = "ref"
-            self.c_type = f"{SCALARS.get(spec, 'Entity' if spec in ENTITY_FAMILY else spec)}*"
-        elif spec in SCALARS:
-            self.kind, self.c_type = "scalar", SCALARS[spec]
-        elif spec in ENTITY_FAMILY:
-            self.kind = "entity" if spec == "Entity" else "subclass"
+            self.c_type = f"{SCALARS.get(type_name, 'Entity' if type_name in ENTITY_FAMILY else type_name)}*"
+        elif type_name in SCALARS:
+            self.kind, self.c_type = "scalar", SCALARS[type_name]
+        elif type_name in ENTITY_FAMILY:
+            self.kind = "entity" if type_name == "Entity" else "subclass"
             self.c_type = "Entity*"
-        elif spec in OBJECTS:
-            self.kind, self.c_type = "pointer", f"{spec}*"
-        elif spec in FUNCTIONS:
-            self.kind, self.c_type = "pointer", FUNCTIONS[spec][0]
-        elif spec.endswith("*"):
-            self.kind, self.c_type = "pointer", spec
+        elif type_name in OBJECTS:
+            self.kind, self.c_type = "pointer", f"{type_name}*"
+        elif type_name in FUNCTIONS:
+            self.kind, self.c_type = "pointer", FUNCTIONS[type_name][0]
+        elif type_name.endswith("*"):
+            self.kind, self.c_type = "pointer", type_name
         else:
-            raise TableError(f"unknown parameter type '{spec}'")
+            raise TableError(f"unknown parameter type '{type_name}'")
 
     @property
     def arg_name(self):
@@ -135,24 +135,24 @@ class Param:
         return f"{self.c_type} {self.name}" if with_name else self.c_type
 
 
-def result_type(spec):
-    if spec == "void":
+def result_type(type_name):
+    if type_name == "void":
         return "void"
-    if spec == "text":
+    if type_name == "text":
         return "const char*"
-    if spec in SCALARS:
-        return SCALARS[spec]
-    if spec in ENTITY_FAMILY:
+    if type_name in SCALARS:
+        return SCALARS[type_name]
+    if type_name in ENTITY_FAMILY:
         return "Entity*"
-    if spec in OBJECTS:
-        return f"{spec}*"
-    return spec
+    if type_name in OBJECTS:
+        return f"{type_name}*"
+    return type_name
 
 
-def default_result(spec):
-    if spec == "void":
+def default_result(type_name):
+    if type_name == "void":
         return ""
-    if spec in SCALARS:
+    if type_name in SCALARS:
         return "0"
     return "nullptr"
 
@@ -210,14 +210,14 @@ class Row:
                 lines.append(f'const std::string {p.name} = TextArg({p.arg_name}, "{self.c_name}");')
         for p in self.params:
             if p.kind == "subclass":
-                lines.append(f"{p.spec}* const {p.name} = dynamic_cast<{p.spec}*>({p.arg_name});")
+                lines.append(f"{p.type_name}* const {p.name} = dynamic_cast<{p.type_name}*>({p.arg_name});")
         checks = [f"!{p.checked_name}" for p in self.params if p.required]
         if checks:
             fallback = 'KeepText(result, "")' if text_result else default_result(self.result)
             lines.append(f"if ({' || '.join(checks)}) return {fallback};".replace("return ;", "return;"))
         for p in self.params:
             if p.kind == "ref":
-                ref_type = SCALARS.get(p.spec, p.spec)
+                ref_type = SCALARS.get(p.type_name, p.type_name)
                 lines.append(f"{ref_type}& {p.name} = *{p.arg_name};")
             elif p.kind == "u16":
                 lines.append(f"const uint16_t {p.name} = static_cast<uint16_t>({p.arg_name});")
@@ -350,23 +350,23 @@ class Method:
         self.receiver = None
         if row.name not in self.group.directives["static"]:
             self.receiver = next((p for p in row.params
-                                  if p.spec == engine_class and not p.optional), None)
+                                  if p.type_name == engine_class and not p.optional), None)
         self.params = [p for p in row.params if p is not self.receiver]
         for p in self.params:
-            if not (p.kind in ("text", "u16") or p.spec in WRAPPERS or p.spec in SCALARS
+            if not (p.kind in ("text", "u16") or p.type_name in WRAPPERS or p.type_name in SCALARS
                     or p.kind == "pointer"):
-                raise TableError(f"{row.name}: no wrapper form for '{p.spec}' (wrapper own?)")
+                raise TableError(f"{row.name}: no wrapper form for '{p.type_name}' (wrapper own?)")
 
     @staticmethod
     def param_type(p):
         if p.kind == "text":
             return "const std::string&"
-        if p.spec in WRAPPERS:
-            return f"const std::shared_ptr<{WRAPPERS[p.spec]}>&"
+        if p.type_name in WRAPPERS:
+            return f"const std::shared_ptr<{WRAPPERS[p.type_name]}>&"
         if p.kind == "ref":
-            return f"{SCALARS[p.spec]}&"
+            return f"{SCALARS[p.type_name]}&"
         if p.kind in ("scalar", "u16"):
-            return WRAPPER_SCALARS[p.spec]
+            return WRAPPER_SCALARS[p.type_name]
         return p.c_type
 
     @staticmethod
@@ -379,11 +379,11 @@ class Method:
         name = Method.local(p)
         if p.kind == "text":
             return f"{name}.c_str()"
-        if p.spec in WRAPPERS:
-            return f"{WRAPPERS[p.spec]}::GetInstance({name})"
+        if p.type_name in WRAPPERS:
+            return f"{WRAPPERS[p.type_name]}::GetInstance({name})"
         if p.kind == "ref":
             return f"&{name}"
-        if p.spec == "flag":
+        if p.type_name == "flag":
             return f"static_cast<uint8_t>({name})"
         return name
 
@@ -393,21 +393,21 @@ class Method:
 
     def result(self):
         """The result type and how the entry's result becomes it."""
-        spec = self.row.result
-        if spec == "void":
+        type_name = self.row.result
+        if type_name == "void":
             return "void", "{call};"
-        if spec in SCALARS:
-            return WRAPPER_SCALARS[spec], "return {call};"
-        if spec == "text":
+        if type_name in SCALARS:
+            return WRAPPER_SCALARS[type_name], "return {call};"
+        if type_name == "text":
             return "std::string", "return framework::FromCString({call});"
-        if spec not in WRAPPERS:
-            raise TableError(f"{self.row.name}: no wrapper form for a '{spec}' result")
+        if type_name not in WRAPPERS:
+            raise TableError(f"{self.row.name}: no wrapper form for a '{type_name}' result")
         if self.makes():
-            made = self.wrapper if spec in ENTITY_FAMILY else WRAPPERS[spec]
+            made = self.wrapper if type_name in ENTITY_FAMILY else WRAPPERS[type_name]
             return f"std::shared_ptr<{made}>", f"return {made}::CreateObject({{call}});"
-        if spec == "Brush":  # the brushes the engine hands out are new: get or make
+        if type_name == "Brush":  # the brushes the engine hands out are new: get or make
             return "std::shared_ptr<TBrush>", "return TBrush::GetOrMake({call});"
-        found = "TEntity" if spec in ENTITY_FAMILY else WRAPPERS[spec]
+        found = "TEntity" if type_name in ENTITY_FAMILY else WRAPPERS[type_name]
         return f"std::shared_ptr<{found}>", f"return {found}::GetObject({{call}});"
 
     def declaration(self):
@@ -421,7 +421,7 @@ class Method:
     def inline(self):
         """Methods over scalars alone are defined in the header, so that the call the caller
         makes is the entry's own."""
-        simple = all(p.spec not in WRAPPERS and p.kind != "text" for p in self.params)
+        simple = all(p.type_name not in WRAPPERS and p.kind != "text" for p in self.params)
         return simple and (self.row.result == "void" or self.row.result in SCALARS)
 
     def definition(self):
@@ -443,11 +443,11 @@ class Command:
         self.group, self.road, self.name, self.row = group, road, name, row
         self.method = Method(row)
         if road == "method":
-            if not row.params or row.params[0].spec != group.wrapper[1:]:
+            if not row.params or row.params[0].type_name != group.wrapper[1:]:
                 raise TableError(f"command {name}: the first parameter is no {group.wrapper}")
         elif road == "type" and self.method.receiver is not None:
             raise TableError(f"command {name}: '{row.name}' is no type function")
-        if road == "narrow" and not (row.params and row.params[0].spec in ENTITY_FAMILY):
+        if road == "narrow" and not (row.params and row.params[0].type_name in ENTITY_FAMILY):
             raise TableError(f"command {name}: the first parameter is no entity")
 
     @staticmethod
@@ -457,12 +457,12 @@ class Command:
 
     def result(self):
         """The result type, and the statement made of the call."""
-        spec = self.row.result
-        if spec == "void":
+        type_name = self.row.result
+        if type_name == "void":
             return "int", "{call};\nreturn 0;"
         if self.road in ("method", "type"):
             return self.method.result()[0], "return {call};"
-        if spec == "Action":  # an action keeps the wrapper it has; one is made when missing
+        if type_name == "Action":  # an action keeps the wrapper it has; one is made when missing
             return "std::shared_ptr<TAction>", "return TAction::GetOrMake({call});"
         return self.method.result()
 
@@ -471,11 +471,11 @@ class Command:
             return f"TEntity::GetInstance(framework::Cast<TEntity>({p.name}))"
         if p.kind == "text":
             return f"{p.name}.c_str()"
-        if p.spec in WRAPPERS:
-            return f"{WRAPPERS[p.spec]}::GetInstance({p.name})"
+        if p.type_name in WRAPPERS:
+            return f"{WRAPPERS[p.type_name]}::GetInstance({p.name})"
         if p.kind == "ref":
             return f"&{p.name}"
-        if p.spec == "flag":
+        if p.type_name == "flag":
             return f"static_cast<uint8_t>({p.name})"
         return p.name
 
