@@ -338,6 +338,19 @@ def read_table():
     return groups
 
 
+def engine_argument(p, name):
+    """What a wrapper-side variable `name` holding parameter p passes to the flat entry."""
+    if p.kind == "text":
+        return f"{name}.c_str()"
+    if p.type_name in WRAPPERS:
+        return f"{WRAPPERS[p.type_name]}::GetInstance({name})"
+    if p.kind == "ref":
+        return f"&{name}"
+    if p.type_name == "flag":
+        return f"static_cast<uint8_t>({name})"
+    return name
+
+
 class Method:
     """A row as a method (or type function) of its group's wrapper type: arguments and results
     convert as the forwarding rule says, the receiver being the first required parameter of the
@@ -376,16 +389,7 @@ class Method:
 
     @staticmethod
     def argument(p):
-        name = Method.local(p)
-        if p.kind == "text":
-            return f"{name}.c_str()"
-        if p.type_name in WRAPPERS:
-            return f"{WRAPPERS[p.type_name]}::GetInstance({name})"
-        if p.kind == "ref":
-            return f"&{name}"
-        if p.type_name == "flag":
-            return f"static_cast<uint8_t>({name})"
-        return name
+        return engine_argument(p, Method.local(p))
 
     def makes(self):
         name = self.row.name
@@ -469,15 +473,7 @@ class Command:
     def unwrapped(self, p, first):
         if self.road == "narrow" and first:
             return f"TEntity::GetInstance(framework::Cast<TEntity>({p.name}))"
-        if p.kind == "text":
-            return f"{p.name}.c_str()"
-        if p.type_name in WRAPPERS:
-            return f"{WRAPPERS[p.type_name]}::GetInstance({p.name})"
-        if p.kind == "ref":
-            return f"&{p.name}"
-        if p.type_name == "flag":
-            return f"static_cast<uint8_t>({p.name})"
-        return p.name
+        return engine_argument(p, p.name)
 
     def definition(self):
         result, body = self.result()
