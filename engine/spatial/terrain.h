@@ -105,6 +105,9 @@ class Terrain : public Entity {
     bool Meets(const Vector& centre, float r) const;
     // As Meets, and the segment (times up to 1) comes that near before its end.
     bool Reaches(const Vector& centre, float r) const;
+    // The quadratic in t of |origin + t direction - centre| = r + radius; false for a line
+    // of no length or one that never comes that near.
+    bool NearTimes(const Vector& centre, float r, double& a, double& b, double& disc) const;
   };
   static SearchLine LineOf(const SweepState& state);
   // The builder every collision split fills.

@@ -69,25 +69,25 @@ Terrain::SearchLine Terrain::LineOf(const SweepState& state) {
   return line;
 }
 
-bool Terrain::SearchLine::Meets(const Vector& centre, float r) const {
-  const double a = Dot(direction, direction);
+bool Terrain::SearchLine::NearTimes(const Vector& centre, float r, double& a, double& b,
+                                    double& disc) const {
+  a = Dot(direction, direction);
   if (!(a > 0)) return false;
-  const Vector w = centre - origin;
-  const double b = 2.0 * Dot(direction, w);
+  const Vector w = origin - centre;
+  b = 2.0 * Dot(direction, w);
   const double reach = static_cast<double>(r) + radius;
-  const double c = Dot(w, w) - reach * reach;
-  return b * b - 4 * a * c >= 0;
+  disc = b * b - 4 * a * (Dot(w, w) - reach * reach);
+  return disc >= 0;
+}
+
+bool Terrain::SearchLine::Meets(const Vector& centre, float r) const {
+  double a = 0, b = 0, disc = 0;
+  return NearTimes(centre, r, a, b, disc);
 }
 
 bool Terrain::SearchLine::Reaches(const Vector& centre, float r) const {
-  const double a = Dot(direction, direction);
-  if (!(a > 0)) return false;
-  const Vector w = origin - centre;
-  const double b = 2.0 * Dot(direction, w);
-  const double reach = static_cast<double>(r) + radius;
-  const double c = Dot(w, w) - reach * reach;
-  const double disc = b * b - 4 * a * c;
-  if (disc < 0) return false;
+  double a = 0, b = 0, disc = 0;
+  if (!NearTimes(centre, r, a, b, disc)) return false;
   return (-b - std::sqrt(disc)) / (2 * a) <= 1.0;
 }
 
