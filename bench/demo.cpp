@@ -24,6 +24,7 @@
 
 #include "api/class_state.h"
 #include "api/wrappers.h"
+#include "bench/raw_bullet.h"
 #include "bench_support.h"
 #include "demo/cube_demo.h"
 #include "engine/core/camera.h"
@@ -153,17 +154,10 @@ class RawPhysics {
   void Add(const btVector3& half, btScalar mass, const Matrix& m) {
     auto shape = std::make_unique<btBoxShape>(half);
     shape->setMargin(std::min(btScalar(0.04), btScalar(0.15) * 2 * half[half.minAxis()]));
-    btVector3 inertia(0, 0, 0);
-    if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
-    info.m_startWorldTransform.setFromOpenGLMatrix(m.data());
-    info.m_friction = 0.7f;
-    info.m_restitution = 0;
-    info.m_linearDamping = 0.1f;
-    info.m_angularDamping = 0.1f;
-    info.m_linearSleepingThreshold = 0.1f;
-    info.m_angularSleepingThreshold = 0.1f;
-    bodies_.push_back(std::make_unique<btRigidBody>(info));
+    btTransform start;
+    start.setFromOpenGLMatrix(m.data());
+    bodies_.push_back(
+        std::make_unique<btRigidBody>(benchsupport::KitBodyInfo(*shape, mass, start)));
     world_.addRigidBody(bodies_.back().get());
     shapes_.push_back(std::move(shape));
   }

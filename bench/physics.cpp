@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "bench/raw_bullet.h"
 #include "physics/newton.h"
 
 namespace {
@@ -127,18 +128,8 @@ class BulletScene {
 
  private:
   void Add(btCollisionShape& shape, btScalar mass, const btTransform& transform) {
-    btVector3 inertia(0, 0, 0);
-    if (mass > 0) {
-      shape.calculateLocalInertia(mass, inertia);
-    }
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
-    info.m_startWorldTransform = transform;
-    info.m_friction = 0.7f;
-    info.m_linearDamping = 0.1f;
-    info.m_angularDamping = 0.1f;
-    info.m_linearSleepingThreshold = 0.1f;
-    info.m_angularSleepingThreshold = 0.1f;
-    bodies_.push_back(std::make_unique<btRigidBody>(info));
+    bodies_.push_back(
+        std::make_unique<btRigidBody>(benchsupport::KitBodyInfo(shape, mass, transform)));
     world_.addRigidBody(bodies_.back().get());
   }
 
