@@ -65,6 +65,8 @@ struct NewtonWorld {
 
   NewtonCollisionCopyConstructionCallback copy_callback = nullptr;
   NewtonCollisionDestructorCallback destructor_callback = nullptr;
+  void* user_data = nullptr;
+  NewtonWorldDestructorCallback destructor = nullptr;
 
   // Callbacks run inside kit calls on the caller's thread (destructors, copies, ray casts) may
   // ask for destroys; those wait until the outermost call has done its own work.

@@ -38,6 +38,7 @@ typedef struct NewtonCollision NewtonCollision;
 typedef void (*NewtonApplyForceAndTorque)(NewtonBody* body, float timestep, int threadIndex);
 typedef void (*NewtonSetTransform)(NewtonBody* body, const float* matrix, int threadIndex);
 typedef void (*NewtonBodyDestructor)(NewtonBody* body);
+typedef void (*NewtonWorldDestructorCallback)(NewtonWorld* world);
 typedef void (*NewtonCollisionCopyConstructionCallback)(NewtonWorld* world,
                                                         NewtonCollision* newCollision,
                                                         const NewtonCollision* sourceCollision);
@@ -69,6 +70,10 @@ int NewtonWorldGetConstraintCount(const NewtonWorld* world);
 void NewtonWorldSetCollisionConstructorDestructorCallback(
     NewtonWorld* world, NewtonCollisionCopyConstructionCallback copy,
     NewtonCollisionDestructorCallback destructor);
+void NewtonWorldSetUserData(NewtonWorld* world, void* userData);
+void* NewtonWorldGetUserData(const NewtonWorld* world);
+// Runs as the world ends, after the destructor callbacks of its bodies and collisions.
+void NewtonWorldSetDestructorCallback(NewtonWorld* world, NewtonWorldDestructorCallback callback);
 void NewtonWorldRayCast(NewtonWorld* world, const float* p0, const float* p1,
                         NewtonWorldRayFilterCallback filter, void* userData,
                         NewtonWorldRayPrefilterCallback prefilter, int threadIndex);

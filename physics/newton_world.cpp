@@ -203,6 +203,9 @@ void DestroyWorldNow(NewtonWorld* world) {
   while (!world->collisions.empty()) {
     physics::DestroyCollisionNow(*world->collisions.back());
   }
+  if (world->destructor != nullptr) {
+    world->destructor(world);
+  }
   UnlinkLive(world);
   delete world;
 }
@@ -314,6 +317,22 @@ int NewtonWorldGetConstraintCount(const NewtonWorld* world) {
     }
   }
   return touching;
+}
+
+void NewtonWorldSetUserData(NewtonWorld* world, void* userData) {
+  if (world != nullptr) {
+    world->user_data = userData;
+  }
+}
+
+void* NewtonWorldGetUserData(const NewtonWorld* world) {
+  return world == nullptr ? nullptr : world->user_data;
+}
+
+void NewtonWorldSetDestructorCallback(NewtonWorld* world, NewtonWorldDestructorCallback callback) {
+  if (world != nullptr) {
+    world->destructor = callback;
+  }
 }
 
 void NewtonWorldSetCollisionConstructorDestructorCallback(
