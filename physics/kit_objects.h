@@ -68,8 +68,8 @@ struct NewtonWorld {
   void* user_data = nullptr;
   NewtonWorldDestructorCallback destructor = nullptr;
 
-  // Callbacks run inside kit calls on the caller's thread (destructors, copies, ray casts) may
-  // ask for destroys; those wait until the outermost call has done its own work.
+  // Callbacks run inside kit calls (the step's, destructors, copies, ray casts) may ask for
+  // destroys; those wait until the outermost call has done its own work.
   int call_depth = 0;
   std::vector<NewtonBody*> doomed;
   bool destroy_requested = false;
