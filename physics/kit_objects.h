@@ -65,9 +65,11 @@ struct NewtonWorld {
 
   NewtonCollisionCopyConstructionCallback copy_callback = nullptr;
   NewtonCollisionDestructorCallback destructor_callback = nullptr;
+  void* user_data = nullptr;
+  NewtonWorldDestructorCallback destructor = nullptr;
 
-  // Callbacks run inside kit calls on the caller's thread (destructors, copies, ray casts) may
-  // ask for destroys; those wait until the outermost call has done its own work.
+  // Callbacks run inside kit calls (the step's, destructors, copies, ray casts) may ask for
+  // destroys; those wait until the outermost call has done its own work.
   int call_depth = 0;
   std::vector<NewtonBody*> doomed;
   bool destroy_requested = false;

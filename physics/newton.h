@@ -12,14 +12,15 @@
 //   height measured along it.
 // - NewtonUpdate runs the step on the world's own thread while the caller waits. Force-and-torque
 //   callbacks (for awake dynamic bodies) and transform callbacks (for bodies that moved) run there
-//   (thread index 0) and have all returned when NewtonUpdate returns. Bodies cannot be made or
-//   destroyed from them. Destructor and copy callbacks run on the thread that calls the function
-//   causing them.
-// - Callbacks run by a call on the caller's thread (destructor, copy and ray-cast callbacks) may
-//   destroy bodies and the world: those go once the call has done its own work, and a ray cast
-//   skips the bodies so doomed. Destroying a body or collision from its own destructor callback,
-//   or the world while it is being destroyed, does nothing; nor does NewtonUpdate from a
-//   callback. A world that is to go makes no new bodies or collisions.
+//   (thread index 0) and have all returned when NewtonUpdate returns. Bodies cannot be made
+//   from them. Destructor and copy callbacks run on the thread that calls the function causing
+//   them.
+// - Callbacks run by a kit call (the step's callbacks, destructor, copy and ray-cast callbacks)
+//   may destroy bodies and the world: those go once the call has done its own work, on the
+//   caller's thread, and the step and ray casts skip the bodies so doomed; a step whose world is
+//   to go runs no further callbacks. Destroying a body or collision from its own destructor
+//   callback, or the world while it is being destroyed, does nothing; nor does NewtonUpdate from
+//   a callback. A world that is to go makes no new bodies or collisions.
 // - Setters ignore vectors with a component that is not a finite number (the matrix setter
 //   takes an identity rotation and a zero position for those parts instead).
 // - Bodies at rest fall asleep and get no callbacks until something wakes them: a contact, or a
@@ -38,6 +39,7 @@ typedef struct NewtonCollision NewtonCollision;
 typedef void (*NewtonApplyForceAndTorque)(NewtonBody* body, float timestep, int threadIndex);
 typedef void (*NewtonSetTransform)(NewtonBody* body, const float* matrix, int threadIndex);
 typedef void (*NewtonBodyDestructor)(NewtonBody* body);
+typedef void (*NewtonWorldDestructorCallback)(NewtonWorld* world);
 typedef void (*NewtonCollisionCopyConstructionCallback)(NewtonWorld* world,
                                                         NewtonCollision* newCollision,
                                                         const NewtonCollision* sourceCollision);
@@ -69,6 +71,10 @@ int NewtonWorldGetConstraintCount(const NewtonWorld* world);
 void NewtonWorldSetCollisionConstructorDestructorCallback(
     NewtonWorld* world, NewtonCollisionCopyConstructionCallback copy,
     NewtonCollisionDestructorCallback destructor);
+void NewtonWorldSetUserData(NewtonWorld* world, void* userData);
+void* NewtonWorldGetUserData(const NewtonWorld* world);
+// Runs as the world ends, after the destructor callbacks of its bodies and collisions.
+void NewtonWorldSetDestructorCallback(NewtonWorld* world, NewtonWorldDestructorCallback callback);
 void NewtonWorldRayCast(NewtonWorld* world, const float* p0, const float* p1,
                         NewtonWorldRayFilterCallback filter, void* userData,
                         NewtonWorldRayPrefilterCallback prefilter, int threadIndex);

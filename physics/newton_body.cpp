@@ -115,11 +115,11 @@ void DestroyBodyNow(NewtonBody& body) {
 
 }  // namespace physics
 
-// From a callback of a kit call (a destructor, a ray cast's filters) the body goes once that
-// call is done; a body whose destructor is running is going already.
+// From a callback of a kit call (the step's, a destructor, a ray cast's filters) the body goes
+// once that call is done; a body whose destructor is running is going already.
 void NewtonDestroyBody(NewtonBody* body) {
-  if (body == nullptr || body->world->worker.OnWorkerThread() || body->dying || body->doomed) {
-    return;  // a body cannot go while its world is stepping
+  if (body == nullptr || body->dying || body->doomed) {
+    return;
   }
   NewtonWorld* world = body->world;
   if (world->call_depth > 0) {

@@ -80,6 +80,9 @@ namespace {
 
 bool Moving(const NewtonBody& body) { return body.IsDynamic() && body.rigid->isActive(); }
 
+// A body whose destroy a callback asked for, or whose world is to go, hears no more of the step.
+bool Hears(const NewtonBody& body) { return !body.doomed && !body.world->destroy_requested; }
+
 void ApplyAccumulators(NewtonBody& body) {
   body.rigid->clearForces();
   body.rigid->applyCentralForce(body.force_acc);
@@ -100,7 +103,7 @@ void RunSubstep(NewtonWorld& world, float timestep) {
   for (auto& body : world.bodies) {
     if (Moving(*body)) {
       body->moved = true;
-      if (body->force_callback != nullptr) {
+      if (body->force_callback != nullptr && Hears(*body)) {
         body->force_callback(body.get(), timestep, 0);
       }
     }
@@ -129,7 +132,7 @@ void StepWorld(NewtonWorld& world, float timestep) {
   for (auto& body : world.bodies) {
     body->moved = false;
   }
-  for (int i = 0; i < substeps; ++i) {
+  for (int i = 0; i < substeps && !world.destroy_requested; ++i) {
     RunSubstep(world, substep);
   }
   // A force set before the update acts through all its parts; callbacks replace it in each.
@@ -139,7 +142,7 @@ void StepWorld(NewtonWorld& world, float timestep) {
   }
   float matrix[16];
   for (auto& body : world.bodies) {
-    if (body->moved && body->transform_callback != nullptr) {
+    if (body->moved && body->transform_callback != nullptr && Hears(*body)) {
       physics::TransformToKit(body->rigid->getWorldTransform(), matrix);
       body->transform_callback(body.get(), matrix, 0);
     }
@@ -203,6 +206,9 @@ void DestroyWorldNow(NewtonWorld* world) {
   while (!world->collisions.empty()) {
     physics::DestroyCollisionNow(*world->collisions.back());
   }
+  if (world->destructor != nullptr) {
+    world->destructor(world);
+  }
   UnlinkLive(world);
   delete world;
 }
@@ -235,11 +241,12 @@ bool Closing(const NewtonWorld& world) { return world.destroying || world.destro
 }  // namespace physics
 
 void NewtonDestroy(NewtonWorld* world) {
-  if (world == nullptr || world->worker.OnWorkerThread() || world->destroying) {
+  if (world == nullptr || world->destroying) {
     return;
   }
   if (world->call_depth > 0) {
-    world->destroy_requested = true;  // from a callback: once the call that runs it is done
+    // From a callback, also one of the step's: once the call that runs it is done.
+    world->destroy_requested = true;
     return;
   }
   DestroyWorldNow(world);
@@ -251,7 +258,9 @@ void NewtonUpdate(NewtonWorld* world, float timestep) {
     return;
   }
   const float step = ClampStep(timestep);
+  physics::EnterCall(*world);
   world->worker.Run([world, step] { physics::StepWorld(*world, step); });
+  physics::LeaveCall(world);  // back on the caller's thread, where destructor callbacks run
 }
 
 void NewtonSetMinimumFrameRate(NewtonWorld* world, float frameRate) {
@@ -314,6 +323,22 @@ int NewtonWorldGetConstraintCount(const NewtonWorld* world) {
     }
   }
   return touching;
+}
+
+void NewtonWorldSetUserData(NewtonWorld* world, void* userData) {
+  if (world != nullptr) {
+    world->user_data = userData;
+  }
+}
+
+void* NewtonWorldGetUserData(const NewtonWorld* world) {
+  return world == nullptr ? nullptr : world->user_data;
+}
+
+void NewtonWorldSetDestructorCallback(NewtonWorld* world, NewtonWorldDestructorCallback callback) {
+  if (world != nullptr) {
+    world->destructor = callback;
+  }
 }
 
 void NewtonWorldSetCollisionConstructorDestructorCallback(

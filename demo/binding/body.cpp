@@ -162,8 +162,9 @@ void TNBody::Destroy() {
   if (!bodyPtr) return;
   // The kit's destructor callback may drop the last pin; the object lives until we return.
   std::shared_ptr<TNBody> keep = weak_from_this().lock();
+  // bodyPtr ends with the kit body, in its destructor callback: at once, or, when asked from a
+  // callback of the world's step or ray cast, once that call is done.
   NewtonDestroyBody(bodyPtr);
-  bodyPtr = nullptr;
 }
 
 }  // namespace binding

@@ -63,7 +63,8 @@ class TNBody : public std::enable_shared_from_this<TNBody> {
   static void _transformCallback(NewtonBody* body, const float* matrix, int threadIndex);
   static void _defaultTransformCallback(NewtonBody* body, const float* matrix, int threadIndex);
 
-  // Ends the kit body, whose destructor callback unpins this object. Twice does nothing.
+  // Ends the kit body, whose destructor callback unpins this object; from a callback of the
+  // world's step or ray cast, once that call is done. Twice does nothing.
   void Destroy();
 
   // The kit world the body was made in: errors raised in its callbacks are kept for it.

@@ -3,6 +3,7 @@
 #include "demo/binding/body.h"
 #include "demo/binding/callback_errors.h"
 #include "demo/binding/collision.h"
+#include "demo/binding/world.h"
 #include "framework/runtime.h"
 
 namespace binding {
@@ -52,10 +53,13 @@ void SetVector(NewtonBody* body, float x, float y, float z, float w) {
 
 }  // namespace
 
-NewtonWorld* glue_TNWorld_Create(TNWorld& /*world*/) {
+NewtonWorld* glue_TNWorld_Create(TNWorld& world) {
   NewtonWorld* handle = NewtonCreate();
   NewtonWorldSetCollisionConstructorDestructorCallback(handle, glue_CollisionCopyConstructor,
                                                        glue_CollisionDestructor);
+  // Not pinned: the application holds its world, which lets go of the kit's when it ends first.
+  NewtonWorldSetUserData(handle, &world);
+  NewtonWorldSetDestructorCallback(handle, glue_WorldDestructor);
   return handle;
 }
 
@@ -95,6 +99,11 @@ NewtonCollision* glue_TNWorld_CreateTreeCollision(const std::shared_ptr<TNCollis
                                                   NewtonWorld* world, int shapeID) {
   framework::Checked(collision);
   return Bind(collision, NewtonCreateTreeCollision(world, shapeID));
+}
+
+void glue_WorldDestructor(NewtonWorld* world) {
+  auto* object = glue_UserDataObject<TNWorld>(NewtonWorldGetUserData(world));
+  if (object && object->worldPtr == world) object->worldPtr = nullptr;
 }
 
 void glue_BodyDestructor(NewtonBody* body) {

@@ -36,6 +36,8 @@ NewtonCollision* glue_TNWorld_CreateTreeCollision(const std::shared_ptr<TNCollis
 
 // Kit callbacks. Each ending kit object unpins its object once, and first takes its handle out
 // of the object when it is the one the object holds, so that no later call reaches a freed one.
+// A world's object is not pinned; its handle is taken out all the same.
+void glue_WorldDestructor(NewtonWorld* world);
 void glue_BodyDestructor(NewtonBody* body);
 void glue_CollisionDestructor(NewtonWorld* world, const NewtonCollision* collision);
 void glue_CollisionCopyConstructor(NewtonWorld* world, NewtonCollision* newCollision,

@@ -30,6 +30,11 @@ struct OffsetFloats {
 
 }  // namespace
 
+TNWorld::~TNWorld() {
+  // A kit world asked to go by a callback may outlive its object until the kit call is done.
+  if (NewtonWorldGetUserData(worldPtr) == this) NewtonWorldSetUserData(worldPtr, nullptr);
+}
+
 std::shared_ptr<TNWorld> TNWorld::Create() {
   auto world = std::make_shared<TNWorld>();
   world->worldPtr = glue_TNWorld_Create(*world);
@@ -96,8 +101,11 @@ void TNWorld::SetContactMergeTolerance(float tolerance) {
 void TNWorld::InvalidateCache() { NewtonInvalidateCache(worldPtr); }
 
 void TNWorld::Update(float timestep) {
-  NewtonUpdate(worldPtr, timestep);
-  RaiseCallbackError(worldPtr);
+  // A callback may have had the world destroyed: the kit ends it as the step returns, and with
+  // it worldPtr, while the errors kept for it are still to be raised.
+  NewtonWorld* world = worldPtr;
+  NewtonUpdate(world, timestep);
+  RaiseCallbackError(world);
 }
 
 int TNWorld::GetBodyCount() const { return NewtonWorldGetBodyCount(worldPtr); }
@@ -116,9 +124,9 @@ void TNWorld::Destroy() {
   if (!worldPtr) return;
   // Ending the bodies and collisions may drop the last reference to this world.
   std::shared_ptr<TNWorld> keep = weak_from_this().lock();
-  NewtonWorld* world = worldPtr;
-  worldPtr = nullptr;
-  NewtonDestroy(world);
+  // worldPtr ends with the kit world, in its destructor callback: at once, or, when asked from
+  // one of the kit's callbacks, once the kit call that runs it is done.
+  NewtonDestroy(worldPtr);
 }
 
 }  // namespace binding

@@ -19,7 +19,7 @@ class TNWorld : public std::enable_shared_from_this<TNWorld> {
   TNWorld() = default;
   TNWorld(const TNWorld&) = delete;
   TNWorld& operator=(const TNWorld&) = delete;
-  virtual ~TNWorld() = default;
+  virtual ~TNWorld();
 
   // Always an object; its worldPtr is null when the kit gives no world.
   static std::shared_ptr<TNWorld> Create();
@@ -55,9 +55,11 @@ class TNWorld : public std::enable_shared_from_this<TNWorld> {
   // Reports to the delegate; its prefilter is asked only when its prefilter field is non-zero.
   virtual void RayCast(float x0, float y0, float z0, float x1, float y1, float z1,
                        const std::shared_ptr<TNRayCastDelegate>& delegate, int threadIndex = 0);
-  // Ends the kit world with its bodies and collisions. Twice does nothing.
+  // Ends the kit world with its bodies and collisions; from a callback of the world's step or
+  // ray cast, once that call is done. Twice does nothing.
   virtual void Destroy();
 
+  // Null before creation and once the kit world has ended.
   NewtonWorld* worldPtr = nullptr;
 };
 

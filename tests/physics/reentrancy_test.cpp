@@ -2,6 +2,7 @@
 // and of other bodies. Run under AddressSanitizer, a use of freed memory fails the test.
 #include <algorithm>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,7 +17,8 @@ using kittest::Translation;
 // What the callbacks saw and what they are to do; one test at a time uses it.
 struct Script {
   NewtonWorld* world = nullptr;
-  std::map<const void*, int> ended;  // destructor calls per body or collision
+  std::map<const void*, int> ended;  // destructor calls per body, collision or world
+  std::vector<std::thread::id> end_threads;
   NewtonBody* destroy_world_from = nullptr;
   NewtonBody* destroy_self = nullptr;
   NewtonBody* destroy_other_from = nullptr;
@@ -29,11 +31,16 @@ struct Script {
   bool prefilter_destroys_world = false;
   NewtonBody* prefilter_destroys = nullptr;
   NewtonBody* filter_destroys = nullptr;
+  NewtonBody* step_destroys_world_from = nullptr;
+  NewtonBody* step_destroys_itself = nullptr;
+  std::map<const NewtonBody*, int> forced;  // step callbacks per body
+  std::map<const NewtonBody*, int> transformed;
 };
 Script g;
 
 void BodyEnds(NewtonBody* body) {
   ++g.ended[body];
+  g.end_threads.push_back(std::this_thread::get_id());
   if (body == g.destroy_world_from) NewtonDestroy(g.world);
   if (body == g.destroy_self) NewtonDestroyBody(body);
   if (body == g.destroy_other_from) NewtonDestroyBody(g.other);
@@ -48,6 +55,19 @@ void CollisionEnds(NewtonWorld*, const NewtonCollision* collision) {
     NewtonDestroyCollision(const_cast<NewtonCollision*>(collision));
   }
 }
+
+void WorldEnds(NewtonWorld* world) {
+  ++g.ended[world];
+  g.end_threads.push_back(std::this_thread::get_id());
+}
+
+void StepForce(NewtonBody* body, float, int) {
+  ++g.forced[body];
+  if (body == g.step_destroys_world_from) NewtonDestroy(g.world);
+  if (body == g.step_destroys_itself) NewtonDestroyBody(body);
+}
+
+void StepTransform(NewtonBody* body, const float*, int) { ++g.transformed[body]; }
 
 unsigned Prefilter(NewtonBody* body, const NewtonCollision*, void*) {
   if (g.prefilter_destroys_world) NewtonDestroy(g.world);
@@ -67,6 +87,7 @@ class ReentrancyTest : public kittest::KitTest {
     g = Script();
     g.world = world;
     NewtonWorldSetCollisionConstructorDestructorCallback(world, nullptr, CollisionEnds);
+    NewtonWorldSetDestructorCallback(world, WorldEnds);
     // Three unit boxes along x, on the ray of CastAlongX.
     for (int i = 0; i < 3; ++i) {
       bodies_.push_back(AddBox(1, 1, 1, 1, Translation(float(3 * i), 0, 0)));
@@ -84,6 +105,21 @@ class ReentrancyTest : public kittest::KitTest {
   void CastAlongX() {
     const float p0[4] = {-5, 0, 0, 1}, p1[4] = {20, 0, 0, 1};
     NewtonWorldRayCast(world, p0, p1, Filter, nullptr, Prefilter, 0);
+  }
+
+  // Every body hears the step; a step of 1/30 s runs in two parts.
+  void HearTheStep() const {
+    for (NewtonBody* body : bodies_) {
+      NewtonBodySetForceAndTorqueCallback(body, StepForce);
+      NewtonBodySetTransformCallback(body, StepTransform);
+    }
+  }
+
+  static void ExpectEndsOnTheCallingThread() {
+    EXPECT_FALSE(g.end_threads.empty());
+    for (const std::thread::id& thread : g.end_threads) {
+      EXPECT_EQ(thread, std::this_thread::get_id());
+    }
   }
 
   // Every body's destructor ran exactly once.
@@ -165,6 +201,38 @@ TEST_F(ReentrancyTest, BodiesDestroyedDuringARayCastGoWhenItIsDone) {
   EXPECT_EQ(g.ended[bodies_[1]], 1);
   EXPECT_EQ(g.ended[bodies_[2]], 0);
   EXPECT_EQ(NewtonWorldGetBodyCount(world), 1);
+}
+
+// The step's callbacks run on the world's thread; what they destroy goes once the step is done,
+// on the caller's thread, before NewtonUpdate returns.
+TEST_F(ReentrancyTest, WorldDestroyedFromAStepCallbackGoesWhenTheUpdateReturns) {
+  HearTheStep();
+  g.step_destroys_world_from = bodies_[1];
+  NewtonUpdate(world, 1.0f / 30);
+  world_gone_ = true;
+  ExpectEveryBodyEndedOnce();
+  EXPECT_EQ(g.ended[world], 1);
+  ExpectEndsOnTheCallingThread();
+  EXPECT_EQ(g.forced[bodies_[2]], 0) << "no callbacks once the world is to go";
+  EXPECT_TRUE(g.transformed.empty());
+}
+
+TEST_F(ReentrancyTest, BodyDestroyedFromItsStepCallbackGoesWhenTheUpdateReturns) {
+  HearTheStep();
+  g.step_destroys_itself = bodies_[1];
+  NewtonUpdate(world, 1.0f / 30);
+  EXPECT_EQ(g.ended[bodies_[1]], 1);
+  EXPECT_EQ(NewtonWorldGetBodyCount(world), 2);
+  ExpectEndsOnTheCallingThread();
+  EXPECT_EQ(g.forced[bodies_[1]], 1) << "the rest of the step leaves it out";
+  EXPECT_EQ(g.transformed[bodies_[1]], 0);
+  for (NewtonBody* other : {bodies_[0], bodies_[2]}) {
+    EXPECT_EQ(g.forced[other], 2);
+    EXPECT_EQ(g.transformed[other], 1);
+  }
+  NewtonUpdate(world, 1.0f / 30);
+  EXPECT_EQ(g.ended[bodies_[1]], 1);
+  EXPECT_EQ(g.forced[bodies_[0]], 4) << "the world steps on";
 }
 
 }  // namespace

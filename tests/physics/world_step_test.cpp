@@ -182,11 +182,24 @@ void UnpinBody(NewtonBody* body) {
   g_end_threads.push_back(std::this_thread::get_id());
 }
 
+// The ends counted when the world's own destructor ran.
+int g_ends_before_world = -1;
+
+void WorldEnds(NewtonWorld* world) {
+  --g_pins[NewtonWorldGetUserData(world)];
+  g_ends_before_world = g_body_ends + g_collision_ends;
+  g_end_threads.push_back(std::this_thread::get_id());
+}
+
 TEST(WorldLifetimeTest, DestroyRunsEveryDestructorCallbackOnTheCallingThread) {
   NewtonWorld* world = NewtonCreate();
   ASSERT_NE(world, nullptr);
   NewtonWorldSetCollisionConstructorDestructorCallback(world, PinCopy, UnpinCollision);
-  int boxTag = 0, sphereTag = 0, bodyTags[3] = {};
+  int worldTag = 0, boxTag = 0, sphereTag = 0, bodyTags[3] = {};
+  NewtonWorldSetUserData(world, &worldTag);
+  EXPECT_EQ(NewtonWorldGetUserData(world), &worldTag);
+  ++g_pins[&worldTag];
+  NewtonWorldSetDestructorCallback(world, WorldEnds);
   NewtonCollision* box = NewtonCreateBox(world, 1, 1, 1, 0, nullptr);
   NewtonCollision* sphere = NewtonCreateSphere(world, 0.5f, 0, nullptr);
   NewtonCollisionSetUserData(box, &boxTag);
@@ -211,6 +224,7 @@ TEST(WorldLifetimeTest, DestroyRunsEveryDestructorCallbackOnTheCallingThread) {
 
   EXPECT_EQ(g_body_ends, 3);
   EXPECT_EQ(g_collision_ends, 5) << "three body copies, the box handle and the sphere handle";
+  EXPECT_EQ(g_ends_before_world, 8) << "the world ends after everything in it";
   for (const auto& [object, pins] : g_pins) {
     EXPECT_EQ(pins, 0) << "every pin has ended";
   }
@@ -241,6 +255,9 @@ TEST(WorldLifetimeDeathTest, ProcessExitsNormallyWithWorldsLeftAlive) {
 TEST(WorldLifetimeTest, NullHandlesAreIgnored) {
   NewtonUpdate(nullptr, 1.0f / 30);
   NewtonDestroy(nullptr);
+  NewtonWorldSetUserData(nullptr, &g_body_ends);
+  EXPECT_EQ(NewtonWorldGetUserData(nullptr), nullptr);
+  NewtonWorldSetDestructorCallback(nullptr, nullptr);
   EXPECT_EQ(NewtonCreateBox(nullptr, 1, 1, 1, 0, nullptr), nullptr);
   EXPECT_EQ(NewtonCreateDynamicBody(nullptr, nullptr, nullptr), nullptr);
   EXPECT_EQ(NewtonWorldGetBodyCount(nullptr), 0);

@@ -1,4 +1,6 @@
 // Pins, handles and how long binding objects live.
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +179,99 @@ TEST_F(BindingTest, ABodyObjectGivenASecondKitBodyKeepsTheNewHandleWhenTheOldEnd
   body->Destroy();
   EXPECT_EQ(Pins(body), 0);
   EXPECT_EQ(world->GetBodyCount(), 0);
+}
+
+// Falls, and on request destroys its world or itself from its force callback, on the step thread.
+struct DestroyingBody : TNBody {
+  void OnForceAndTorque(float /*timestep*/, int /*threadIndex*/) override {
+    if (auto going = std::move(world_to_destroy)) {
+      NewtonWorld* handle = going->worldPtr;
+      going->Destroy();
+      handle_kept = handle != nullptr && going->worldPtr == handle;
+    }
+    if (destroy_itself) {
+      destroy_itself = false;
+      NewtonBody* handle = bodyPtr;
+      Destroy();
+      handle_kept = handle != nullptr && bodyPtr == handle;
+    }
+    float mass = 0, ixx = 0, iyy = 0, izz = 0;
+    GetMassMatrix(mass, ixx, iyy, izz);
+    SetForce(0, -0.987f * mass, 0, 1);
+  }
+  std::shared_ptr<TNWorld> world_to_destroy;
+  bool destroy_itself = false;
+  bool handle_kept = false;  // the handle lasted past the Destroy asked for in the step
+};
+
+int ThreadCount() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return int(std::distance(begin(tasks), end(tasks)));
+}
+
+TEST(BindingWorld, AWorldDestroyedFromAStepCallbackEndsWithItsThreadAndBodies) {
+  const int threads_before = ThreadCount();
+  for (int cycle = 0; cycle < 20; ++cycle) {
+    auto world = TNWorld::Create();
+    auto box = world->CreateBox(1, 1, 1);
+    std::vector<std::shared_ptr<DestroyingBody>> bodies;
+    for (int i = 0; i < 50; ++i) {
+      bodies.push_back(std::make_shared<DestroyingBody>());
+      world->CreateDynamicBody(box, At(2.0f * float(i), 0, 0), bodies.back());
+      bodies.back()->SetMassProperties(1, box);
+    }
+    box->Destroy();
+    bodies[7]->world_to_destroy = world;
+    world->Update(1.0f / 30.0f);
+    ASSERT_TRUE(bodies[7]->handle_kept) << "worldPtr lasts as long as the kit world";
+    ASSERT_EQ(world->worldPtr, nullptr) << "the kit world has ended";
+    for (const auto& body : bodies) {
+      ASSERT_EQ(body->bodyPtr, nullptr);
+      ASSERT_EQ(Pins(body), 0);
+    }
+    ASSERT_EQ(Pins(box), 0);
+  }
+  // A thread joined a moment ago may not have left the list yet.
+  EXPECT_LE(ThreadCount(), threads_before + 1) << "every world's step thread has ended";
+}
+
+TEST(BindingWorld, AWorldLetGoByTheCallbackThatDestroysItEndsAfterItsObject) {
+  Ends ends;
+  auto world = std::make_shared<RecordedWorld>(ends);
+  world->worldPtr = binding::glue_TNWorld_Create(*world);
+  auto box = world->CreateBox(1, 1, 1);
+  auto body = std::make_shared<DestroyingBody>();
+  world->CreateDynamicBody(box, At(0, 0, 0), body);
+  body->SetMassProperties(1, box);
+  box->Destroy();
+  TNWorld* world_alone = world.get();
+  body->world_to_destroy = std::move(world);  // the body's callback holds the last reference
+  world_alone->Update(1.0f / 30.0f);
+  EXPECT_EQ(ends.order, std::vector<std::string>{"world"});
+  EXPECT_EQ(body->bodyPtr, nullptr) << "the kit world went once the step was done";
+  EXPECT_EQ(Pins(body), 0);
+}
+
+TEST_F(BindingTest, ABodyDestroyedFromItsStepCallbackLeavesTheWorldWhenTheStepIsDone) {
+  AddCube(20, 0, At(0, -20, 0));  // the ground, its top at y = -10
+  auto lower = AddCube(2, 1, At(0, -9, 0), std::make_shared<DestroyingBody>());
+  auto upper = AddCube(1, 1, At(0, -7.5f, 0), std::make_shared<DestroyingBody>());
+  Run(15);
+  TNMatrix m;
+  upper->GetMatrix(m);
+  ASSERT_NEAR(m.positY, -7.5f, 0.05f) << "resting on the lower cube";
+
+  auto& going = static_cast<DestroyingBody&>(*lower);
+  going.destroy_itself = true;
+  world->Update(1.0f / 30.0f);
+  EXPECT_TRUE(going.handle_kept) << "bodyPtr lasts as long as the kit body";
+  EXPECT_EQ(lower->bodyPtr, nullptr) << "the kit body has ended";
+  EXPECT_EQ(Pins(lower), 0);
+  EXPECT_EQ(world->GetBodyCount(), 2);
+
+  Run(120);  // two metres at 0.987 m/s² take two seconds
+  upper->GetMatrix(m);
+  EXPECT_NEAR(m.positY, -9.5f, 0.05f) << "the upper cube fell to the ground";
 }
 
 TEST(BindingStart, StartsOnceAndStartsTheRuntime) {
