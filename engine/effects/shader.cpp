@@ -6,6 +6,7 @@
 
 #include "engine/core/global.h"
 #include "engine/core/render/gl_state.h"
+#include "engine/core/render/texture_unit.h"
 #include "engine/core/texture.h"
 #include "engine/effects/material.h"
 #include "engine/effects/program_object.h"
@@ -34,6 +35,10 @@ ShaderParam NewParam(const std::string& var, int kind) {
 }
 
 }  // namespace
+
+Shader::Shader() : bound_units_(std::make_unique<texture_unit::UsedUnits>()) {}
+
+Shader::~Shader() = default;
 
 Shader* Shader::CreateShader(const std::string& name) {
   Shader* shader = new Shader();

@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/render/texture_unit.h"
-
 class Material;
 class ProgramObject;
 class ShaderObject;
 class Surface;
 class Texture;
 struct Matrix;
+namespace texture_unit {
+struct UsedUnits;
+}
 
 struct SamplerSlot {
   std::string name;                  // the sampler uniform
@@ -137,8 +138,8 @@ class Shader {
   Shader& operator=(const Shader&) = delete;
 
  private:
-  Shader() = default;
-  ~Shader() = default;
+  Shader();
+  ~Shader();
 
   // The program when it holds a linked executable, else null.
   ProgramObject* UsableProgram() const;
@@ -160,5 +161,6 @@ class Shader {
   void UnbindSamplers();
   int CountSlots() const;
 
-  texture_unit::UsedUnits bound_units_;  // what the last TurnOn set up, for TurnOff
+  // What the last TurnOn set up, for TurnOff; held apart so that this header needs no GL.
+  std::unique_ptr<texture_unit::UsedUnits> bound_units_;
 };

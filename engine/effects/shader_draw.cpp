@@ -267,19 +267,19 @@ void Shader::ApplyMatrix(int at, int kind, const Matrix& mat) {
 void Shader::BindSamplers(Surface& surface) {
   const gl_state::Capabilities& caps = gl_state::Caps();
   const int count = std::min(CountSlots(), caps.sampled_units);
-  bound_units_ = texture_unit::UsedUnits{};
+  *bound_units_ = texture_unit::UsedUnits{};
   for (int k = 0; k < count; ++k) {
     const SamplerSlot& slot = *samplers[static_cast<size_t>(k)];
     const Texture& t = *slot.texture;
     const texture_unit::UnitTexture unit{&t, static_cast<GLuint>(t.texture), slot.is_material != 0};
-    texture_unit::SetUp(k, unit, SamplerCoords(slot, surface), k < caps.fixed_units, bound_units_);
+    texture_unit::SetUp(k, unit, SamplerCoords(slot, surface), k < caps.fixed_units, *bound_units_);
   }
 }
 
 void Shader::UnbindSamplers() {
-  if (bound_units_.count == 0) return;
-  texture_unit::Reset(bound_units_);
-  bound_units_ = texture_unit::UsedUnits{};
+  if (bound_units_->count == 0) return;
+  texture_unit::Reset(*bound_units_);
+  *bound_units_ = texture_unit::UsedUnits{};
   // Leave the state as fixed-function drawing expects it.
   gl_state::Unit(0);
   gl_state::MatrixMode(GL_MODELVIEW);

@@ -1,5 +1,6 @@
 # Installs the build into a scratch prefix, then configures, builds and runs an outside program
-# against it. PROGRAM names the program the consumer builds, EXPECT a line it must print.
+# against it. PROGRAM names the program the consumer builds, ARGS its arguments (separated by
+# spaces), EXPECT a line it must print.
 if(NOT PROGRAM)
   set(PROGRAM consumer)
 endif()
@@ -31,7 +32,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build RESULT_VARIAB
 if(rc)
   message(FATAL_ERROR "build of the outside program failed: ${rc}")
 endif()
-execute_process(COMMAND ${WORK_DIR}/build/${PROGRAM} WORKING_DIRECTORY ${WORK_DIR}
+separate_arguments(args UNIX_COMMAND "${ARGS}")
+execute_process(COMMAND ${WORK_DIR}/build/${PROGRAM} ${args} WORKING_DIRECTORY ${WORK_DIR}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 if(rc OR NOT out MATCHES "${EXPECT}")
   message(FATAL_ERROR "outside program failed: ${rc} ${out}")

@@ -7,6 +7,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/global.h"
+#include "support/death_tests.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ class WorldCheck : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  testsupport::StartDeathTestChildrenLikeThisProgram();
   // Before the printer, so that a failure it adds is reported with the test.
   ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
   ::testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());

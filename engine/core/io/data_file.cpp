@@ -89,26 +89,43 @@ bool Opens(const std::string& name) {
   return fd.get() >= 0;
 }
 
-bool TryDocument(const std::string& name) {
-  if (Opens(name)) return true;
-  PrintMissingDocument(name);
-  return false;
-}
-
 std::string BareName(const std::string& name) {
   const size_t slash = name.rfind('/');
   return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// Models made where file names ignore letter case name their textures in any case. Returns
-// the first entry of dir, in byte order, that matches bare ignoring ASCII case and opens, so
-// that the result does not depend on the order the directory lists them in; "" when none.
+// The directory a path names its file in: "" (the working directory) for a bare name.
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string InDirectory(const std::string& dir, const std::string& entry) {
+  if (dir.empty()) return entry;
+  return dir.back() == '/' ? dir + entry : dir + "/" + entry;
+}
+
+// Returns the first entry of dir, in byte order, that matches bare ignoring ASCII case and
+// opens, so that the result does not depend on the order the directory lists them in; ""
+// when none.
 std::string CaseInsensitiveMatch(const std::string& dir, const std::string& bare) {
   for (const std::string& entry : directory_listing::CaseInsensitiveMatches(dir, bare)) {
-    const std::string path = dir.empty() ? entry : dir + "/" + entry;
+    const std::string path = InDirectory(dir, entry);
     if (Opens(path)) return path;
   }
   return std::string();
+}
+
+// One try of the resource search: the path as named, else a file of its directory whose
+// name matches ignoring letter case. Models made where file names ignore letter case name
+// their textures in any case, and there such a try succeeds, silently; a try that finds
+// neither prints its line. "" when it fails.
+std::string TryResource(const std::string& path) {
+  if (Opens(path)) return path;
+  std::string found = CaseInsensitiveMatch(DirectoryOf(path), BareName(path));
+  if (found.empty()) PrintMissingDocument(path);
+  return found;
 }
 
 }  // namespace
@@ -145,11 +162,10 @@ DataFile* DataFile::OpenDocument(const std::string& name, uint64_t max_bytes) {
 
 std::string DataFile::FindResourcePath(std::string& name) {
   ForwardSlashes(name);
-  if (TryDocument(name)) return name;
+  std::string found = TryResource(name);
+  if (!found.empty()) return found;
   const std::string bare = BareName(name);
-  const std::string second = resource_directory.empty() ? bare : resource_directory + "/" + bare;
-  if (TryDocument(second)) return second;
-  return CaseInsensitiveMatch(resource_directory, bare);
+  return TryResource(resource_directory.empty() ? bare : resource_directory + "/" + bare);
 }
 
 void DataFile::CloseFile() { delete this; }

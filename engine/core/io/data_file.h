@@ -25,8 +25,9 @@ class DataFile {
   // Opens the file as named; a file larger than max_bytes is refused like a missing one.
   // Null on failure.
   static DataFile* OpenDocument(const std::string& name, uint64_t max_bytes = kMaxFileBytes);
-  // The path under which name opens (as given, else its bare name in resource_directory,
-  // else a case-insensitive match there), or "" when none opens.
+  // The path under which name opens (as given, else its bare name in resource_directory;
+  // each try also takes a file of its directory whose name matches ignoring letter case),
+  // or "" when none opens. Each try that finds nothing prints its missing-document line.
   static std::string FindResourcePath(std::string& name);
 
   // Closes the file and deletes this object.

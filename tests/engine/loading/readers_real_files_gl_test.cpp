@@ -152,6 +152,31 @@ TEST_F(RealReadersGlTest, MaterialsAndTheirTexturesAreFoundNextToTheModel) {
   EXPECT_EQ(TakeGlError(), 0u);
 }
 
+// A texture found in the model's directory under another letter case prints nothing, as on
+// the file system the model was made on: only a try that finds no file prints its line.
+// test1.3ds names IMAGE1.JPG, CWALL02.JPG and IMAGE2.JPG, which lie beside it as *.jpg and
+// not in the working directory; cubes_with_alpha.3DS names a file that is nowhere.
+TEST_F(RealReadersGlTest, OnlyTheTriesThatFindNoTexturePrint) {
+  const auto missing = [](const std::string& name) {
+    return "Error: Can't Find Document File '" + name + "'\n";
+  };
+  const struct {
+    const char* file;
+    std::string printed;
+  } cases[] = {
+      {"3ds/test1.3ds", missing("IMAGE1.JPG") + missing("CWALL02.JPG") + missing("IMAGE2.JPG")},
+      {"3ds/cubes_with_alpha.3DS", missing("BERETTA_.JPG") + missing(Model("3ds/BERETTA_.JPG"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ::testing::internal::CaptureStdout();
+    Mesh* mesh = LoadByReader(c.file);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.printed);
+    ASSERT_NE(mesh, nullptr);
+    mesh->FreeEntity();
+  }
+}
+
 TEST_F(RealReadersGlTest, Md2ModelsKeepEveryFrameAndAnimate) {
   for (const char* file : {"md2/sydney.md2", "md2/faerie.md2"}) {
     SCOPED_TRACE(file);

@@ -1,7 +1,8 @@
-// An outside program: every umbrella header compiles, each layer's code links and runs, and a
-// full-bright red cube is drawn through the API's wrapper objects alone, in a window the API
-// opens, then read back at the centre and a corner.
-#include <GL/glew.h>
+// An outside program: every umbrella header compiles, even after the system's own GL header
+// (the package's headers bring in no GL loader that would refuse it), each layer's code links
+// and runs, and a full-bright red cube is drawn through the API's wrapper objects alone, in a
+// window the API opens, then read back at the centre and a corner.
+#include <GL/gl.h>
 #include <dlfcn.h>
 #include <scene3d/api.h>
 #include <scene3d/engine.h>

@@ -211,34 +211,40 @@ TEST_F(DataFileTest, FindResourcePathWithoutADirectoryTriesTheWorkingDirectory) 
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), Missing("x/y.png"));
 }
 
-TEST_F(DataFileTest, FindResourcePathLastAcceptsAMatchIgnoringLetterCase) {
+// Each try takes a file of its directory whose name matches ignoring letter case, as the
+// file system the models come from would, and then prints nothing; only a try that finds no
+// file prints its line.
+TEST_F(DataFileTest, EachTryOfFindResourcePathAcceptsAMatchIgnoringLetterCase) {
   Write("models/ship.3ds", "3ds");
   Write("models/Hull.PNG", "png");
   Write("models/sub/deck.png", "png");
-  std::string model = "models/ship.3ds";
-  DataFilePtr(DataFile::OpenResource(model));
-
-  std::string texture = "C:\\ART\\HULL.png";
-  ::testing::internal::CaptureStdout();
-  EXPECT_EQ(DataFile::FindResourcePath(texture), "models/Hull.PNG");
-  // The exact tries still report their failures.
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-            Missing("C:/ART/HULL.png") + Missing("models/HULL.png"));
-
-  // Only the bare name is matched, in the searched directory, and only files.
-  for (std::string name : {"Sub", "DECK.png", "hul.png"}) {
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(DataFile::FindResourcePath(name), "") << name;
-    ::testing::internal::GetCapturedStdout();
-  }
-
-  // With no model directory the working directory is searched the same way.
-  DataFile::resource_directory.clear();
   Write("Leaf.Png", "png");
-  std::string leaf = "textures/LEAF.png";
-  ::testing::internal::CaptureStdout();
-  EXPECT_EQ(DataFile::FindResourcePath(leaf), "Leaf.Png");
-  ::testing::internal::GetCapturedStdout();
+  struct Case {
+    std::string name;
+    std::string model_directory;
+    std::string found;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"models/HULL.png", "models", "models/Hull.PNG", ""},
+      {"leaf.PNG", "models", "Leaf.Png", ""},
+      {"C:\\ART\\HULL.png", "models", "models/Hull.PNG", Missing("C:/ART/HULL.png")},
+      // The directories of a name are taken as they are written.
+      {"MODELS/hull.png", "models", "models/Hull.PNG", Missing("MODELS/hull.png")},
+      {"textures/LEAF.png", "", "Leaf.Png", Missing("textures/LEAF.png")},
+      // Only the bare name is matched, in the searched directory, and only files.
+      {"Sub", "models", "", Missing("Sub") + Missing("models/Sub")},
+      {"DECK.png", "models", "", Missing("DECK.png") + Missing("models/DECK.png")},
+      {"hul.png", "models", "", Missing("hul.png") + Missing("models/hul.png")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataFile::resource_directory = c.model_directory;
+    std::string name = c.name;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(DataFile::FindResourcePath(name), c.found);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.printed);
+  }
 }
 
 // Only regular files open. A FIFO would block the open for ever and /dev/zero would be read

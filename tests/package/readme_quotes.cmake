@@ -1,0 +1,10 @@
+# Fails when README does not hold each file of QUOTED (separated by commas) word for word.
+file(READ ${README} readme)
+string(REPLACE "," ";" quoted "${QUOTED}")
+foreach(path IN LISTS quoted)
+  file(READ ${path} text)
+  string(FIND "${readme}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${README} does not quote ${path} as it stands")
+  endif()
+endforeach()
