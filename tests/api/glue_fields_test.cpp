@@ -543,6 +543,7 @@ TEST(GlueFieldsTest, PushedSurfacesAreTakenOverOnlyWhenFreeStanding) {
   EXPECT_EQ(fields_Mesh_ListSize(mesh, 2), 1);
   EXPECT_EQ(AsMesh(mesh)->reset_bounds, 1);
   EXPECT_EQ(AsMesh(mesh)->no_surfs, 0);  // the caller counts it
+  ++AsMesh(mesh)->no_surfs;
   EXPECT_NEAR(api_MeshWidth(mesh), 2, 1e-5f);
   // Freed with the mesh, at the end of the test.
 }
