@@ -177,9 +177,12 @@ TEST(ChunkModelTest, KeysAreStoredInTheKeyConventionOnTheBoneOfTheirOwnNode) {
   w.Node("b", 1, 2, 3, {h, 0, 0, h}).Begin("BONE").End();
   w.Begin("KEYS").Int(1).Int(2).Floats({4, 5, 6}).Int(9).Floats({7, 7, 7}).End();
   w.Begin("KEYS").Int(4).Int(2).Floats({0.5f, 0.5f, 0.5f, 0.5f}).End();
+  // A position key given twice stays a position key (flags added would make it a scale key).
+  w.Begin("KEYS").Int(1).Int(2).Floats({4, 5, 6}).End();
   w.End();
-  // KEYS in a node that made no bone do not reach the bone above.
-  w.Node("plain").Begin("KEYS").Int(1).Int(3).Floats({9, 9, 9}).End().End();
+  // KEYS in a node that made no bone do not reach the bone made before.
+  w.Node("plain").Begin("KEYS").Int(1).Int(2).Floats({9, 9, 9}).Int(3).Floats({9, 9, 9}).End();
+  w.End();
   w.End();
   Mesh* mesh = Load(w, "keys.cmf");
   ASSERT_NE(mesh, nullptr);
