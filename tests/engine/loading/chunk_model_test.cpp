@@ -145,6 +145,41 @@ TEST(ChunkModelTest, WeightsLandOnTheCroppedVertexStrongestFirst) {
   mesh->FreeEntity();
 }
 
+// A sequence file is read as a chunked model whatever its name ends in. The bones it names
+// take its keys after the frames they had; a bone it lacks keeps its keys as they were.
+TEST(ChunkModelTest, AnimSeqOfAnyNameAddsTheKeysOfTheBonesItNames) {
+  const auto skeleton = [](int frames, bool with_b) {
+    ChunkWriter w;
+    w.Node("root").Begin("MESH").Int(-1).End().Anim(frames);
+    w.Node("a").Begin("BONE").End();
+    w.Begin("KEYS").Int(1).Int(frames).Floats({static_cast<float>(frames), 0, 0}).End().End();
+    if (with_b) w.Node("b").Begin("BONE").End().End();
+    return w.End();
+  };
+  Mesh* mesh = Load(skeleton(4, true), "skeleton.cmf");
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->bones.size(), 2u);
+  const AnimationKeys& a = *mesh->bones[0]->keys;
+  const AnimationKeys& b = *mesh->bones[1]->keys;
+  const struct {
+    const char* file;
+    int seq, first, last;
+  } loads[] = {{"walk.3ds", 1, 4, 10}, {"run.md2", 2, 10, 16}};
+  for (const auto& l : loads) {
+    SCOPED_TRACE(l.file);
+    ASSERT_EQ(mesh->LoadAnimSeq(skeleton(6, false).Save(l.file)), l.seq);
+    EXPECT_EQ(mesh->anim_seqs_first[l.seq], l.first);
+    EXPECT_EQ(mesh->anim_seqs_last[l.seq], l.last);
+    EXPECT_EQ(a.frames, l.last);
+    ASSERT_EQ(a.flags.size(), static_cast<size_t>(l.last) + 1);
+    EXPECT_EQ(a.flags[static_cast<size_t>(l.last)], KEY_POSITION);  // the file's frame 6
+    EXPECT_FLOAT_EQ(a.px[static_cast<size_t>(l.last)], 6);
+    EXPECT_EQ(b.frames, 4);
+    EXPECT_EQ(b.flags.size(), 5u);
+  }
+  mesh->FreeEntity();
+}
+
 TEST(ChunkModelTest, NodesNestByPositionAndASiblingStartsAtItsEldersEnd) {
   ChunkWriter w;
   w.Node("root").Begin("MESH").Int(-1).End().Anim(2);
