@@ -113,9 +113,10 @@ Entity* fields_Entity_ChildItem(Entity* e, int32_t code, int32_t* cursor) {
 }
 
 void fields_Entity_ListPushBack(Entity* e, int32_t code, Entity* child) {
-  // A move, not a second link: an entity in two child lists would be freed twice. The engine
+  // A move, not a second link: an entity in two child lists would be freed twice. The child
+  // keeps its place in the world, as it would have staying in its first list. The engine
   // refuses the root and a child that holds e, which would close a loop.
-  if (e && child && code == 2) child->EntityParent(e, 0);
+  if (e && child && code == 2) child->EntityParent(e, 1);
 }
 
 float* fields_Matrix_Float(Matrix* matrix, int32_t code) {

@@ -48,9 +48,10 @@ class TGlobal : public TObject {
   static std::shared_ptr<TShader>& ambient_shader();
   static std::shared_ptr<framework::Graphics>& gfx();
 
-  // The framework buffer flags for a Graphics3D selector: -1 .. -6 choose back buffer with
-  // alpha, stencil and accumulation buffers as the table has them, any other value the back
-  // buffer alone; every choice has a depth buffer.
+  // The framework buffer flags for a Graphics3D selector: -1 .. -6 choose the back buffer
+  // with alpha, depth, stencil and accumulation buffers as the table has them (62, 30, 6, 10,
+  // 18, 34), any other value the back buffer alone (2). The window Graphics3D opens has a
+  // depth buffer whatever the flags.
   static int BufferFlags(int selector);
 
   // Opens a window of width x height (depth 0) or full screen at rate (unless last is not 0,

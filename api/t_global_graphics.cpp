@@ -15,18 +15,15 @@
 namespace api {
 
 int TGlobal::BufferFlags(int selector) {
-  int flags = framework::kBackBuffer;
   switch (selector) {
-    case -1: flags = 62; break;
-    case -2: flags = 30; break;
-    case -3: flags = 6; break;
-    case -4: flags = 10; break;
-    case -5: flags = 18; break;
-    case -6: flags = 34; break;
-    default: break;
+    case -1: return 62;
+    case -2: return 30;
+    case -3: return 6;
+    case -4: return 10;
+    case -5: return 18;
+    case -6: return 34;
+    default: return framework::kBackBuffer;
   }
-  // The engine draws with depth testing on: without a depth buffer nothing would sort.
-  return flags | framework::kDepthBuffer;
 }
 
 void TGlobal::Graphics3D(int w, int h, int d, int mode, int r, int selector, int last) {
@@ -39,7 +36,9 @@ void TGlobal::Graphics3D(int w, int h, int d, int mode, int r, int selector, int
   rate() = r;
   framework::SetGraphicsDriver(framework::OpenGlDriver(), flags);
   if (last == 0) {
-    gfx() = framework::OpenGraphics(w, h, d, r, flags);
+    // The engine draws with depth testing on: without a depth buffer nothing would sort,
+    // whatever the selector asks for.
+    gfx() = framework::OpenGraphics(w, h, d, r, flags | framework::kDepthBuffer);
     if (!gfx())
       throw framework::RuntimeError("Graphics3D: the graphics window could not be opened");
   } else if (!glXGetCurrentContext()) {

@@ -92,11 +92,11 @@ class TTexture : public TObject {
       const std::shared_ptr<framework::Pixmap>& pixmap);
 
   // Renders camera into the texture: through the engine when the context offers OpenGL 2.1,
-  // else through the framebuffer-object extension (the EXT versions).
-  void CameraToTex(const std::shared_ptr<TCamera>& camera);
+  // else through the framebuffer-object extension (the EXT versions). Nothing reads frame.
+  void CameraToTex(const std::shared_ptr<TCamera>& camera, int frame = 0);
   // The depth buffer into the texture: a camera's render, or the window's (null camera).
   void DepthBufferToTex(const std::shared_ptr<TCamera>& camera = nullptr);
-  void CameraToTexEXT(const std::shared_ptr<TCamera>& camera);
+  void CameraToTexEXT(const std::shared_ptr<TCamera>& camera, int frame = 0);
   void DepthBufferToTexEXT(const std::shared_ptr<TCamera>& camera);
   // For tests: the extension path even where OpenGL 2.1 is offered.
   static void ForceExtensionPath(bool forced);

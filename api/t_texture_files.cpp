@@ -66,7 +66,7 @@ std::shared_ptr<TTexture> TTexture::LoadTextureAlpha(const std::string& file, in
   std::shared_ptr<TTexture> made =
       CreateObject(api_CreateTexture(pixmap->Width(), pixmap->Height(), flags));
   // Rows go up top first, as the engine's own loader uploads them.
-  if (made) made->BufferToTex(pixmap->PixelPtr());
+  if (made) made->BufferToTex(pixmap->PixelPtr(), 0);
   return made;
 }
 

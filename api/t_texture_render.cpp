@@ -76,9 +76,9 @@ void AttachDepthBuffer(GLuint renderbuffer, int width, int height) {
 
 void TTexture::ForceExtensionPath(bool forced) { extension_forced = forced; }
 
-void TTexture::CameraToTex(const std::shared_ptr<TCamera>& camera) {
+void TTexture::CameraToTex(const std::shared_ptr<TCamera>& camera, int frame) {
   if (EnginePath()) return api_CameraToTex(Receiver(), TCamera::GetInstance(camera));
-  CameraToTexEXT(camera);
+  CameraToTexEXT(camera, frame);
 }
 
 void TTexture::DepthBufferToTex(const std::shared_ptr<TCamera>& camera) {
@@ -86,7 +86,7 @@ void TTexture::DepthBufferToTex(const std::shared_ptr<TCamera>& camera) {
   DepthBufferToTexEXT(camera);
 }
 
-void TTexture::CameraToTexEXT(const std::shared_ptr<TCamera>& camera) {
+void TTexture::CameraToTexEXT(const std::shared_ptr<TCamera>& camera, int /*frame*/) {
   if (!Receiver() || texture() == 0 || !TCamera::GetInstance(camera) || !ExtensionEntryPoints())
     return;
   const bool cube = (flags() & TEX_CUBE_MAP) != 0;

@@ -86,6 +86,12 @@ class Param:
     def __init__(self, text):
         text, _, default = text.partition("=")
         self.default = default.strip() or None
+        text = text.strip()
+        # Taken by the wrapper method and the commands for the sake of their signature, but
+        # read by nothing: the flat or glue entry does not have it.
+        self.unread = text.startswith("unread ")
+        if self.unread:
+            text = text[len("unread "):]
         match = re.fullmatch(r"(.+?)\s*\b([A-Za-z_]\w*)", text.strip())
         if not match:
             raise TableError(f"bad parameter '{text}'")
@@ -165,6 +171,8 @@ class Row:
         self.result = result.strip()
         params_text, tail = rest
         self.params = [Param(p) for p in split_params(params_text)]
+        # The parameters of the entry itself.
+        self.entry_params = [p for p in self.params if not p.unread]
         tail = tail.strip()
         self.expression = tail.startswith("=>")
         if tail == "own":
@@ -186,7 +194,7 @@ class Row:
         return self.name
 
     def declaration(self):
-        params = ", ".join(p.declaration() for p in self.params)
+        params = ", ".join(p.declaration() for p in self.entry_params)
         if not params and self.kind == "api":
             params = "void"  # C reads () as "any arguments"
         return f"{result_type(self.result)} {self.c_name}({params});"
@@ -196,26 +204,27 @@ class Row:
         if self.expression or "(" in call:
             return call
         receiver = re.match(r"([A-Za-z_]\w*)->", call)
-        names = [p.name for p in self.params if not (receiver and p.name == receiver.group(1))]
+        names = [p.name for p in self.entry_params
+                 if not (receiver and p.name == receiver.group(1))]
         return f"{call}({', '.join(names)})"
 
     def definition(self):
-        params = ", ".join(f"{p.c_type} {p.arg_name}" for p in self.params)
+        params = ", ".join(f"{p.c_type} {p.arg_name}" for p in self.entry_params)
         lines = [f"{result_type(self.result)} {self.c_name}({params}) {{"]
         text_result = self.result == "text"
         if text_result:
             lines.append("static std::string result;")
-        for p in self.params:
+        for p in self.entry_params:
             if p.kind == "text":
                 lines.append(f'const std::string {p.name} = TextArg({p.arg_name}, "{self.c_name}");')
-        for p in self.params:
+        for p in self.entry_params:
             if p.kind == "subclass":
                 lines.append(f"{p.type_name}* const {p.name} = dynamic_cast<{p.type_name}*>({p.arg_name});")
-        checks = [f"!{p.checked_name}" for p in self.params if p.required]
+        checks = [f"!{p.checked_name}" for p in self.entry_params if p.required]
         if checks:
             fallback = 'KeepText(result, "")' if text_result else default_result(self.result)
             lines.append(f"if ({' || '.join(checks)}) return {fallback};".replace("return ;", "return;"))
-        for p in self.params:
+        for p in self.entry_params:
             if p.kind == "ref":
                 ref_type = SCALARS.get(p.type_name, p.type_name)
                 lines.append(f"{ref_type}& {p.name} = *{p.arg_name};")
@@ -429,9 +438,10 @@ class Method:
         return simple and (self.row.result == "void" or self.row.result in SCALARS)
 
     def definition(self):
-        params = ", ".join(f"{self.param_type(p)} {self.local(p)}" for p in self.params)
+        params = ", ".join(f"{self.param_type(p)} " + (f"/*{p.name}*/" if p.unread else self.local(p))
+                           for p in self.params)
         arguments = [self.argument(p) if p is not self.receiver else "Receiver()"
-                     for p in self.row.params]
+                     for p in self.row.entry_params]
         call = f"{self.row.c_name}({', '.join(arguments)})"
         result, body = self.result()
         inline = "inline " if self.inline() else ""
@@ -453,6 +463,8 @@ class Command:
             raise TableError(f"command {name}: '{row.name}' is no type function")
         if road == "narrow" and not (row.params and row.params[0].type_name in ENTITY_FAMILY):
             raise TableError(f"command {name}: the first parameter is no entity")
+        if road not in ("method", "type") and len(row.entry_params) != len(row.params):
+            raise TableError(f"command {name}: an unread parameter needs a method or type road")
 
     @staticmethod
     def parameter(p, type_text=None):

@@ -6,6 +6,7 @@
 #include "engine/core/anim/bone.h"
 #include "engine/core/anim_time.h"
 #include "engine/core/mesh.h"
+#include "engine/core/subsystems.h"
 
 namespace {
 
@@ -114,7 +115,9 @@ int Entity::AddAnimSeq(int n) {
 }
 
 int Entity::LoadAnimSeq(const std::string& file) {
-  Entity* model = Mesh::LoadAnimMesh(file, nullptr);
+  // Sequences come in the chunked format, whatever the file name ends in.
+  const auto read = Subsystems::Table().fallback_reader;
+  Entity* model = read ? read(file, nullptr) : nullptr;
   if (!model) return 0;
   if (anim == 0 || model->anim == 0 || !ValidSeq(0) || !model->ValidSeq(0)) {
     model->FreeEntity();
@@ -131,19 +134,18 @@ int Entity::LoadAnimSeq(const std::string& file) {
       if (!bone || !bone->keys) continue;
       AnimationKeys& keys = *bone->keys;
       // The loaded frame k lands at total + k; its frame 0 takes the old last frame's place.
+      // A bone the file lacks keeps its keys as they were.
       auto* found = dynamic_cast<Bone*>(model->FindChild(bone->name));
-      if (found && found->keys) {
-        SizeKeys(keys, total - 1);
-        AnimationKeys& more = *found->keys;
-        keys.flags.insert(keys.flags.end(), more.flags.begin(), more.flags.end());
-        const std::vector<float>* from[] = {&more.px, &more.py, &more.pz, &more.sx, &more.sy,
-                                            &more.sz, &more.qw, &more.qx, &more.qy, &more.qz};
-        std::vector<float>* to[] = {&keys.px, &keys.py, &keys.pz, &keys.sx, &keys.sy,
-                                    &keys.sz, &keys.qw, &keys.qx, &keys.qy, &keys.qz};
-        for (int i = 0; i < 10; ++i) to[i]->insert(to[i]->end(), from[i]->begin(), from[i]->end());
-        keys.Touch();
-      }
-      // Bones the file lacks, and short key lists, are padded with frames without keys.
+      if (!found || !found->keys) continue;
+      SizeKeys(keys, total - 1);
+      AnimationKeys& more = *found->keys;
+      keys.flags.insert(keys.flags.end(), more.flags.begin(), more.flags.end());
+      const std::vector<float>* from[] = {&more.px, &more.py, &more.pz, &more.sx, &more.sy,
+                                          &more.sz, &more.qw, &more.qx, &more.qy, &more.qz};
+      std::vector<float>* to[] = {&keys.px, &keys.py, &keys.pz, &keys.sx, &keys.sy,
+                                  &keys.sz, &keys.qw, &keys.qx, &keys.qy, &keys.qz};
+      for (int i = 0; i < 10; ++i) to[i]->insert(to[i]->end(), from[i]->begin(), from[i]->end());
+      // Key lists shorter or longer than the loaded animation are made to fit it.
       SizeKeys(keys, total + added);
     }
   }

@@ -44,25 +44,39 @@ Surface* Mesh::CreateSurface(const Brush* b) {
   return surf;
 }
 
-void Mesh::ComputeBounds() {
-  reset_bounds = 0;
-  min_x = min_y = min_z = kEmptyBound;
-  max_x = max_y = max_z = -kEmptyBound;
+namespace {
+
+// Widens the mesh's box by every vertex of its surfaces (z as the API's); false when there
+// was none.
+bool WidenByVertices(Mesh& m) {
   bool any_vertex = false;
-  for (Surface* s : surf_list) {
+  for (Surface* s : m.surf_list) {
     const int verts = std::min<int>(s->no_verts, static_cast<int>(s->vert_coords.size() / 3));
     for (int v = 0; v < verts; ++v) {
       const float x = s->vert_coords[v * 3], y = s->vert_coords[v * 3 + 1];
       const float z = -s->vert_coords[v * 3 + 2];
-      min_x = std::min(min_x, x), max_x = std::max(max_x, x);
-      min_y = std::min(min_y, y), max_y = std::max(max_y, y);
-      min_z = std::min(min_z, z), max_z = std::max(max_z, z);
+      m.min_x = std::min(m.min_x, x), m.max_x = std::max(m.max_x, x);
+      m.min_y = std::min(m.min_y, y), m.max_y = std::max(m.max_y, y);
+      m.min_z = std::min(m.min_z, z), m.max_z = std::max(m.max_z, z);
       any_vertex = true;
     }
   }
+  return any_vertex;
+}
+
+}  // namespace
+
+void Mesh::ComputeBounds() {
+  reset_bounds = 0;
+  min_x = min_y = min_z = kEmptyBound;
+  max_x = max_y = max_z = -kEmptyBound;
+  // A mesh that counts no surfaces of its own (no_surfs -1: a repeat, or a vertex-animated
+  // model whose frames all lie in one surface) is bounded as one without surfaces: the box of
+  // the vertices stored first (frame 0) would cull the frames that leave it.
+  const bool any_vertex = no_surfs >= 1 && WidenByVertices(*this);
   if (!any_vertex) {
-    // Nothing to bound yet (no surfaces, or none with vertices): a box around everything,
-    // never the inverted one, whose negative radius would pass for one the application set.
+    // Nothing to bound (no surfaces, or none with vertices): a box around everything, never
+    // the inverted one, whose negative radius would pass for one the application set.
     min_x = min_y = min_z = -kEmptyBound;
     max_x = max_y = max_z = kEmptyBound;
     if (cull_radius >= 0) cull_radius = kSqrt3 * kEmptyBound;

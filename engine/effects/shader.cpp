@@ -22,10 +22,20 @@ std::unordered_set<const Shader*>& LiveShaders() {
   return live;
 }
 
-// shader_id of the ambient shader whose program current_program is; -1 for none.
+// The ambient shader whose program current_program is (with its shader_id, since a freed
+// shader's address may be taken again); none while current_program is 0.
+const Shader* current_owner = nullptr;
 int current_owner_id = -1;
 
 void UseProgram(unsigned id) { gl_state::UseProgram(id); }
+
+// Back to fixed function: no program current.
+void DropCurrentProgram() {
+  Shader::current_program = 0;
+  current_owner = nullptr;
+  current_owner_id = -1;
+  UseProgram(0);
+}
 
 ShaderParam NewParam(const std::string& var, int kind) {
   ShaderParam p;
@@ -69,35 +79,29 @@ void Shader::AttachVertex(ShaderObject* object) {
   if (!object) return;
   if (program->AttachVertex(object)) return;
   ShaderObject::DeleteVertex(object);
-  if (current_program == program->id) {
-    current_program = 0;
-    UseProgram(0);
-  }
+  if (current_program == program->id) DropCurrentProgram();
 }
 
 void Shader::AttachFragment(ShaderObject* object) {
   if (!object) return;
   if (program->AttachFragment(object)) return;
   ShaderObject::DeleteFragment(object);
-  if (current_program == program->id) {
-    current_program = 0;
-    UseProgram(0);
-  }
+  if (current_program == program->id) DropCurrentProgram();
 }
 
 ProgramObject* Shader::UsableProgram() const {
   return program && program->linked ? program : nullptr;
 }
 
-// current_program belongs to the ambient shader that made it current; once the world's
-// ambient shader is another one (or none), that program must stop drawing.
+// current_program changes when an ambient shader is made current; a new ambient shader takes
+// over at its first use. Fixed function returns at once when the program's shader is freed
+// (its program is gone) or no ambient shader is set any more (nothing would end the program
+// otherwise).
 void Shader::ForgetStaleAmbient() {
   if (current_program == 0) return;
-  const Shader* ambient = Global::ambient_shader;
-  if (IsLive(ambient) && ambient->shader_id == current_owner_id) return;
-  current_program = 0;
-  current_owner_id = -1;
-  UseProgram(0);
+  const bool owner_lives = IsLive(current_owner) && current_owner->shader_id == current_owner_id;
+  if (owner_lives && IsLive(Global::ambient_shader)) return;
+  DropCurrentProgram();
 }
 
 void Shader::AmbientShader(Shader* shader) {
@@ -112,15 +116,16 @@ void Shader::MakeCurrent() {
   if (!program->linked) {
     // No executable: draw with fixed function rather than raise a GL error.
     if (ambient) {
-      current_program = 0;
-      current_owner_id = -1;
+      DropCurrentProgram();
+    } else {
+      UseProgram(0);
     }
-    UseProgram(0);
     return;
   }
   if (ambient) {
     if (current_program == program->id) return;
     current_program = program->id;
+    current_owner = this;
     current_owner_id = shader_id;
   }
   UseProgram(program->id);
@@ -283,14 +288,14 @@ void Shader::AssignSlot(Texture* texture, const std::string& var, int index, int
   samplers_changed = 1;
 }
 
+// A shader that GL gave no program is left as it is.
 void Shader::FreeShader() {
+  if (!program) return;
   if (Global::ambient_shader == this) Global::ambient_shader = nullptr;
-  ForgetStaleAmbient();
-  if (program) {
-    RestoreCurrent();
-    program->FreeProgram();
-    program = nullptr;
-  }
   LiveShaders().erase(this);
+  ForgetStaleAmbient();
+  RestoreCurrent();
+  program->FreeProgram();
+  program = nullptr;
   delete this;
 }

@@ -126,10 +126,11 @@ class Shader {
   void TurnOff();
 
   // Ends the shader, its program and its shader objects. A shader that is the world's
-  // ambient shader stops being it.
+  // ambient shader stops being it. A shader that GL gave no program is left as it is.
   void FreeShader();
 
-  // Sets the world's ambient shader; the program of a former one stops drawing.
+  // Sets the world's ambient shader, whose program becomes current at its first use; with
+  // none, fixed function returns at once.
   static void AmbientShader(Shader* shader);
   // True while shader has been created and not freed, for holders that may outlive it.
   static bool IsLive(const Shader* shader);

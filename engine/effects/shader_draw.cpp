@@ -132,9 +132,12 @@ bool SurfaceStream(const Surface& s, int stream, StreamSource& out) {
   }
 }
 
-bool PointAtSurface(GLuint at, int stream, const Surface& s) {
+// A stream read from its buffer marks the surface with the stream number; marks of edits not
+// uploaded yet stay, so that a stored surface still sends them when it is drawn.
+bool PointAtSurface(GLuint at, int stream, Surface& s) {
   StreamSource src;
   if (!SurfaceStream(s, stream, src)) return false;
+  if (src.buffer != 0) s.reset_vbo |= stream;
   gl_state::BindBuffer(GL_ARRAY_BUFFER, src.buffer);
   glVertexAttribPointer(at, src.size, GL_FLOAT, GL_FALSE, src.stride, src.data);
   return true;

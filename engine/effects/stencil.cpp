@@ -6,6 +6,7 @@
 
 #include "engine/core/codes.h"
 #include "engine/core/colour.h"
+#include "engine/core/global.h"
 #include "engine/core/mesh.h"
 #include "engine/core/render/gl_state.h"
 #include "engine/effects/screen_quad.h"
@@ -119,9 +120,14 @@ void Stencil::ClearPassingArea() const {
     gl_state::StencilFunc(func, stencil_clear + stencil_ref, ~0u);
   }
   Count(GL_KEEP);
-  // The quad's opacity is alpha, blended only below 1.
-  gl_state::Blending(alpha < 1);
-  if (alpha < 1) gl_state::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // The quad's opacity is alpha: below 1 it is blended, and blending stays on. An opaque quad
+  // leaves blending as it found it, but is drawn unblended: a blend function left by earlier
+  // drawing (additive, say) would mix the clear colour into the picture.
+  const bool blended = alpha < 1;
+  const bool blending_before =
+      Global::alpha_enable == -1 ? glIsEnabled(GL_BLEND) == GL_TRUE : Global::alpha_enable == 1;
+  gl_state::Blending(blended);
+  if (blended) gl_state::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (cls_zbuffer != 0) {
     gl_state::Enable(GL_DEPTH_TEST);
     gl_state::DepthRange(1, 1);
@@ -132,6 +138,7 @@ void Stencil::ClearPassingArea() const {
   }
   const GLfloat ambient[4] = {cls_red, cls_green, cls_blue, alpha};
   screen_quad::Draw(ambient, alpha);
+  if (!blended) gl_state::Blending(blending_before);
   if (cls_zbuffer != 0) {
     gl_state::DepthRange(0, 1);
     gl_state::DepthFunc(GL_LEQUAL);

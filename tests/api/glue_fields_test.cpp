@@ -513,11 +513,21 @@ TEST(GlueFieldsTest, TextsAndArraysAreTheCurrentStorage) {
 TEST(GlueFieldsTest, APushedChildMovesAndBothParentsFreeCleanly) {
   Entity* a = api_CreatePivot(nullptr);
   Entity* b = api_CreatePivot(nullptr);
+  api_PositionEntity(a, 5, 0, 0, 0);
+  api_PositionEntity(b, 0, 10, 0, 0);
+  api_RotateEntity(b, 0, 90, 0, 0);
   Entity* child = api_CreateCube(a);
+  api_PositionEntity(child, 1, 2, 3, 0);
   fields_Entity_ListPushBack(b, 2, child);
   EXPECT_EQ(api_CountChildren(a), 0);
   EXPECT_EQ(api_CountChildren(b), 1);
   EXPECT_EQ(api_GetParent(child), b);
+  // Where it was in the world, and no longer carried by its first parent.
+  EXPECT_NEAR(api_EntityX(child, 1), 6, 1e-5);
+  EXPECT_NEAR(api_EntityY(child, 1), 2, 1e-5);
+  EXPECT_NEAR(api_EntityZ(child, 1), 3, 1e-5);
+  api_PositionEntity(a, 0, 0, 0, 0);
+  EXPECT_NEAR(api_EntityX(child, 1), 6, 1e-5);
   // Refused: the receiver itself, an ancestor of it, a foreign list code.
   Entity* grandchild = api_CreatePivot(child);
   fields_Entity_ListPushBack(grandchild, 2, b);
@@ -543,6 +553,7 @@ TEST(GlueFieldsTest, PushedSurfacesAreTakenOverOnlyWhenFreeStanding) {
   EXPECT_EQ(fields_Mesh_ListSize(mesh, 2), 1);
   EXPECT_EQ(AsMesh(mesh)->reset_bounds, 1);
   EXPECT_EQ(AsMesh(mesh)->no_surfs, 0);  // the caller counts it
+  ++AsMesh(mesh)->no_surfs;
   EXPECT_NEAR(api_MeshWidth(mesh), 2, 1e-5f);
   // Freed with the mesh, at the end of the test.
 }

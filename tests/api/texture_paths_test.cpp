@@ -253,6 +253,26 @@ TEST_F(TexturePathsGlTest, BothPathsPutTheSameTexelAtTheSameCorner) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The transfers take the frame the API gives them; the engine reads none, so every frame
+// names the texture's one image.
+TEST_F(TexturePathsGlTest, TransfersTakeAFrameThatNothingReads) {
+  auto texture = CreateTexture(2, 2);
+  const std::vector<uint8_t> in = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
+  std::vector<uint8_t> out(in.size(), 0);
+  BufferToTex(texture, in.data(), 0);
+  texture->TexToBuffer(out.data(), 5);
+  EXPECT_EQ(out, in);
+  texture->BufferToTex(in.data(), 1);
+  TexToBuffer(texture, out.data(), 0);
+  EXPECT_EQ(out, in);
+  BackBufferToTex(texture, 0);
+  texture->BackBufferToTex(2);
+  auto camera = CreateCamera();
+  CameraToTex(texture, camera, 0);
+  texture->CameraToTexEXT(camera, 3);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // A red full-bright cube ahead of a camera that clears to green.
 class ExtensionPathGlTest : public TexturePathsGlTest {
  protected:

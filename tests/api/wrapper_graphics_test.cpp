@@ -1,4 +1,5 @@
 #include <GL/glew.h>
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/core/pivot.h"
 #include "engine/core/render/gl_state.h"
 #include "engine/core/texture.h"
+#include "framework/graphics.h"
 #include "support/image_files.h"
 
 namespace {
@@ -64,6 +66,20 @@ TEST_F(WrapperGraphicsGlTest, ASecondGraphics3DOnTheSameContextRaisesNoGlError) 
   TGlobal::Graphics3D(kWidth, kHeight, 0, 0, 60, -1, 1);
   TGlobal::Graphics3D(kWidth, kHeight, 0, 0, 60, -1, 1);
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The selector's flags become the driver's defaults; the window adds the depth buffer that
+// the engine's depth testing needs.
+TEST_F(WrapperGraphicsGlTest, AWindowOfASelectorWithoutDepthStillHasADepthBuffer) {
+  GLFWwindow* fixture = glfwGetCurrentContext();
+  TGlobal::Graphics3D(64, 64, 0, 0, 60, -3, 0);
+  ASSERT_NE(TGlobal::gfx(), nullptr);
+  EXPECT_EQ(framework::CurrentGraphicsDriver().default_flags, 6);
+  EXPECT_GT(Int(GL_DEPTH_BITS), 0);
+  EXPECT_GT(Int(GL_ALPHA_BITS), 0);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+  TGlobal::gfx() = nullptr;
+  glfwMakeContextCurrent(fixture);
 }
 
 TEST_F(WrapperGraphicsGlTest, TexturesMadeAfterwardsGetFlagsNine) {

@@ -258,9 +258,9 @@ TEST_F(WrapperTypesTest, ListParentsClimbsToTheFirstUnwrappedAncestor) {
   EXPECT_EQ(got[2], TGlobal::root_ent());
 }
 
-TEST_F(WrapperTypesTest, TheSelectorTableAlwaysAsksForADepthBuffer) {
-  const std::pair<int, int> table[] = {{-1, 62}, {-2, 30}, {-3, 14}, {-4, 10}, {-5, 26},
-                                       {-6, 42}, {0, 10},  {1, 10},  {-7, 10}};
+TEST_F(WrapperTypesTest, TheSelectorTableGivesTheBuffersOfEachSelector) {
+  const std::pair<int, int> table[] = {{-1, 62}, {-2, 30}, {-3, 6}, {-4, 10}, {-5, 18},
+                                       {-6, 34}, {0, 2},   {1, 2},  {-7, 2}};
   for (const auto& [selector, flags] : table) {
     EXPECT_EQ(TGlobal::BufferFlags(selector), flags) << selector;
   }

@@ -74,6 +74,22 @@ TEST(Mesh, BoundsAndCullRadius) {
   box->FreeEntity();
 }
 
+// Surfaces that the mesh does not count as its own (an MD2 model's one surface holds every
+// frame) give the bounds of a mesh without surfaces, so the mesh is never culled.
+TEST(Mesh, AMeshOfUncountedSurfacesBoundsEverything) {
+  Mesh* m = BoxMesh(-1, -2, -3, 1, 2, 3);
+  m->no_surfs = -1;
+  m->reset_bounds = 1;
+  EXPECT_FLOAT_EQ(m->MeshWidth(), 2e9f);
+  EXPECT_FLOAT_EQ(m->min_y, -1e9f);
+  EXPECT_FLOAT_EQ(m->max_z, 1e9f);
+  EXPECT_FLOAT_EQ(m->cull_radius, 1.7320508e9f);
+  m->cull_radius = -5;  // set by the application
+  m->ComputeBounds();
+  EXPECT_FLOAT_EQ(m->cull_radius, -5);
+  m->FreeEntity();
+}
+
 TEST(Mesh, BoundsOfSurfacesWithoutVerticesDoNotLockANegativeRadius) {
   Mesh* m = Mesh::CreateMesh();
   Surface* s = m->CreateSurface();
@@ -266,7 +282,8 @@ TEST(Mesh, RepeatSharesSurfacesAndTreeWhicheverIsFreedFirst) {
     src->GetSurface(1)->VertexCoords(0, -3, 0, 0);
     EXPECT_EQ(rep->reset_bounds, 1);
     EXPECT_EQ(src->reset_bounds, 1);
-    EXPECT_FLOAT_EQ(rep->MeshWidth(), 4);
+    EXPECT_FLOAT_EQ(src->MeshWidth(), 4);
+    EXPECT_FLOAT_EQ(rep->MeshWidth(), 2e9f);  // no surfaces of its own: bounds everything
 
     Mesh* last = source_first ? rep : src;
     (source_first ? src : rep)->FreeEntity();
@@ -274,7 +291,8 @@ TEST(Mesh, RepeatSharesSurfacesAndTreeWhicheverIsFreedFirst) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->no_verts, 24);
     s->VertexCoords(1, 5, 0, 0);  // still alive and still marks its remaining holder
-    EXPECT_FLOAT_EQ(last->MeshWidth(), 8);
+    EXPECT_EQ(last->reset_bounds, 1);
+    EXPECT_FLOAT_EQ(last->MeshWidth(), source_first ? 2e9f : 8);
     last->TreeCheck();
     last->FreeEntity();
   }

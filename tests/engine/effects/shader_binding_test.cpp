@@ -164,7 +164,8 @@ TEST_F(BindingGlTest, SurfaceStreamsFeedTheAttributeFromBuffersOrClientArrays) {
         EXPECT_EQ(AttribState(GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING), 0);
         EXPECT_EQ(AttribPointer(), arrays[c.stream - 1]->data());
       }
-      EXPECT_EQ(surface_->reset_vbo, 0);
+      // A stream read from its buffer marks the surface with the stream number.
+      EXPECT_EQ(surface_->reset_vbo, min_tris == 0 ? c.stream : 0);
       glBindBuffer(GL_ARRAY_BUFFER, 0);
       gl_state::Forget();
       glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, surface_->tris.data());
@@ -222,6 +223,27 @@ TEST_F(BindingGlTest, StreamOfAStoredSurfaceIsUsedForAnyDraw) {
   shader_->TurnOn(Matrix(), surface_);
   EXPECT_EQ(AttribPointer(), stored->vert_col.data());
   shader_->TurnOff();
+}
+
+// A stored surface whose edit has not gone up yet keeps that mark beside the stream's.
+TEST_F(BindingGlTest, AStreamFromBuffersKeepsTheMarksOfEditsNotUploaded) {
+  Surface* stored = QuadSurface();
+  stored->UpdateVBO();
+  stored->VertexCoords(0, -1, -1, 0.5f);
+  ASSERT_EQ(stored->reset_vbo, Surface::RESET_COORDS);
+  const int stream = Shader::kNormals;
+  shader_->UseSurface("a_stream", stored, stream);
+  shader_->TurnOn(Matrix(), surface_);
+  EXPECT_EQ(stored->reset_vbo, Surface::RESET_COORDS | stream);
+  shader_->TurnOff();
+  stored->UpdateVBO();
+  std::array<float, 3> first{};
+  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(stored->vbo_id[Surface::VBO_COORDS]));
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(first), first.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  gl_state::Forget();
+  EXPECT_FLOAT_EQ(first[2], -0.5f) << "the edited corner went up";
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(BindingGlTest, AttributeFromTheColourStreamColoursTheQuad) {

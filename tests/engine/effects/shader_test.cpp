@@ -122,22 +122,52 @@ TEST_F(ShaderGlTest, CurrentProgramFollowsOnlyTheAmbientShader) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A new ambient shader takes over when it is first made current; until then the former one's
+// program stays current.
+TEST_F(ShaderGlTest, CurrentProgramChangesWhenTheAmbientShaderIsMadeCurrent) {
+  Shader* former = Make(kPassVertex, kRedFromK);
+  Shader* other = Make(kPassVertex, kRedFromK);
+  Shader* next = Make(kPassVertex, kRedFromK);
+  const GLint f = static_cast<GLint>(former->program->id);
+  const GLint n = static_cast<GLint>(next->program->id);
+  for (const bool plain_write : {false, true}) {
+    SCOPED_TRACE(plain_write);
+    Shader::AmbientShader(former);
+    DrawWith(*former);
+    if (plain_write) {
+      Global::ambient_shader = next;
+    } else {
+      Shader::AmbientShader(next);
+    }
+    EXPECT_EQ(Shader::current_program, static_cast<unsigned>(f));
+    DrawWith(*other);
+    EXPECT_EQ(Shader::current_program, static_cast<unsigned>(f));
+    EXPECT_EQ(CurrentProgram(), f);
+    DrawWith(*next);
+    EXPECT_EQ(Shader::current_program, static_cast<unsigned>(n));
+    EXPECT_EQ(CurrentProgram(), n);
+  }
+  // The former ambient shader freed while its program is still the current one.
+  Shader::AmbientShader(former);
+  DrawWith(*former);
+  Shader::AmbientShader(next);
+  std::erase(shaders_, former);
+  former->FreeShader();
+  EXPECT_EQ(Shader::current_program, 0u);
+  EXPECT_EQ(CurrentProgram(), 0);
+  DrawWith(*other);
+  EXPECT_EQ(CurrentProgram(), 0);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(ShaderGlTest, CurrentProgramReturnsToZeroWhenTheAmbientShaderGoes) {
   Shader* ambient = Make(kPassVertex, kRedFromK);
-  Shader* other = Make(kPassVertex, kRedFromK);
   Shader* replacement = Make(kPassVertex, kRedFromK);
 
+  // No ambient shader any more: nothing else would ever end its program.
   Shader::AmbientShader(ambient);
   DrawWith(*ambient);
   Shader::AmbientShader(nullptr);
-  EXPECT_EQ(Shader::current_program, 0u);
-  EXPECT_EQ(CurrentProgram(), 0);
-
-  // Replaced by a plain write of the world setting: the next shader use notices.
-  Shader::AmbientShader(ambient);
-  DrawWith(*ambient);
-  Global::ambient_shader = replacement;
-  DrawWith(*other);
   EXPECT_EQ(Shader::current_program, 0u);
   EXPECT_EQ(CurrentProgram(), 0);
 
@@ -152,6 +182,16 @@ TEST_F(ShaderGlTest, CurrentProgramReturnsToZeroWhenTheAmbientShaderGoes) {
   EXPECT_EQ(Shader::current_program, 0u);
   EXPECT_EQ(CurrentProgram(), 0);
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ShaderGlTest, FreeShaderLeavesAShaderWithoutProgramAsItIs) {
+  Shader* shader = Make("", "", "bare");
+  shader->program->FreeProgram();
+  shader->program = nullptr;  // as when GL gives no program
+  shader->FreeShader();
+  EXPECT_TRUE(Shader::IsLive(shader));
+  EXPECT_EQ(shader->name, "bare");
+  shader->program = ProgramObject::Create("again");  // so that the fixture can free it
 }
 
 TEST_F(ShaderGlTest, FreeShaderEndsItsProgramAndObjects) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/pivot.h"
+#include "engine/core/render/gl_state.h"
 #include "engine/core/render_fixture.h"
 #include "engine/effects/shadow_fixture.h"
 #include "engine/effects/stencil.h"
@@ -215,6 +216,42 @@ TEST_F(StencilGlTest, ClsModeNoneClearsNothingAndAlphaBlends) {
   stencil_->UseStencil();
   EXPECT_TRUE(Red(32, 64)) << "opaque again, whatever the last pass left on";
   shadowtest::ExpectCacheTrue();
+}
+
+// Below alpha 1 the pass blends and leaves blending on with the alpha factors; at alpha 1 it
+// leaves blending as it found it, yet draws its clear colour opaque whatever blend function
+// was left on.
+TEST_F(StencilGlTest, AnOpaquePassLeavesBlendingAsItFoundIt) {
+  const struct {
+    bool on_before;
+    float alpha;
+    bool on_after;
+    GLint dst_after;
+  } cases[] = {
+      {true, 1, true, GL_ONE},
+      {false, 1, false, GL_ONE},
+      {false, 0.5f, true, GL_ONE_MINUS_SRC_ALPHA},
+      {true, 0.5f, true, GL_ONE_MINUS_SRC_ALPHA},
+  };
+  stencil_->StencilMesh(LeftHalf(), 1);
+  camera_->CameraClsColor(0, 0, 200);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.on_before << " " << c.alpha);
+    View();
+    gl_state::BlendFunc(GL_SRC_ALPHA, GL_ONE);  // as additive drawing leaves it
+    gl_state::Blending(c.on_before);
+    stencil_->StencilAlpha(c.alpha);
+    stencil_->UseStencil();
+    EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, c.on_after);
+    GLint dst = 0;
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    EXPECT_EQ(dst, c.dst_after);
+    shadowtest::ExpectCacheTrue();
+    if (c.alpha == 1) {
+      EXPECT_TRUE(Red(32, 64)) << "not added to the camera's clear colour";
+    }
+  }
+  EXPECT_EQ(TakeGlError(), GL_NO_ERROR);
 }
 
 TEST_F(StencilGlTest, FreedMeshIsSkipped) {

@@ -145,6 +145,41 @@ TEST(ChunkModelTest, WeightsLandOnTheCroppedVertexStrongestFirst) {
   mesh->FreeEntity();
 }
 
+// A sequence file is read as a chunked model whatever its name ends in. The bones it names
+// take its keys after the frames they had; a bone it lacks keeps its keys as they were.
+TEST(ChunkModelTest, AnimSeqOfAnyNameAddsTheKeysOfTheBonesItNames) {
+  const auto skeleton = [](int frames, bool with_b) {
+    ChunkWriter w;
+    w.Node("root").Begin("MESH").Int(-1).End().Anim(frames);
+    w.Node("a").Begin("BONE").End();
+    w.Begin("KEYS").Int(1).Int(frames).Floats({static_cast<float>(frames), 0, 0}).End().End();
+    if (with_b) w.Node("b").Begin("BONE").End().End();
+    return w.End();
+  };
+  Mesh* mesh = Load(skeleton(4, true), "skeleton.cmf");
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->bones.size(), 2u);
+  const AnimationKeys& a = *mesh->bones[0]->keys;
+  const AnimationKeys& b = *mesh->bones[1]->keys;
+  const struct {
+    const char* file;
+    int seq, first, last;
+  } loads[] = {{"walk.3ds", 1, 4, 10}, {"run.md2", 2, 10, 16}};
+  for (const auto& l : loads) {
+    SCOPED_TRACE(l.file);
+    ASSERT_EQ(mesh->LoadAnimSeq(skeleton(6, false).Save(l.file)), l.seq);
+    EXPECT_EQ(mesh->anim_seqs_first[l.seq], l.first);
+    EXPECT_EQ(mesh->anim_seqs_last[l.seq], l.last);
+    EXPECT_EQ(a.frames, l.last);
+    ASSERT_EQ(a.flags.size(), static_cast<size_t>(l.last) + 1);
+    EXPECT_EQ(a.flags[static_cast<size_t>(l.last)], KEY_POSITION);  // the file's frame 6
+    EXPECT_FLOAT_EQ(a.px[static_cast<size_t>(l.last)], 6);
+    EXPECT_EQ(b.frames, 4);
+    EXPECT_EQ(b.flags.size(), 5u);
+  }
+  mesh->FreeEntity();
+}
+
 TEST(ChunkModelTest, NodesNestByPositionAndASiblingStartsAtItsEldersEnd) {
   ChunkWriter w;
   w.Node("root").Begin("MESH").Int(-1).End().Anim(2);
@@ -177,9 +212,12 @@ TEST(ChunkModelTest, KeysAreStoredInTheKeyConventionOnTheBoneOfTheirOwnNode) {
   w.Node("b", 1, 2, 3, {h, 0, 0, h}).Begin("BONE").End();
   w.Begin("KEYS").Int(1).Int(2).Floats({4, 5, 6}).Int(9).Floats({7, 7, 7}).End();
   w.Begin("KEYS").Int(4).Int(2).Floats({0.5f, 0.5f, 0.5f, 0.5f}).End();
+  // A position key given twice stays a position key (flags added would make it a scale key).
+  w.Begin("KEYS").Int(1).Int(2).Floats({4, 5, 6}).End();
   w.End();
-  // KEYS in a node that made no bone do not reach the bone above.
-  w.Node("plain").Begin("KEYS").Int(1).Int(3).Floats({9, 9, 9}).End().End();
+  // KEYS in a node that made no bone do not reach the bone made before.
+  w.Node("plain").Begin("KEYS").Int(1).Int(2).Floats({9, 9, 9}).Int(3).Floats({9, 9, 9}).End();
+  w.End();
   w.End();
   Mesh* mesh = Load(w, "keys.cmf");
   ASSERT_NE(mesh, nullptr);

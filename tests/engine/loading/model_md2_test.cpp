@@ -43,6 +43,9 @@ TEST(ModelMd2Test, FramesLieOneAfterAnotherInOneSurface) {
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->GetParent(), parent);
   EXPECT_EQ(mesh->no_surfs, -1);
+  // Bounded as a mesh without surfaces, so that no frame is culled by another's box.
+  EXPECT_FLOAT_EQ(mesh->MeshWidth(), 2e9f);
+  EXPECT_FLOAT_EQ(mesh->cull_radius, 1.7320508e9f);
   ASSERT_EQ(mesh->surf_list.size(), 1);
   const Surface* s = mesh->surf_list.at(0);
   EXPECT_EQ(s->no_verts, 3);

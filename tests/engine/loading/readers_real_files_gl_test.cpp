@@ -61,8 +61,9 @@ const Expected kFiles[] = {
      {98.810f, 1227.141f, 248.438f}},
     {"3ds/fels.3ds", 1, 2304, 768, {-2.222f, -3.084f, -2.565f}, {1.283f, 0.121f, 2.117f}},
     {"3ds/test1.3ds", 9, 324, 108, {-10.343f, -0.194f, -10.155f}, {9.851f, 10.230f, 10.248f}},
-    {"md2/faerie.md2", -1, 366, 654, {-16.814f, -14.131f, -24.530f}, {3.272f, 12.083f, 27.438f}},
-    {"md2/sydney.md2", -1, 342, 679, {-7.735f, -11.989f, -24.014f}, {5.501f, 10.103f, 30.943f}},
+    // Every frame of an MD2 model lies in its one surface: the model is never culled.
+    {"md2/faerie.md2", -1, 366, 654, {-1e9f, -1e9f, -1e9f}, {1e9f, 1e9f, 1e9f}},
+    {"md2/sydney.md2", -1, 342, 679, {-1e9f, -1e9f, -1e9f}, {1e9f, 1e9f, 1e9f}},
     {"x/kwxport_test_cubewithvcolors.x",
      3,
      36,

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/brush.h"
 #include "engine/core/mesh.h"
+#include "engine/core/pivot.h"
 #include "engine/core/render_fixture.h"
 
 namespace {
@@ -27,6 +29,23 @@ class ReadersRenderGlTest : public rendertest::RenderGlTest {
       }
     }
     return c;
+  }
+
+  // The box of the vertices a mesh draws unposed, in API coordinates (an MD2 model's bounds
+  // enclose everything).
+  struct Box {
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+  };
+  static Box DrawnBox(const Mesh& mesh) {
+    Box b;
+    for (const Surface* s : mesh.surf_list) {
+      for (int v = 0; v < s->no_verts; ++v) {
+        const float p[3] = {s->VertexX(v), s->VertexY(v), s->VertexZ(v)};
+        for (int a = 0; a < 3; ++a)
+          b.lo[a] = std::min(b.lo[a], p[a]), b.hi[a] = std::max(b.hi[a], p[a]);
+      }
+    }
+    return b;
   }
 };
 
@@ -52,13 +71,13 @@ TEST_F(ReadersRenderGlTest, OneModelOfEachFormatCoversItsPartOfTheView) {
     mesh->EntityColor(255, 255, 0);
     mesh->EntityFX(FX_FULL_BRIGHT | FX_NO_CULLING);
     mesh->PositionEntity(0, 0, 4);
-    mesh->GetBounds();
+    const Box box = DrawnBox(*mesh);
     Frame();
-    // Where the fitted bounds project, near face and far face together.
+    // Where the box of the fitted vertices projects, near face and far face together.
     int px0 = kWidth, px1 = 0, py0 = kHeight, py1 = 0;
-    for (float x : {mesh->min_x, mesh->max_x}) {
-      for (float y : {mesh->min_y, mesh->max_y}) {
-        for (float z : {mesh->min_z + 4, mesh->max_z + 4}) {
+    for (float x : {box.lo[0], box.hi[0]}) {
+      for (float y : {box.lo[1], box.hi[1]}) {
+        for (float z : {box.lo[2] + 4, box.hi[2] + 4}) {
           const int sx = static_cast<int>(kWidth / 2 + kWidth / 2 * x / z);
           const int sy = static_cast<int>(kHeight / 2 - kHeight / 2 * y / z);
           px0 = std::min(px0, sx), px1 = std::max(px1, sx);
@@ -78,6 +97,49 @@ TEST_F(ReadersRenderGlTest, OneModelOfEachFormatCoversItsPartOfTheView) {
     EXPECT_GT(c.count, 0.15 * (px1 - px0) * (py1 - py0));
     mesh->FreeEntity();
   }
+  EXPECT_EQ(TakeGlError(), 0u);
+}
+
+// Sydney's frame 182 lies far outside the box of frame 0. The camera looks closely at the
+// posed vertex farthest from that box, from the side, so that frame 0's bounding sphere lies
+// wholly outside its view: the posed figure is drawn all the same.
+TEST_F(ReadersRenderGlTest, AVertexAnimatedModelIsDrawnInEveryPoseInView) {
+  auto* mesh =
+      dynamic_cast<Mesh*>(Mesh::LoadAnimMesh(std::string(SCENE3D_MODELS_DIR) + "/md2/sydney.md2"));
+  ASSERT_NE(mesh, nullptr);
+  mesh->PaintMesh(Brush());
+  mesh->EntityFX(FX_FULL_BRIGHT | FX_NO_CULLING);
+  // Frame 0's box and the sphere that box would cull by.
+  const Box frame0 = DrawnBox(*mesh);
+  float centre[3], largest = 0;
+  for (int a = 0; a < 3; ++a) {
+    centre[a] = (frame0.lo[a] + frame0.hi[a]) / 2;
+    largest = std::max(largest, frame0.hi[a] - frame0.lo[a]);
+  }
+  const float radius = std::sqrt(3.0f) / 2 * largest;
+
+  mesh->SetAnimTime(182, 0);
+  const Surface& posed = *mesh->anim_surf_list.at(0);
+  float far[3] = {0, 0, 0}, far_distance = 0;
+  for (int v = 0; v < posed.no_verts; ++v) {
+    const float p[3] = {posed.VertexX(v), posed.VertexY(v), posed.VertexZ(v)};
+    const float d = std::hypot(p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]);
+    if (d > far_distance) far_distance = d, std::copy(p, p + 3, far);
+  }
+  ASSERT_GT(far_distance, radius + 8);
+
+  // 100 units away along the level direction across the line from the centre to the vertex.
+  const float dx = far[0] - centre[0], dz = far[2] - centre[2];
+  const float across = std::hypot(dx, dz);
+  Pivot* target = Pivot::CreatePivot();
+  target->PositionEntity(far[0], far[1], far[2]);
+  camera_->PositionEntity(far[0] - 100 * dz / across, far[1], far[2] + 100 * dx / across);
+  camera_->PointEntity(target);
+  camera_->CameraZoom(50);
+  camera_->CameraRange(1, 1000);
+  Frame();
+  EXPECT_GT(camera_->EntityInView(mesh), 0);
+  EXPECT_GT(CoveredPixels().count, 0);
   EXPECT_EQ(TakeGlError(), 0u);
 }
 
