@@ -7,7 +7,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/colour.h"
 #include "engine/core/entity.h"
-#include "engine/core/pick.h"
+#include "engine/core/pick_list.h"
 #include "engine/core/pivot.h"
 #include "engine/core/render/gl_state.h"
 #include "engine/core/subsystems.h"
@@ -157,7 +157,7 @@ void Global::ClearWorld(int entities, int /*brushes*/, int textures) {
     Entity::animate_list.clear();
     Camera::cam_list.clear();
     ClearCollisions();
-    Pick::ent_list.clear();
+    PickList::ent_list.clear();
     camera_in_use = nullptr;
   }
   if (textures != 0) {

@@ -6,7 +6,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/light.h"
-#include "engine/core/pick.h"
+#include "engine/core/pick_list.h"
 #include "engine/core/pivot.h"
 #include "engine/core/texture.h"
 #include "support/gl_context.h"
@@ -116,7 +116,7 @@ TEST(GlobalTest, ClearWorldKeepsTheRoot) {
   EXPECT_TRUE(Entity::entity_list.empty());
   EXPECT_TRUE(Entity::animate_list.empty());
   EXPECT_TRUE(Entity::collision_type_lists[4].empty());
-  EXPECT_TRUE(Pick::ent_list.empty());
+  EXPECT_TRUE(PickList::ent_list.empty());
   EXPECT_TRUE(Camera::cam_list.empty());
   EXPECT_TRUE(Light::light_list.empty());
   EXPECT_EQ(Light::no_lights, 0);
