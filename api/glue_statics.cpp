@@ -5,11 +5,11 @@
 #include "engine/core/entity.h"
 #include "engine/core/global.h"
 #include "engine/core/light.h"
-#include "engine/core/pick.h"
 #include "engine/core/pivot.h"
 #include "engine/core/texture.h"
 #include "engine/effects/shadow_object.h"
 #include "engine/loading/action.h"
+#include "engine/spatial/pick.h"
 #include "engine/spatial/terrain.h"
 
 namespace {

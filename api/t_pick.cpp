@@ -5,7 +5,7 @@
 #include "api/t_camera.h"
 #include "api/t_entity.h"
 #include "api/t_surface.h"
-#include "engine/core/pick.h"
+#include "engine/spatial/pick.h"
 #include "framework/graphics.h"
 
 namespace api {

@@ -11,9 +11,9 @@
 
 #include "engine/core/codes.h"
 #include "engine/core/mesh.h"
-#include "engine/core/pick.h"
 #include "engine/spatial/collision_tree.h"
 #include "engine/spatial/mesh_tree.h"
+#include "engine/spatial/pick.h"
 #include "engine/spatial/sweep_hit.h"
 #include "engine/spatial/sweep_state.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/global.h"
-#include "engine/core/pick.h"
+#include "engine/core/pick_list.h"
 #include "engine/core/pivot.h"
 
 constinit Entity::List Entity::entity_list;
@@ -166,10 +166,10 @@ void Entity::LeaveCollisionList() {
 }
 
 void Entity::JoinPickList() {
-  if (!pick_list_pos_) Pick::ent_list.push_back(this, &pick_list_pos_);
+  if (!pick_list_pos_) PickList::ent_list.push_back(this, &pick_list_pos_);
 }
 
-void Entity::LeavePickList() { Pick::ent_list.erase(pick_list_pos_); }
+void Entity::LeavePickList() { PickList::ent_list.erase(pick_list_pos_); }
 
 void Entity::CopyEntityBase(const Entity& src, Entity* new_parent) {
   // Children first, while this entity's mat is still the identity.

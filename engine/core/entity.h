@@ -73,7 +73,7 @@ class Entity {
   int obscurer = 0;
   static float tformed_x, tformed_y, tformed_z;  // result of the last TForm* call
 
-  // Engine-wide membership lists kept by the collision settings (the pick list is Pick's).
+  // Engine-wide membership lists kept by the collision settings (the pick list is PickList's).
   static List collision_type_lists[kCollisionTypes];
 
   const uint64_t serial;  // never reused; see EntityRef

@@ -7,7 +7,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/colour.h"
 #include "engine/core/entity.h"
-#include "engine/core/pick.h"
+#include "engine/core/pick_list.h"
 #include "engine/core/pivot.h"
 #include "engine/core/render/gl_state.h"
 #include "engine/core/subsystems.h"
@@ -15,29 +15,46 @@
 
 std::vector<CollisionRule*> CollisionRule::collision_list;
 
-constinit int Global::width = 640;
-constinit int Global::height = 480;
-constinit int Global::Mode = 0;
-constinit int Global::depth = 0;
-constinit int Global::rate = 0;
-constinit float Global::ambient_red = 0.5f;
-constinit float Global::ambient_green = 0.5f;
-constinit float Global::ambient_blue = 0.5f;
+namespace {
+
+// The settings a program starts with, and which ResetSettings puts back.
+struct StartSettings {
+  int width = 640, height = 480;
+  int Mode = 0, depth = 0, rate = 0;
+  float ambient_red = 0.5f, ambient_green = 0.5f, ambient_blue = 0.5f;
+  int vbo_enabled = 1, vbo_min_tris = 0;
+  int Shadows_enabled = 0;
+  float anim_speed = 1.0f;
+  int fog_enabled = 0;
+  int cache_unknown = -1;
+};
+constexpr StartSettings kStart;
+
+}  // namespace
+
+constinit int Global::width = kStart.width;
+constinit int Global::height = kStart.height;
+constinit int Global::Mode = kStart.Mode;
+constinit int Global::depth = kStart.depth;
+constinit int Global::rate = kStart.rate;
+constinit float Global::ambient_red = kStart.ambient_red;
+constinit float Global::ambient_green = kStart.ambient_green;
+constinit float Global::ambient_blue = kStart.ambient_blue;
 constinit Shader* Global::ambient_shader = nullptr;
-constinit int Global::vbo_enabled = 1;
-constinit int Global::vbo_min_tris = 0;
-constinit int Global::Shadows_enabled = 0;
-constinit float Global::anim_speed = 1.0f;
-constinit int Global::fog_enabled = 0;
+constinit int Global::vbo_enabled = kStart.vbo_enabled;
+constinit int Global::vbo_min_tris = kStart.vbo_min_tris;
+constinit int Global::Shadows_enabled = kStart.Shadows_enabled;
+constinit float Global::anim_speed = kStart.anim_speed;
+constinit int Global::fog_enabled = kStart.fog_enabled;
 // Built during static initialisation, before main. Making the root touches only the
 // serial table (built on first use) and constant-initialised lists, so the order of
 // initialisation across files does not matter.
 Pivot* Global::root_ent = Pivot::CreateRoot();
 constinit Camera* Global::camera_in_use = nullptr;
-constinit int Global::alpha_enable = -1;
-constinit int Global::blend_mode = -1;
-constinit int Global::fx1 = -1;
-constinit int Global::fx2 = -1;
+constinit int Global::alpha_enable = kStart.cache_unknown;
+constinit int Global::blend_mode = kStart.cache_unknown;
+constinit int Global::fx1 = kStart.cache_unknown;
+constinit int Global::fx2 = kStart.cache_unknown;
 
 namespace {
 
@@ -84,6 +101,20 @@ void Global::Graphics3D() {
   if (ParseGlVersion(version) < 1.5) vbo_enabled = 0;
 }
 
+void Global::ResetSettings() {
+  width = kStart.width, height = kStart.height;
+  Mode = kStart.Mode, depth = kStart.depth, rate = kStart.rate;
+  ambient_red = kStart.ambient_red, ambient_green = kStart.ambient_green;
+  ambient_blue = kStart.ambient_blue;
+  ambient_shader = nullptr;
+  vbo_enabled = kStart.vbo_enabled, vbo_min_tris = kStart.vbo_min_tris;
+  Shadows_enabled = kStart.Shadows_enabled;
+  anim_speed = kStart.anim_speed;
+  fog_enabled = kStart.fog_enabled;
+  camera_in_use = nullptr;
+  alpha_enable = blend_mode = fx1 = fx2 = kStart.cache_unknown;
+}
+
 double Global::ParseGlVersion(const char* version) {
   if (!version) return 0;
   const char* p = version;
@@ -126,7 +157,7 @@ void Global::ClearWorld(int entities, int /*brushes*/, int textures) {
     Entity::animate_list.clear();
     Camera::cam_list.clear();
     ClearCollisions();
-    Pick::ent_list.clear();
+    PickList::ent_list.clear();
     camera_in_use = nullptr;
   }
   if (textures != 0) {

@@ -47,6 +47,9 @@ class Global {
   static void Collisions(int src_type, int dst_type, int method, int response);
   static void ClearCollisions();
   static void ClearWorld(int entities = 1, int brushes = 1, int textures = 1);
+  // Every setting above but root_ent back to its start value, as for a program that has not
+  // yet run (the tests start each test from it).
+  static void ResetSettings();
 
   static void UpdateWorld(float speed = 1);
   static void UpdateEntityAnim(Mesh* mesh);

@@ -59,6 +59,10 @@ Shader* Shader::CreateShader(const std::string& name) {
   return shader;
 }
 
+void Shader::ResetShaderIds() {
+  if (LiveShaders().empty()) next_shader_id = 0;
+}
+
 bool Shader::IsLive(const Shader* shader) { return shader && LiveShaders().count(shader) != 0; }
 
 void Shader::AddShaderFiles(const std::string& vertex_file, const std::string& fragment_file) {

@@ -86,6 +86,9 @@ class Shader {
   static unsigned current_program;
 
   static Shader* CreateShader(const std::string& name);
+  // Numbering starts again at 0 when no shader lives (ids of live shaders stay unique): a
+  // program's state at start, which the tests give every test.
+  static void ResetShaderIds();
   // Load or compile the non-empty arguments and attach what compiles; failures are silent.
   void AddShaderFiles(const std::string& vertex_file, const std::string& fragment_file);
   void AddShaderStrings(const std::string& vertex_text, const std::string& fragment_text);

@@ -1,5 +1,5 @@
 // The picks: the sweep tests of the collision code along a line, without a response.
-#include "engine/core/pick.h"
+#include "engine/spatial/pick.h"
 
 #include <cstring>
 
@@ -11,6 +11,14 @@
 #include "engine/spatial/sweep_hit.h"
 #include "engine/spatial/sweep_state.h"
 #include "engine/spatial/terrain.h"
+
+constinit float Pick::picked_x = 0, Pick::picked_y = 0, Pick::picked_z = 0;
+constinit float Pick::picked_nx = 0, Pick::picked_ny = 0, Pick::picked_nz = 0;
+constinit float Pick::picked_time = 0;
+constinit EntityRef Pick::picked_ent;
+constinit Surface* Pick::picked_surface = nullptr;
+constinit int Pick::picked_triangle = 0;
+constinit EntityRef Pick::picked_surface_mesh;
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "engine/core/light.h"
 #include "engine/core/matrix.h"
 #include "engine/core/mesh.h"
-#include "engine/core/pick.h"
 #include "engine/core/pivot.h"
 #include "engine/core/texture.h"
 #include "engine/effects/shadow_object.h"
@@ -23,6 +22,7 @@
 #include "engine/loading/action.h"
 #include "engine/spatial/geosphere.h"
 #include "engine/spatial/octree.h"
+#include "engine/spatial/pick.h"
 #include "engine/spatial/terrain.h"
 
 namespace {

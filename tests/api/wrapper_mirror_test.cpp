@@ -11,9 +11,9 @@
 #include "engine/core/entity.h"
 #include "engine/core/light.h"
 #include "engine/core/mesh.h"
-#include "engine/core/pick.h"
 #include "engine/effects/shadow_object.h"
 #include "engine/loading/action.h"
+#include "engine/spatial/pick.h"
 #include "engine/spatial/terrain.h"
 
 namespace {

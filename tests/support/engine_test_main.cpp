@@ -1,12 +1,16 @@
 // The main of every test program that links the engine. After each test the whole world is
-// freed, so the next test in the same process starts from nothing; entities that freeing the
-// world cannot reach (lost from the tree but still listed) fail the test.
+// freed and the engine-wide settings, texture filters and shader numbering are put back to
+// their start values, so the next test in the same process starts as a program of its own
+// would; entities that freeing the world cannot reach (lost from the tree but still listed)
+// fail the test.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "engine/core/entity.h"
 #include "engine/core/global.h"
+#include "engine/core/texture.h"
+#include "engine/effects/shader.h"
 #include "support/death_tests.h"
 
 namespace {
@@ -14,6 +18,9 @@ namespace {
 class WorldCheck : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo& /*info*/) override {
     Global::ClearWorld(1, 1, 1);
+    Global::ResetSettings();
+    Texture::ClearTextureFilters();
+    Shader::ResetShaderIds();
     const int left = Entity::entity_list.size();
     if (left == 0) return;
     std::ostringstream names;

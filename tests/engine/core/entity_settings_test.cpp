@@ -5,7 +5,7 @@
 
 #include "engine/core/entity.h"
 #include "engine/core/mesh.h"
-#include "engine/core/pick.h"
+#include "engine/core/pick_list.h"
 #include "engine/core/pivot.h"
 #include "engine/core/texture.h"
 #include "support/gl_context.h"
@@ -134,10 +134,10 @@ TEST(EntitySettingsTest, PickModeKeepsOneEntry) {
   Pivot* e = Pivot::CreatePivot();
   e->EntityPickMode(2, 1);
   e->EntityPickMode(2, 0);
-  EXPECT_TRUE(InList(Pick::ent_list, e));
+  EXPECT_TRUE(InList(PickList::ent_list, e));
   EXPECT_EQ(e->obscurer, 0);
   e->EntityPickMode(0);
-  EXPECT_TRUE(Pick::ent_list.empty());
+  EXPECT_TRUE(PickList::ent_list.empty());
   EXPECT_EQ(e->pick_mode, 0);
 }
 

@@ -6,7 +6,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/entity_ref.h"
 #include "engine/core/global.h"
-#include "engine/core/pick.h"
+#include "engine/core/pick_list.h"
 #include "engine/core/pivot.h"
 
 namespace {
@@ -72,7 +72,7 @@ TEST_F(EngineState, RootPivotExistsBeforeAnyCallAndLiesOutsideTheEntityList) {
   EXPECT_EQ(Root()->CountChildren(), 0);
   EXPECT_EQ(Entity::entity_list.size(), 0);
   EXPECT_EQ(Entity::animate_list.size(), 0);
-  EXPECT_EQ(Pick::ent_list.size(), 0);
+  EXPECT_EQ(PickList::ent_list.size(), 0);
   for (const auto& list : Entity::collision_type_lists) EXPECT_TRUE(list.empty());
 }
 
@@ -184,7 +184,7 @@ TEST_F(SmallTree, FreeingCascadesThroughEveryListAndKeepsSiblingsInOrder) {
   EXPECT_EQ(rc.get(), nullptr);
   EXPECT_EQ(Entity::entity_list.size(), 4);
   EXPECT_TRUE(Entity::collision_type_lists[5].empty());
-  EXPECT_TRUE(Pick::ent_list.empty());
+  EXPECT_TRUE(PickList::ent_list.empty());
   EXPECT_TRUE(Entity::animate_list.empty());
   EXPECT_EQ(ChildNames(a), (std::vector<std::string>{"D", "F"}));
 
@@ -241,7 +241,7 @@ TEST_F(SmallTree, CopyingDuplicatesTheSubtreeAndItsSettings) {
   EXPECT_EQ(copy->anim, 0);
   EXPECT_EQ(copy->collision_type, 7);
   EXPECT_EQ(Entity::collision_type_lists[7].size(), 2);
-  EXPECT_EQ(Pick::ent_list.size(), 2);
+  EXPECT_EQ(PickList::ent_list.size(), 2);
   EXPECT_EQ(ChildNames(copy), (std::vector<std::string>{"B", "D"}));
   EXPECT_EQ(ChildNames(copy->GetChild(1)), (std::vector<std::string>{"C"}));
   EXPECT_NE(copy->GetChild(1), b);
@@ -382,7 +382,7 @@ TEST_F(Membership, JoiningIsIdempotentAndChangingTypeMovesTheEntry) {
   p->JoinCollisionList(3);
   EXPECT_EQ(Entity::entity_list.size(), 1);
   EXPECT_EQ(Entity::animate_list.size(), 1);
-  EXPECT_EQ(Pick::ent_list.size(), 1);
+  EXPECT_EQ(PickList::ent_list.size(), 1);
   EXPECT_EQ(Entity::collision_type_lists[3].size(), 1);
   p->JoinCollisionList(9);
   EXPECT_TRUE(Entity::collision_type_lists[3].empty());
@@ -392,7 +392,7 @@ TEST_F(Membership, JoiningIsIdempotentAndChangingTypeMovesTheEntry) {
     for (const auto& list : Entity::collision_type_lists) EXPECT_TRUE(list.empty());
   }
   p->LeavePickList();
-  EXPECT_TRUE(Pick::ent_list.empty());
+  EXPECT_TRUE(PickList::ent_list.empty());
 }
 
 }  // namespace

@@ -6,24 +6,52 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/light.h"
-#include "engine/core/pick.h"
+#include "engine/core/pick_list.h"
 #include "engine/core/pivot.h"
 #include "engine/core/texture.h"
 #include "support/gl_context.h"
 
 namespace {
 
-TEST(GlobalTest, StartValues) {
+void ExpectStartValues() {
   EXPECT_EQ(Global::width, 640);
   EXPECT_EQ(Global::height, 480);
+  EXPECT_EQ(Global::Mode, 0);
+  EXPECT_EQ(Global::depth, 0);
+  EXPECT_EQ(Global::rate, 0);
   EXPECT_EQ(Global::ambient_red, 0.5f);
+  EXPECT_EQ(Global::ambient_green, 0.5f);
+  EXPECT_EQ(Global::ambient_blue, 0.5f);
+  EXPECT_EQ(Global::ambient_shader, nullptr);
   EXPECT_EQ(Global::vbo_enabled, 1);
+  EXPECT_EQ(Global::vbo_min_tris, 0);
+  EXPECT_EQ(Global::Shadows_enabled, 0);
   EXPECT_EQ(Global::anim_speed, 1.0f);
+  EXPECT_EQ(Global::fog_enabled, 0);
   EXPECT_EQ(Global::alpha_enable, -1);
   EXPECT_EQ(Global::blend_mode, -1);
   EXPECT_EQ(Global::fx1, -1);
   EXPECT_EQ(Global::fx2, -1);
   EXPECT_EQ(Global::camera_in_use, nullptr);
+}
+
+TEST(GlobalTest, StartValues) { ExpectStartValues(); }
+
+TEST(GlobalTest, ResetSettingsPutsBackTheStartValues) {
+  Pivot* root = Global::root_ent;
+  Camera* cam = Camera::CreateCamera();
+  Global::width = 800, Global::height = 600;
+  Global::Mode = 1, Global::depth = 32, Global::rate = 60;
+  Global::AmbientLight(255, 0, 0);
+  Global::vbo_enabled = 0, Global::vbo_min_tris = 12;
+  Global::Shadows_enabled = 1;
+  Global::anim_speed = 1.5f;
+  Global::fog_enabled = 1;
+  Global::camera_in_use = cam;
+  Global::alpha_enable = 0, Global::blend_mode = 0, Global::fx1 = 1, Global::fx2 = 0;
+  Global::ResetSettings();
+  ExpectStartValues();
+  EXPECT_EQ(Global::root_ent, root);
 }
 
 TEST(GlobalTest, AmbientLightScalesTo0To1) {
@@ -88,7 +116,7 @@ TEST(GlobalTest, ClearWorldKeepsTheRoot) {
   EXPECT_TRUE(Entity::entity_list.empty());
   EXPECT_TRUE(Entity::animate_list.empty());
   EXPECT_TRUE(Entity::collision_type_lists[4].empty());
-  EXPECT_TRUE(Pick::ent_list.empty());
+  EXPECT_TRUE(PickList::ent_list.empty());
   EXPECT_TRUE(Camera::cam_list.empty());
   EXPECT_TRUE(Light::light_list.empty());
   EXPECT_EQ(Light::no_lights, 0);

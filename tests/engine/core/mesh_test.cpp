@@ -8,7 +8,7 @@
 
 #include "engine/core/anim/bone.h"
 #include "engine/core/global.h"
-#include "engine/core/pick.h"
+#include "engine/core/pick_list.h"
 #include "engine/core/pivot.h"
 #include "engine/core/texture.h"
 #include "mesh_test_support.h"
@@ -274,7 +274,7 @@ TEST(Mesh, RepeatSharesSurfacesAndTreeWhicheverIsFreedFirst) {
     EXPECT_EQ(rep->no_surfs, -1);
     EXPECT_EQ(rep->GetSurface(1), src->GetSurface(1));
     EXPECT_EQ(rep->name, "src");
-    EXPECT_TRUE(Pick::ent_list.contains(rep));
+    EXPECT_TRUE(PickList::ent_list.contains(rep));
     EXPECT_EQ(rep->col_tree, src->col_tree);
     // An edit through a shared surface marks both meshes.
     rep->GetBounds();

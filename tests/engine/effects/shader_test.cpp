@@ -28,6 +28,23 @@ TEST_F(ShaderGlTest, UnnamedShadersAreNoNameAndProgramsCountOn) {
   EXPECT_EQ(Shader::next_shader_id, 3);
 }
 
+// Ids name the ambient shader's owner: they may start again only when no shader is left.
+TEST_F(ShaderGlTest, ShaderIdsStartAgainOnlyWhenNoShaderLives) {
+  Shader* first = Shader::CreateShader("a");
+  Shader::ResetShaderIds();
+  Shader* second = Shader::CreateShader("b");
+  EXPECT_EQ(second->shader_id, first->shader_id + 1);
+  first->FreeShader();
+  second->FreeShader();
+  Shader::ResetShaderIds();
+  EXPECT_EQ(Shader::next_shader_id, 0);
+  Shader* third = Shader::CreateShader("c");
+  EXPECT_EQ(third->shader_id, 0);
+  ASSERT_NE(third->program, nullptr);
+  EXPECT_EQ(third->program->name, "c0");
+  third->FreeShader();
+}
+
 TEST_F(ShaderGlTest, UseFloatIsReadAgainAtEveryDraw) {
   Shader* shader = Make(kPassVertex, kRedFromK);
   float k = 0.25f;

@@ -11,9 +11,9 @@
 #include "engine/core/codes.h"
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
-#include "engine/core/pick.h"
 #include "engine/core/pivot.h"
 #include "engine/spatial/collision_tree.h"
+#include "engine/spatial/pick.h"
 #include "engine/spatial/sweep_state.h"
 #include "terrain_support.h"
 

@@ -1,4 +1,4 @@
-#include "engine/core/pick.h"
+#include "engine/spatial/pick.h"
 
 #include <gtest/gtest.h>
 

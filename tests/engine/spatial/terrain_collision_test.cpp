@@ -3,9 +3,9 @@
 #include "collision_support.h"
 #include "engine/core/codes.h"
 #include "engine/core/global.h"
-#include "engine/core/pick.h"
 #include "engine/core/pivot.h"
 #include "engine/spatial/collision_tree.h"
+#include "engine/spatial/pick.h"
 #include "engine/spatial/sweep_state.h"
 #include "engine/spatial/terrain.h"
 

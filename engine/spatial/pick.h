@@ -1,20 +1,18 @@
-// Pick: the pick list and the results of the last pick.
-//
-// The core keeps the data: entities join and leave the pick list through their pick mode.
-// The picks themselves (lines, thick lines, camera and entity picks, visibility tests) are
-// the collision code's and are defined with it.
+// Pick: the picks along a line, thick line, camera ray or entity axis, the visibility test,
+// and the results of the last pick. They are the collision sweep's tests without a
+// response; the list of pickable entities they walk is the core's.
 #pragma once
 
 #include "engine/core/entity.h"
 #include "engine/core/entity_ref.h"
+#include "engine/core/pick_list.h"
 
 class Camera;
 class Surface;
 
-class Pick {
+// In the order the field-access glue counts them: ent_list (PickList's) first, then these.
+class Pick : public PickList {
  public:
-  // In the order the field-access glue counts them.
-  static Entity::List ent_list;  // entities with a non-zero pick_mode, in that order
   // Contact point of the last successful pick: centre at contact minus normal * radius.
   static float picked_x, picked_y, picked_z;
   static float picked_nx, picked_ny, picked_nz;

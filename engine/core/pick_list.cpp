@@ -1,0 +1,3 @@
+#include "engine/core/pick_list.h"
+
+constinit Entity::List PickList::ent_list;
