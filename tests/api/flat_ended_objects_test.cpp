@@ -50,9 +50,7 @@ TEST_F(FlatEndedObjectsGlTest, EntriesGivenAnActionTheEngineEndedDoNothing) {
   const auto append_to_it = [](Action* ended, Action* running) {
     api_AppendAction(ended, running);
   };
-  const auto append_it = [](Action* ended, Action* running) {
-    api_AppendAction(running, ended);
-  };
+  const auto append_it = [](Action* ended, Action* running) { api_AppendAction(running, ended); };
   const EndedActionCase cases[] = {
       {"move-to at its goal, freed", EndedMoveTo, free_it},
       {"move-to at its goal, appended to", EndedMoveTo, append_to_it},
@@ -116,7 +114,8 @@ TEST_F(FlatEndedObjectsGlTest, EntriesGivenAFreedShadowDoNothing) {
       {"InitShadow", glue_TShadowObject_InitShadow},
       {"UpdateAnim", glue_TShadowObject_UpdateAnim},
       {"UpdateCaster", glue_TShadowObject_UpdateCaster},
-      {"fields", [](ShadowObject* s) {
+      {"fields",
+       [](ShadowObject* s) {
          EXPECT_EQ(fields_ShadowObject_Mesh(s, 2), nullptr);
          EXPECT_EQ(fields_ShadowObject_Int(s, 3), nullptr);
          EXPECT_EQ(fields_ShadowObject_Byte(s, 7), nullptr);
