@@ -6,7 +6,8 @@
 // are 32-bit, reals 32-bit floats, flags single bytes (only the low byte of a caller's integer
 // counts). Text goes in as NUL-terminated 8-bit strings (null is an error) and comes back in
 // a buffer of the entry, valid until its next call, never null. An entry given a null object
-// that it needs does nothing and returns 0 or null.
+// that it needs does nothing and returns 0 or null; so does one given an action, shadow or
+// stencil that has ended (a finished action is deleted by the world update).
 #pragma once
 
 #include <stdint.h>

@@ -8,10 +8,10 @@
 extern "C" {
 
 void api_UseStencil(Stencil* stencil) {
-  if (stencil) {
-    stencil->UseStencil();
-  } else {
+  if (!stencil) {
     gl_state::Disable(GL_STENCIL_TEST);
+  } else if (Stencil::IsLive(stencil)) {
+    stencil->UseStencil();
   }
 }
 

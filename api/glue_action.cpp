@@ -3,5 +3,5 @@
 #include "engine/loading/action.h"
 
 int32_t* fields_Action_Int(Action* action, int32_t code) {
-  return action && code == 2 ? &action->act : nullptr;
+  return Action::IsLive(action) && code == 2 ? &action->act : nullptr;
 }

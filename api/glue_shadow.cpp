@@ -3,7 +3,7 @@
 #include "engine/effects/shadow_object.h"
 
 Entity* fields_ShadowObject_Mesh(ShadowObject* shadow, int32_t code) {
-  if (!shadow) return nullptr;
+  if (!ShadowObject::IsLive(shadow)) return nullptr;
   switch (code) {
     case 2: return shadow->Parent.get();
     case 4: return shadow->ShadowMesh.get();
@@ -12,11 +12,11 @@ Entity* fields_ShadowObject_Mesh(ShadowObject* shadow, int32_t code) {
 }
 
 int32_t* fields_ShadowObject_Int(ShadowObject* shadow, int32_t code) {
-  return shadow && code == 3 ? &shadow->cnt_tris : nullptr;
+  return ShadowObject::IsLive(shadow) && code == 3 ? &shadow->cnt_tris : nullptr;
 }
 
 uint8_t* fields_ShadowObject_Byte(ShadowObject* shadow, int32_t code) {
-  if (!shadow) return nullptr;
+  if (!ShadowObject::IsLive(shadow)) return nullptr;
   switch (code) {
     case 6: return &shadow->Render;
     case 7: return &shadow->Static;

@@ -26,6 +26,10 @@ OBJECTS = {
     "Surface", "Brush", "Texture", "Material", "Shader", "Action", "Constraint", "RigidBody",
     "Matrix", "AnimationKeys", "Stencil", "ShadowObject",
 }
+# Objects that can end while the caller still holds their address (the engine deletes a
+# finished action; a shadow or stencil may have been freed already): an entry takes one only
+# while its class's IsLive says it lives, and otherwise acts as for a null one.
+LIVE_CHECKED = {"Action", "ShadowObject", "Stencil"}
 # The types the flat interface names, and those only the glue adds (C++ alone).
 FLAT_TYPES = sorted({"Entity"} | OBJECTS - {"Matrix", "AnimationKeys"})
 GLUE_TYPES = ["AnimationKeys", "Bone", "Matrix"]
@@ -137,6 +141,13 @@ class Param:
     def checked_name(self):
         return self.arg_name if self.kind == "ref" else self.name
 
+    def refusal(self):
+        """The test that refuses the argument, or None for one taken as it comes."""
+        if self.type_name in LIVE_CHECKED and self.kind == "pointer":
+            lives = f"{self.type_name}::IsLive({self.name})"
+            return f"({self.name} && !{lives})" if self.optional else f"!{lives}"
+        return f"!{self.checked_name}" if self.required else None
+
     def declaration(self, with_name=True):
         return f"{self.c_type} {self.name}" if with_name else self.c_type
 
@@ -220,7 +231,7 @@ class Row:
         for p in self.entry_params:
             if p.kind == "subclass":
                 lines.append(f"{p.type_name}* const {p.name} = dynamic_cast<{p.type_name}*>({p.arg_name});")
-        checks = [f"!{p.checked_name}" for p in self.entry_params if p.required]
+        checks = [p.refusal() for p in self.entry_params if p.refusal()]
         if checks:
             fallback = 'KeepText(result, "")' if text_result else default_result(self.result)
             lines.append(f"if ({' || '.join(checks)}) return {fallback};".replace("return ;", "return;"))
@@ -544,7 +555,8 @@ FLAT_HEADER = """{generated}
 // are 32-bit, reals 32-bit floats, flags single bytes (only the low byte of a caller's integer
 // counts). Text goes in as NUL-terminated 8-bit strings (null is an error) and comes back in
 // a buffer of the entry, valid until its next call, never null. An entry given a null object
-// that it needs does nothing and returns 0 or null.
+// that it needs does nothing and returns 0 or null; so does one given an action, shadow or
+// stencil that has ended (a finished action is deleted by the world update).
 #pragma once
 
 #include <stdint.h>

@@ -1298,7 +1298,7 @@ ShadowObject* api_CreateShadow(Entity* mesh_arg, uint8_t static_flag) {
 }
 
 void api_FreeShadow(ShadowObject* shadow) {
-  if (!shadow) return;
+  if (!ShadowObject::IsLive(shadow)) return;
   shadow->FreeShadow();
 }
 
@@ -1307,28 +1307,28 @@ void api_FreeShadow(ShadowObject* shadow) {
 Stencil* api_CreateStencil() { return Stencil::CreateStencil(); }
 
 void api_StencilClsColor(Stencil* stencil, float red, float green, float blue) {
-  if (!stencil) return;
+  if (!Stencil::IsLive(stencil)) return;
   stencil->StencilClsColor(red, green, blue);
 }
 
 void api_StencilClsMode(Stencil* stencil, int32_t color, int32_t zbuffer) {
-  if (!stencil) return;
+  if (!Stencil::IsLive(stencil)) return;
   stencil->StencilClsMode(color, zbuffer);
 }
 
 void api_StencilAlpha(Stencil* stencil, float alpha) {
-  if (!stencil) return;
+  if (!Stencil::IsLive(stencil)) return;
   stencil->StencilAlpha(alpha);
 }
 
 void api_StencilMode(Stencil* stencil, int32_t ref, int32_t func) {
-  if (!stencil) return;
+  if (!Stencil::IsLive(stencil)) return;
   stencil->StencilMode(ref, func);
 }
 
 void api_StencilMesh(Stencil* stencil, Entity* mesh_arg, int32_t mode) {
   Mesh* const mesh = dynamic_cast<Mesh*>(mesh_arg);
-  if (!stencil || !mesh) return;
+  if (!Stencil::IsLive(stencil) || !mesh) return;
   stencil->StencilMesh(mesh, mode);
 }
 
@@ -1391,12 +1391,12 @@ Action* api_ActionInertia(Entity* e, float rate) {
 }
 
 void api_AppendAction(Action* action, Action* other) {
-  if (!action || !other) return;
+  if (!Action::IsLive(action) || !Action::IsLive(other)) return;
   action->AppendAction(other);
 }
 
 void api_FreeAction(Action* action) {
-  if (!action) return;
+  if (!Action::IsLive(action)) return;
   action->FreeAction();
 }
 

@@ -290,6 +290,6 @@ void Camera::CameraProject(float x, float y, float z) {
     wx = wy = wz = 0;
   }
   projected_x = wx - static_cast<float>(vx);
-  projected_y = static_cast<float>(vy + vheight) - wy;
+  projected_y = static_cast<float>(int64_t{vy} + vheight) - wy;  // the viewport top, any ints
   projected_z = wz;
 }

@@ -66,7 +66,7 @@ void Entity::DetachFromTree() {
   parent = nullptr;
 }
 
-Entity* Entity::GetChild(int n) const { return child_list.at(n - 1); }
+Entity* Entity::GetChild(int n) const { return n < 1 ? nullptr : child_list.at(n - 1); }
 
 Entity* Entity::FindChild(const std::string& child_name) const {
   for (Entity* child : child_list) {

@@ -195,7 +195,12 @@ class Entity {
   void SetAnimTime(float time, int seq = 0);
   int AnimLength() const;
   float AnimTime() const;
+  // Frame numbers of sequences lie in 0..kMaxAnimFrames, so that their sums and differences
+  // are ints and every bone's key lists have a bounded size.
+  static constexpr int kMaxAnimFrames = 1 << 20;
+  // 0 (nothing changed) when first or last, taken from seq's start, leaves that range.
   int ExtractAnimSeq(int first, int last, int seq = 0);
+  // no_seqs, and nothing changed, for n below 0 or a whole animation longer than the range.
   int AddAnimSeq(int n);
   int LoadAnimSeq(const std::string& file);
   void SetAnimKey(float frame, int pos_key = 1, int rot_key = 1, int scale_key = 1);

@@ -1,4 +1,6 @@
 // Animation control: playback settings, sequences and the frame shown.
+#include <cstdint>
+
 #include "engine/core/anim_time.h"
 #include "engine/core/entity.h"
 
@@ -34,11 +36,13 @@ float Entity::AnimTime() const {
 
 int Entity::ExtractAnimSeq(int first, int last, int seq) {
   if (!ValidSeq(seq)) return 0;
-  const int offset = seq != 0 ? anim_seqs_first[seq] : 0;
+  const int64_t offset = seq != 0 ? anim_seqs_first[seq] : 0;
+  const auto is_frame = [](int64_t f) { return f >= 0 && f <= kMaxAnimFrames; };
+  if (!is_frame(first + offset) || !is_frame(last + offset)) return 0;
   ++no_seqs;
   anim_seqs_first.resize(no_seqs + 1, 0);
   anim_seqs_last.resize(no_seqs + 1, 0);
-  anim_seqs_first[no_seqs] = first + offset;
-  anim_seqs_last[no_seqs] = last + offset;
+  anim_seqs_first[no_seqs] = static_cast<int>(first + offset);
+  anim_seqs_last[no_seqs] = static_cast<int>(last + offset);
   return no_seqs;
 }

@@ -1,5 +1,6 @@
 // Animation calls that reach into a mesh: the frame shown, new sequences and key frames.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/anim/animation.h"
@@ -73,10 +74,10 @@ void Entity::EntityBlend(int mode, int recursive) {
 }
 
 int Entity::AddAnimSeq(int n) {
-  if (n < 0) return no_seqs;
+  const int total = anim != 0 ? anim_seqs_last[0] : 0;
+  if (n < 0 || int64_t{total} + n > kMaxAnimFrames) return no_seqs;
   auto* mesh = dynamic_cast<Mesh*>(this);
   if (anim != 0) {
-    const int total = anim_seqs_last[0];
     ExtractAnimSeq(0, 0, 0);  // a new entry, set below
     anim_seqs_first[no_seqs] = total;
     anim_seqs_last[no_seqs] = total + n;

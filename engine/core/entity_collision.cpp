@@ -4,8 +4,9 @@
 #include "engine/core/entity.h"
 
 void Entity::EntityType(int type, int recursive) {
+  // Out of range either way before the absolute value, which INT_MIN does not have.
+  if (type <= -kCollisionTypes || type >= kCollisionTypes) return;
   const int t = std::abs(type);
-  if (t >= kCollisionTypes) return;
   if (type < 0) dynamic = 1;
   if (t != collision_type) {
     if (t != 0) {

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/colour.h"
 #include "engine/core/render/gl_state.h"
@@ -34,7 +35,7 @@ Light* Light::CreateLight(int type, Entity* parent) {
   Light* light = new Light();
   if (type <= 0) {
     light->cast_shadow = 0;
-    light->light_type = static_cast<uint8_t>(-type);
+    light->light_type = static_cast<uint8_t>(-static_cast<int64_t>(type));  // INT_MIN too
   } else {
     light->light_type = static_cast<uint8_t>(type);
   }

@@ -52,7 +52,7 @@ class Mesh : public Entity {
   Surface* CreateSurface(const Brush* brush = nullptr);
   int CountSurfaces() const { return no_surfs; }
   // 1-based; null out of range.
-  Surface* GetSurface(int n) const { return surf_list.at(n - 1); }
+  Surface* GetSurface(int n) const { return n < 1 ? nullptr : surf_list.at(n - 1); }
 
   void ComputeBounds();
   // Recomputes the bounds only when they are stale.

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 
 #include "engine/core/codes.h"
@@ -32,6 +34,13 @@ GLenum Comparison(int code) {
 }
 
 void Count(GLenum op) { gl_state::StencilOp(GL_KEEP, GL_KEEP, op); }
+
+// The comparison's reference, clear + ref: GL clamps it to the stencil buffer's range, so a
+// sum beyond int is taken at int's nearest end.
+GLint Reference(int clear, int ref) {
+  const int64_t sum = int64_t{clear} + ref;
+  return static_cast<GLint>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
 
 // One mesh counted by its mode; a mode without a count of its own keeps the last operation.
 void CountMesh(Mesh& mesh, int mode) {
@@ -117,7 +126,7 @@ void Stencil::ClearPassingArea() const {
   const bool colour = cls_color != 0;
   gl_state::ColorMask(colour, colour, colour, true);
   if (const GLenum func = Comparison(stencil_func)) {
-    gl_state::StencilFunc(func, stencil_clear + stencil_ref, ~0u);
+    gl_state::StencilFunc(func, Reference(stencil_clear, stencil_ref), ~0u);
   }
   Count(GL_KEEP);
   // The quad's opacity is alpha: below 1 it is blended, and blending stays on. An opaque quad
