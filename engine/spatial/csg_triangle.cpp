@@ -10,6 +10,10 @@ namespace {
 
 // Below this the segment runs along the plane.
 constexpr double kParallel = 1e-4;
+// A corner this close to a plane, relative to the size of its coordinates, lies in it: the
+// corners a cut makes are rounded to floats, and would otherwise be cut again by the planes
+// they were made on.
+constexpr double kOnPlane = 1e-6;
 
 double Distance(const CSGCorner& a, const CSGCorner& b) {
   const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
@@ -182,6 +186,44 @@ int CSGTriangle::Split(const CSGTriangle& piece, const CSGTriangle& other, int d
     CutOne(cut, p, cross, hit);
   }
   return 1;
+}
+
+namespace {
+
+double Magnitude(const CSGTriangle& t) {
+  double m = 0;
+  for (const CSGCorner& c : t.p) {
+    m = std::max({m, double(std::fabs(c.x)), double(std::fabs(c.y)), double(std::fabs(c.z))});
+  }
+  return m;
+}
+
+// How far from a plane, at most, the corners of piece count as lying in it.
+double OnPlane(const CSGTriangle& plane, const CSGTriangle& piece) {
+  return kOnPlane *
+         (1 + std::max({Magnitude(plane), Magnitude(piece), double(std::fabs(plane.d))}));
+}
+
+// The signed height of c over plane's plane, and whether that is in front (1), behind (-1) or
+// in the plane (0).
+int Side(const CSGTriangle& plane, double tolerance, const CSGCorner& c, double& height) {
+  height = double(plane.normal[0]) * c.x + double(plane.normal[1]) * c.y +
+           double(plane.normal[2]) * c.z + plane.d;
+  return height > tolerance ? 1 : (height < -tolerance ? -1 : 0);
+}
+
+}  // namespace
+
+bool CSGTriangle::Separates(const CSGTriangle& other, const CSGTriangle& piece) {
+  const double tolerance = OnPlane(other, piece);
+  bool front = false, back = false;
+  for (const CSGCorner& c : piece.p) {
+    double height = 0;
+    const int side = Side(other, tolerance, c, height);
+    front = front || side > 0;
+    back = back || side < 0;
+  }
+  return front && back;
 }
 
 bool CSGTriangle::BoxesOverlap(const CSGTriangle& a, const CSGTriangle& b) {

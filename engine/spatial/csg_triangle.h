@@ -40,6 +40,9 @@ class CSGTriangle {
   // the caller to remove). 1 when some edge crosses, else 0.
   static int Split(const CSGTriangle& piece, const CSGTriangle& other, int do_split,
                    int generation);
+  // Whether other's plane has corners of piece on both sides, each beyond rounding. A plane
+  // that only touches piece (at a corner, or along an edge) leaves nothing to cut.
+  static bool Separates(const CSGTriangle& other, const CSGTriangle& piece);
   // Touching boxes overlap.
   static bool BoxesOverlap(const CSGTriangle& a, const CSGTriangle& b);
 };

@@ -56,14 +56,14 @@ bool CornerOf(const Surface& s, int t, int corner, CSGCorner& out) {
   return true;
 }
 
-// Splits until the piece count stops changing.
+// Splits until the piece count stops changing. A pass that splits nothing leaves the pieces
+// as they were, so that every further pass would split nothing either.
 void SplitUntilStable(Mesh* mesh) {
   if (CSGTriangle::count == 0) return;
   for (int repeat = 0; repeat < kMaxSplitRepeats; ++repeat) {
     const int before = CSGTriangle::count;
-    CSGSplitMeshTriangles(mesh);
-    CSGSplitMeshTriangles(mesh);
-    if (CSGTriangle::count == before) return;
+    if (CSGSplitMeshTriangles(mesh) == 0) return;
+    if (CSGSplitMeshTriangles(mesh) == 0 || CSGTriangle::count == before) return;
   }
 }
 
@@ -94,13 +94,16 @@ CSGPieceGrid GridOfPieces(const Mesh* mesh) {
   return grid;
 }
 
-// Splits every piece of the grid that crosses splitter (number n) both ways.
-void SplitBy(const CSGTriangle& splitter, int n, CSGPieceGrid& grid, std::vector<int>& found) {
+// Splits every piece of the grid that crosses splitter (number n) both ways; returns how
+// many it split.
+int SplitBy(const CSGTriangle& splitter, int n, CSGPieceGrid& grid, std::vector<int>& found) {
   grid.Query(splitter, found);
+  int split = 0;
   for (const int i : found) {
     CSGTriangle& s = CSGTriangle::list[static_cast<size_t>(i)];
     if (!s.alive || s.generation >= n || !CSGTriangle::BoxesOverlap(s, splitter)) continue;
-    if (!CSGTriangle::Split(s, splitter, 0, 0) || !CSGTriangle::Split(splitter, s, 0, 0)) {
+    if (!CSGTriangle::Separates(splitter, s) || !CSGTriangle::Split(s, splitter, 0, 0) ||
+        !CSGTriangle::Split(splitter, s, 0, 0)) {
       continue;
     }
     const size_t first = CSGTriangle::list.size();
@@ -110,7 +113,9 @@ void SplitBy(const CSGTriangle& splitter, int n, CSGPieceGrid& grid, std::vector
     }
     s.alive = false;
     --CSGTriangle::count;
+    ++split;
   }
+  return split;
 }
 
 bool KeepPiece(const CSGTriangle& t, const CSGRayTarget& target, int keep_inside,
@@ -168,21 +173,23 @@ void MeshToCSGTriangles(Mesh* mesh) {
 
 // Each piece of another mesh, numbered from 1 in list order, splits the pieces of mesh that
 // it crosses and that an earlier splitter of this pass did not make.
-void CSGSplitMeshTriangles(Mesh* mesh) {
+int CSGSplitMeshTriangles(Mesh* mesh) {
   for (CSGTriangle& t : CSGTriangle::list) t.generation = 0;
   std::vector<int> splitters;
   for (size_t i = 0; i < CSGTriangle::list.size(); ++i) {
     const CSGTriangle& t = CSGTriangle::list[i];
     if (t.alive && t.owner != mesh) splitters.push_back(static_cast<int>(i));
   }
+  int split = 0;
   if (!splitters.empty()) {
     CSGPieceGrid grid = GridOfPieces(mesh);
     std::vector<int> found;
     int n = 0;
     for (const int r : splitters)
-      SplitBy(CSGTriangle::list[static_cast<size_t>(r)], ++n, grid, found);
+      split += SplitBy(CSGTriangle::list[static_cast<size_t>(r)], ++n, grid, found);
   }
   CSGTriangle::Compact();
+  return split;
 }
 
 void CSGRebuildSurfaces(Mesh* mesh, Mesh& other, int keep_inside, int keep_touching) {

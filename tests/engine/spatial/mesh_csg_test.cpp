@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/mesh.h"
 #include "engine/spatial/csg_triangle.h"
@@ -61,6 +63,14 @@ Mesh* CubeAt(float x) {
   Mesh* m = Mesh::CreateCube();
   m->PositionEntity(x, 0, 0);
   return m;
+}
+
+// A model file's meshes merged into one (a static load merges them).
+Mesh* LoadModel(const std::string& file) {
+  Entity* loaded = Mesh::LoadMesh(std::string(SCENE3D_MODELS_DIR) + "/" + file);
+  auto* mesh = dynamic_cast<Mesh*>(loaded);
+  EXPECT_NE(mesh, nullptr) << file;
+  return mesh;
 }
 
 TEST(MeshCSG, APlainCubeMeasuresAsAnOutwardSolid) { ExpectSolid(Mesh::CreateCube(), 24, 8); }
@@ -121,6 +131,31 @@ TEST(MeshCSG, ANestedCubeIsCarvedOutAsAnInnerWall) {
   ExpectSolid(Mesh::MeshCSG(a, b, CSG_SUBTRACT), 24 + 6, 7);
   ExpectSolid(Mesh::MeshCSG(a, b, CSG_INTERSECT), 6, 1);
   ExpectSolid(Mesh::MeshCSG(a, b, CSG_UNION), 24, 8);
+}
+
+// Pieces cut along a plane have corners in it. A further pass must leave them alone: cutting
+// them again, pass after pass, made the union of this model with a cube take seconds.
+TEST(MeshCSG, ASettledSplitIsLeftAsItIs) {
+  Mesh* model = LoadModel("3ds/csg_slow_model.3ds");
+  ASSERT_NE(model, nullptr);
+  Mesh* a = CSGWorldCopy(*model);
+  Mesh* b = CSGWorldCopy(*Mesh::CreateCube());
+  CSGTriangle::Clear();
+  MeshToCSGTriangles(a);
+  MeshToCSGTriangles(b);
+  EXPECT_GT(CSGSplitMeshTriangles(b), 0);
+  const std::vector<CSGTriangle> settled(CSGTriangle::list.begin(), CSGTriangle::list.end());
+  EXPECT_EQ(CSGSplitMeshTriangles(b), 0);
+  ASSERT_EQ(CSGTriangle::list.size(), settled.size());
+  int moved = 0;
+  for (size_t i = 0; i < settled.size(); ++i) {
+    const CSGTriangle& now = CSGTriangle::list[i];
+    if (now.owner != settled[i].owner || std::memcmp(now.p, settled[i].p, sizeof now.p) != 0) {
+      ++moved;
+    }
+  }
+  EXPECT_EQ(moved, 0);
+  CSGTriangle::Clear();
 }
 
 TEST(MeshCSG, UnknownTypeAndMissingMeshesGiveNothing) {
