@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 std::deque<CSGTriangle> CSGTriangle::list;
 int CSGTriangle::count = 0;
@@ -190,6 +191,10 @@ int CSGTriangle::Split(const CSGTriangle& piece, const CSGTriangle& other, int d
 
 namespace {
 
+// Below this the planes of two pieces are too near parallel for their common line to be
+// trusted.
+constexpr double kParallelPlanes = 1e-4;
+
 double Magnitude(const CSGTriangle& t) {
   double m = 0;
   for (const CSGCorner& c : t.p) {
@@ -212,6 +217,32 @@ int Side(const CSGTriangle& plane, double tolerance, const CSGCorner& c, double&
   return height > tolerance ? 1 : (height < -tolerance ? -1 : 0);
 }
 
+// Where piece meets other's plane, as an interval of positions along dir; false when it does
+// not reach the plane.
+bool IntervalOnPlane(const CSGTriangle& piece, const CSGTriangle& other, const double dir[3],
+                     double& lo, double& hi) {
+  const double tolerance = OnPlane(other, piece);
+  double height[3];
+  int side[3];
+  for (int i = 0; i < 3; ++i) side[i] = Side(other, tolerance, piece.p[i], height[i]);
+  lo = std::numeric_limits<double>::infinity();
+  hi = -lo;
+  auto take = [&](double x, double y, double z) {
+    const double at = dir[0] * x + dir[1] * y + dir[2] * z;
+    lo = std::min(lo, at), hi = std::max(hi, at);
+  };
+  for (int i = 0; i < 3; ++i) {
+    const CSGCorner &p = piece.p[i], &q = piece.p[(i + 1) % 3];
+    if (side[i] == 0) take(p.x, p.y, p.z);
+    if (side[i] * side[(i + 1) % 3] < 0) {
+      const double f = height[i] / (height[i] - height[(i + 1) % 3]);
+      take(p.x + f * (double(q.x) - p.x), p.y + f * (double(q.y) - p.y),
+           p.z + f * (double(q.z) - p.z));
+    }
+  }
+  return lo <= hi;
+}
+
 }  // namespace
 
 bool CSGTriangle::Separates(const CSGTriangle& other, const CSGTriangle& piece) {
@@ -224,6 +255,21 @@ bool CSGTriangle::Separates(const CSGTriangle& other, const CSGTriangle& piece) 
     back = back || side < 0;
   }
   return front && back;
+}
+
+bool CSGTriangle::MeetInASegment(const CSGTriangle& a, const CSGTriangle& b) {
+  double dir[3] = {double(a.normal[1]) * b.normal[2] - double(a.normal[2]) * b.normal[1],
+                   double(a.normal[2]) * b.normal[0] - double(a.normal[0]) * b.normal[2],
+                   double(a.normal[0]) * b.normal[1] - double(a.normal[1]) * b.normal[0]};
+  const double length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+  if (length < kParallelPlanes) return true;  // the tests of the planes alone decide
+  for (double& c : dir) c /= length;
+  double a_lo, a_hi, b_lo, b_hi;
+  if (!IntervalOnPlane(a, b, dir, a_lo, a_hi) || !IntervalOnPlane(b, a, dir, b_lo, b_hi)) {
+    return false;
+  }
+  const double overlap = std::min(a_hi, b_hi) - std::max(a_lo, b_lo);
+  return overlap > OnPlane(a, b);
 }
 
 bool CSGTriangle::BoxesOverlap(const CSGTriangle& a, const CSGTriangle& b) {

@@ -43,6 +43,10 @@ class CSGTriangle {
   // Whether other's plane has corners of piece on both sides, each beyond rounding. A plane
   // that only touches piece (at a corner, or along an edge) leaves nothing to cut.
   static bool Separates(const CSGTriangle& other, const CSGTriangle& piece);
+  // Whether the two pieces meet along a segment of some length where their planes cross:
+  // pieces that only touch at a corner, as neighbours do, do not. Planes too near parallel
+  // for their line to be trusted count as meeting.
+  static bool MeetInASegment(const CSGTriangle& a, const CSGTriangle& b);
   // Touching boxes overlap.
   static bool BoxesOverlap(const CSGTriangle& a, const CSGTriangle& b);
 };

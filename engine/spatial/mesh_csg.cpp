@@ -94,8 +94,8 @@ CSGPieceGrid GridOfPieces(const Mesh* mesh) {
   return grid;
 }
 
-// Splits every piece of the grid that crosses splitter (number n) both ways; returns how
-// many it split.
+// Splits every piece of the grid that crosses splitter (number n) both ways, where the two
+// meet; returns how many it split.
 int SplitBy(const CSGTriangle& splitter, int n, CSGPieceGrid& grid, std::vector<int>& found) {
   grid.Query(splitter, found);
   int split = 0;
@@ -103,7 +103,7 @@ int SplitBy(const CSGTriangle& splitter, int n, CSGPieceGrid& grid, std::vector<
     CSGTriangle& s = CSGTriangle::list[static_cast<size_t>(i)];
     if (!s.alive || s.generation >= n || !CSGTriangle::BoxesOverlap(s, splitter)) continue;
     if (!CSGTriangle::Separates(splitter, s) || !CSGTriangle::Split(s, splitter, 0, 0) ||
-        !CSGTriangle::Split(splitter, s, 0, 0)) {
+        !CSGTriangle::Split(splitter, s, 0, 0) || !CSGTriangle::MeetInASegment(s, splitter)) {
       continue;
     }
     const size_t first = CSGTriangle::list.size();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -133,8 +134,48 @@ TEST(MeshCSG, ANestedCubeIsCarvedOutAsAnInnerWall) {
   ExpectSolid(Mesh::MeshCSG(a, b, CSG_UNION), 24, 8);
 }
 
+// How many triangles have their centroid deeper than the margin inside the cube spanning
+// -1..1.
+int TrianglesInsideTheUnitCube(Mesh* m, double margin) {
+  int inside = 0;
+  for (Surface* s : m->surf_list) {
+    for (int t = 0; t < s->CountTriangles(); ++t) {
+      double g[3] = {};
+      for (int k = 0; k < 3; ++k) {
+        const int v = s->TriangleVertex(t, k);
+        g[0] += s->VertexX(v) / 3, g[1] += s->VertexY(v) / 3, g[2] += s->VertexZ(v) / 3;
+      }
+      const double reach = std::max({std::fabs(g[0]), std::fabs(g[1]), std::fabs(g[2])});
+      if (reach < 1 - margin) ++inside;
+    }
+  }
+  return inside;
+}
+
+// A model of hundreds of large triangles that cross each other and the cube. The cube's
+// faces are cut where the model's triangles cross them, not along every plane that reaches
+// them, which shredded them into thousands of slivers and dropped a seventh of their area.
+TEST(MeshCSG, AModelOfCrossingTrianglesUnitesWithACube) {
+  Mesh* model = LoadModel("3ds/csg_slow_model.3ds");
+  ASSERT_NE(model, nullptr);
+  Mesh* cube = Mesh::CreateCube();
+  const Solid inputs = Measure(model);
+  ASSERT_EQ(inputs.triangles, 768);
+  Mesh* both = Mesh::MeshCSG(model, cube, CSG_UNION);
+  Mesh* common = Mesh::MeshCSG(model, cube, CSG_INTERSECT);
+  const Solid united = Measure(both);
+  EXPECT_GT(united.triangles, inputs.triangles / 2);
+  EXPECT_LT(united.triangles, 4 * (inputs.triangles + 12));
+  EXPECT_EQ(united.misfacing, 0);
+  EXPECT_EQ(TrianglesInsideTheUnitCube(both, 1e-3), 0);
+  // Between them, union and intersection keep every part of both surfaces once, but for the
+  // slivers dropped along the cuts.
+  const double all = inputs.area + 24;
+  EXPECT_NEAR(united.area + Measure(common).area, all, 0.005 * all);
+}
+
 // Pieces cut along a plane have corners in it. A further pass must leave them alone: cutting
-// them again, pass after pass, made the union of this model with a cube take seconds.
+// them again, pass after pass, made the split of the model above take seconds.
 TEST(MeshCSG, ASettledSplitIsLeftAsItIs) {
   Mesh* model = LoadModel("3ds/csg_slow_model.3ds");
   ASSERT_NE(model, nullptr);
