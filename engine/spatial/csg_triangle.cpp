@@ -35,6 +35,24 @@ double HeightOverFirstEdge(double a, double b, double c) {
   return a > 0 ? 2 * area / a : 0.0;
 }
 
+// A sliver left by a cut: an edge, or the height over the first edge, below the least size.
+bool TooSmall(const CSGCorner c[3]) {
+  const double a = Distance(c[0], c[1]);
+  const double b = Distance(c[1], c[2]);
+  const double e = Distance(c[2], c[0]);
+  const double min = CSGTriangle::kMinSize;
+  return a < min || b < min || e < min || HeightOverFirstEdge(a, b, e) < min;
+}
+
+// Whether the rays that classify pieces can hit the triangle.
+bool Visible(const CSGCorner c[3]) {
+  const double e1[3] = {double(c[1].x) - c[0].x, double(c[1].y) - c[0].y, double(c[1].z) - c[0].z};
+  const double e2[3] = {double(c[2].x) - c[1].x, double(c[2].y) - c[1].y, double(c[2].z) - c[1].z};
+  const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                       e1[0] * e2[1] - e1[1] * e2[0]};
+  return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) >= CSGTriangle::kMinTwiceArea;
+}
+
 float Coord(const CSGCorner& c, int axis) { return axis == 0 ? c.x : (axis == 1 ? c.y : c.z); }
 
 void SetPlaneAndBox(CSGTriangle& t) {
@@ -78,11 +96,7 @@ CSGTriangle* NewCSGTriangle(Mesh* owner, Surface* surface, const CSGCorner corne
   for (int i = 0; i < 3; ++i) {
     if (!Finite(corners[i])) return nullptr;
   }
-  const double a = Distance(corners[0], corners[1]);
-  const double b = Distance(corners[1], corners[2]);
-  const double c = Distance(corners[2], corners[0]);
-  const double min = CSGTriangle::kMinSize;
-  if (a < min || b < min || c < min || HeightOverFirstEdge(a, b, c) < min) return nullptr;
+  if (generation == 0 ? !Visible(corners) : TooSmall(corners)) return nullptr;
   CSGTriangle& t = CSGTriangle::list.emplace_back();
   t.owner = owner;
   t.surface = surface;

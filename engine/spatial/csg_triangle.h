@@ -27,6 +27,9 @@ class CSGTriangle {
   bool alive = true;             // false once split (until the list is compacted)
 
   static constexpr float kMinSize = 0.01f;
+  // Below this twice the area of a triangle is its determinant against a ray along its
+  // normal, and rays miss it.
+  static constexpr double kMinTwiceArea = 1e-5;
 
   // The engine-wide piece list in order; a split piece stays in its slot, not alive, until
   // Compact, so that positions in the list stay valid during a pass.
@@ -51,8 +54,11 @@ class CSGTriangle {
   static bool BoxesOverlap(const CSGTriangle& a, const CSGTriangle& b);
 };
 
-// Appends a piece to the list unless it is too small (an edge, or its height over p0 p1,
-// below kMinSize) or not finite; returns it, or null when it was rejected.
+// Appends a piece to the list unless it is not finite or, for a piece cut from another
+// (generation above 0), too small (an edge, or its height over p0 p1, below kMinSize). A
+// mesh's own triangle (generation 0) is kept however small, so that cutting nothing off a
+// mesh leaves no holes in it, unless twice its area is below kMinTwiceArea: the rays that
+// decide what is inside could not find it. Returns the piece, or null when rejected.
 CSGTriangle* NewCSGTriangle(Mesh* owner, Surface* surface, const CSGCorner corners[3],
                             int generation);
 

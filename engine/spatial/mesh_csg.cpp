@@ -17,7 +17,7 @@ namespace {
 constexpr int kMaxSplitRepeats = 16;
 constexpr double kNoHit = 65536;
 constexpr double kTouching = 0.001;
-constexpr double kMinDeterminant = 1e-5;
+constexpr double kMinDeterminant = CSGTriangle::kMinTwiceArea;
 
 void Sub(const float a[3], const float b[3], double out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = double(a[i]) - b[i];

@@ -199,6 +199,16 @@ TEST(MeshCSG, ASettledSplitIsLeftAsItIs) {
   CSGTriangle::Clear();
 }
 
+// The small triangles round a sphere's poles are its own, not slivers of a cut: a union with
+// a cube far away keeps them, and with them a closed surface.
+TEST(MeshCSG, WhatNothingCutsStaysWhole) {
+  Mesh* sphere = Mesh::CreateSphere(32);
+  const Solid whole = Measure(sphere);
+  Mesh* r = Mesh::MeshCSG(sphere, CubeAt(5), CSG_UNION);
+  EXPECT_EQ(Measure(r).triangles, whole.triangles + 12);
+  ExpectSolid(r, whole.area + 24, whole.volume + 8);
+}
+
 TEST(MeshCSG, UnknownTypeAndMissingMeshesGiveNothing) {
   Mesh* a = CubeAt(0);
   EXPECT_EQ(Mesh::MeshCSG(a, a, 3), nullptr);
@@ -246,27 +256,46 @@ TEST(MeshCSG, ResultsPastTheVertexLimitContinueInAFurtherSurface) {
   EXPECT_GE(r->CountSurfaces(), 6);
 }
 
-TEST(CSGTriangle, SmallPiecesAreRejected) {
+// Cuts leave slivers, which are dropped; a mesh's own triangles are kept however small, so
+// that what nothing cuts stays whole, unless rays could not find them.
+TEST(CSGTriangle, SmallCutPiecesAreRejectedAndAMeshsOwnTrianglesKept) {
   struct Piece {
     std::string name;
     CSGCorner c[3];
+    int generation;
     bool made;
   };
+  const CSGCorner thin[3] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0.5f, 0.005f, 0, 0, 1}};
+  const CSGCorner short_edge[3] = {{0, 0, 0, 0, 0}, {0.005f, 0, 0, 1, 0}, {0, 1, 0, 0, 1}};
   const Piece pieces[] = {
-      {"ordinary", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, true},
-      {"thin", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0.5f, 0.005f, 0, 0, 1}}, false},
-      {"short edge", {{0, 0, 0, 0, 0}, {0.005f, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, false},
+      {"ordinary", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, 1, true},
+      {"thin", {thin[0], thin[1], thin[2]}, 1, false},
+      {"short edge", {short_edge[0], short_edge[1], short_edge[2]}, 1, false},
       // Heron's product for these rounds below zero.
       {"collinear",
        {{-0.441632628f, -0.81688714f, 0.171518564f, 0, 0},
         {0.140133262f, 0.939191461f, -0.1641469f, 0, 0},
         {-0.226379246f, -0.16713804f, 0.0473223403f, 0, 0}},
+       1,
        false},
-      {"not a number", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, NAN, 0, 0, 1}}, false},
+      {"not a number", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, NAN, 0, 0, 1}}, 0, false},
+      {"a mesh's thin triangle", {thin[0], thin[1], thin[2]}, 0, true},
+      {"a mesh's triangle with a short edge",
+       {short_edge[0], short_edge[1], short_edge[2]},
+       0,
+       true},
+      {"a mesh's triangle of too little area",
+       {{0, 0, 0, 0, 0}, {0.002f, 0, 0, 1, 0}, {0, 0.002f, 0, 0, 1}},
+       0,
+       false},
+      {"a mesh's triangle without area",
+       {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {2, 0, 0, 0, 1}},
+       0,
+       false},
   };
   for (const Piece& p : pieces) {
     SCOPED_TRACE(p.name);
-    CSGTriangle* t = NewCSGTriangle(nullptr, nullptr, p.c, 0);
+    CSGTriangle* t = NewCSGTriangle(nullptr, nullptr, p.c, p.generation);
     EXPECT_EQ(t != nullptr, p.made);
   }
   CSGTriangle::Clear();
