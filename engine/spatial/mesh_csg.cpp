@@ -118,17 +118,29 @@ int SplitBy(const CSGTriangle& splitter, int n, CSGPieceGrid& grid, std::vector<
   return split;
 }
 
-bool KeepPiece(const CSGTriangle& t, const CSGRayTarget& target, int keep_inside,
-               int keep_touching) {
+// The distance from the piece's centroid back along its normal to the nearest face of the
+// target that faces the same way as the piece (with facing) or the other way (without);
+// negative for a face just in front. The rays start kTouching in front of the piece, so that
+// a face the piece lies in is hit whichever side of the centroid rounding put it.
+double DistanceBehind(const CSGTriangle& t, const CSGRayTarget& target, bool facing) {
   const double third = 1.0 / 3.0;
   const double g[3] = {(double(t.p[0].x) + t.p[1].x + t.p[2].x) * third,
                        (double(t.p[0].y) + t.p[1].y + t.p[2].y) * third,
                        (double(t.p[0].z) + t.p[1].z + t.p[2].z) * third};
   const double dir[3] = {-double(t.normal[0]), -double(t.normal[1]), -double(t.normal[2])};
-  const double u = CSGRayHits(target, g, dir, 1, 1, 0, 1);
-  const double v = CSGRayHits(target, g, dir, 1, 1, 1, 1);
-  const bool near = std::min(u, v) < kTouching && u <= v;
-  if (near) return keep_touching != 0;
+  const double o[3] = {g[0] - kTouching * dir[0], g[1] - kTouching * dir[1],
+                       g[2] - kTouching * dir[2]};
+  const double hit = CSGRayHits(target, o, dir, 1, 1, facing ? 0 : 1, 1);
+  return hit == kNoHit ? kNoHit : hit - kTouching;
+}
+
+// A piece lying in a face of the other mesh that faces the same way is touching, whether or
+// not a face facing the other way lies there too: so a mesh and its copy decide alike.
+bool KeepPiece(const CSGTriangle& t, const CSGRayTarget& target, int keep_inside,
+               int keep_touching) {
+  const double u = DistanceBehind(t, target, true);
+  if (std::fabs(u) < kTouching) return keep_touching != 0;
+  const double v = DistanceBehind(t, target, false);
   return keep_inside ? u > v : u <= v;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,55 @@ TEST(MeshCSG, ANestedCubeIsCarvedOutAsAnInnerWall) {
   ExpectSolid(Mesh::MeshCSG(a, b, CSG_SUBTRACT), 24 + 6, 7);
   ExpectSolid(Mesh::MeshCSG(a, b, CSG_INTERSECT), 6, 1);
   ExpectSolid(Mesh::MeshCSG(a, b, CSG_UNION), 24, 8);
+}
+
+struct Shape {
+  std::string name;
+  std::function<Mesh*()> make;  // the same mesh in the same place every call
+  std::function<void(Mesh*)> place_copy;
+  int triangles;  // those with area
+};
+
+// A mesh and its copy in the same place: A - A is empty, A | A and A & A are A. Rounding
+// puts the centroid of a piece a little in front of the face it lies in or a little behind;
+// either way the piece lies in that face.
+TEST(MeshCSG, AMeshWithACopyOfItselfGivesNothingOrItself) {
+  auto unchanged = [](Mesh*) {};
+  const Shape shapes[] = {
+      {"sphere", [] { return Mesh::CreateSphere(32); }, unchanged, 3968},
+      // The same surface with its vertices carried another way.
+      {"sphere turned a quarter", [] { return Mesh::CreateSphere(16); },
+       [](Mesh* m) {
+         m->RotateMesh(0, 90, 0);
+         m->TurnEntity(0, -90, 0);
+       },
+       960},
+      {"cube", [] { return Mesh::CreateCube(); }, unchanged, 12},
+      {"cylinder", [] { return Mesh::CreateCylinder(16); }, unchanged, 60},
+      // The last triangle of the cap's fan has no area.
+      {"cone", [] { return Mesh::CreateCone(16); }, unchanged, 30},
+      {"loaded model", [] { return LoadModel("3ds/fels.3ds"); }, unchanged, 768},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    Mesh* a = shape.make();
+    Mesh* b = shape.make();
+    ASSERT_NE(a, nullptr);
+    shape.place_copy(b);
+    const Solid whole = Measure(a);
+    Mesh* nothing = Mesh::MeshCSG(a, b, CSG_SUBTRACT);
+    EXPECT_EQ(Measure(nothing).triangles, 0);
+    for (const int type : {CSG_UNION, CSG_INTERSECT}) {
+      SCOPED_TRACE(type == CSG_UNION ? "union" : "intersection");
+      Mesh* same = Mesh::MeshCSG(a, b, type);
+      EXPECT_EQ(Measure(same).triangles, shape.triangles);
+      ExpectSolid(same, whole.area, whole.volume);
+      same->FreeEntity();
+    }
+    nothing->FreeEntity();
+    a->FreeEntity();
+    b->FreeEntity();
+  }
 }
 
 // How many triangles have their centroid deeper than the margin inside the cube spanning
