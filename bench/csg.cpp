@@ -1,7 +1,11 @@
 // Mesh intersection and mesh CSG on two overlapping spheres of about 1,000 and 10,000
 // triangles: ten times the triangles should cost about ten times the time (times a log),
 // not a hundred, because only pieces whose boxes meet are tested against each other.
+// A small model of large triangles crossing each other, unioned with a cube, should cost
+// less than the pair of 70-segment spheres (19,320 triangles each).
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "engine/core/mesh.h"
 
@@ -63,6 +67,28 @@ void RunCSG(benchmark::State& state, int type) {
   state.counters["result_triangles"] = out;
 }
 
+void BM_CSGUnionModelAndCube(benchmark::State& state, const char* file) {
+  // A static load gives the model's meshes merged into one.
+  Entity* loaded = Mesh::LoadMesh(std::string(SCENE3D_MODELS_DIR) + "/" + file);
+  auto* model = dynamic_cast<Mesh*>(loaded);
+  if (!model) {
+    if (loaded) loaded->FreeEntity();
+    state.SkipWithError("the model does not load");
+    return;
+  }
+  Mesh* cube = Mesh::CreateCube();
+  int out = 0;
+  for (auto _ : state) {
+    Mesh* r = Mesh::MeshCSG(model, cube, 1);
+    out = Triangles(r);
+    r->FreeEntity();
+  }
+  state.counters["triangles"] = Triangles(model);
+  state.counters["result_triangles"] = out;
+  model->FreeEntity();
+  cube->FreeEntity();
+}
+
 void BM_CSGSubtract(benchmark::State& state) { RunCSG(state, 0); }
 void BM_CSGUnion(benchmark::State& state) { RunCSG(state, 1); }
 void BM_CSGIntersect(benchmark::State& state) { RunCSG(state, 2); }
@@ -71,7 +97,9 @@ void BM_CSGIntersect(benchmark::State& state) { RunCSG(state, 2); }
 BENCHMARK(BM_MeshesIntersectNested)->Arg(16)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshesIntersectOverlapping)->Arg(16)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CSGSubtract)->Arg(16)->Arg(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CSGUnion)->Arg(16)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CSGUnion)->Arg(16)->Arg(50)->Arg(70)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CSGIntersect)->Arg(16)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CSGUnionModelAndCube, csg_slow_model, "3ds/csg_slow_model.3ds")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,6 +20,12 @@ int FittingFrames(int image_width, int image_height, int frame_width, int frame_
   return static_cast<int>(std::min<long long>(wanted, per_row * rows));
 }
 
+// Whether a 3D texture of that size is within the context's limit.
+bool FitsTheContext(int width, int height, int depth) {
+  const int limit = gl_state::Caps().max_3d_texture_size;
+  return width <= limit && height <= limit && depth <= limit;
+}
+
 }  // namespace
 
 Material* Material::LoadMaterial(const std::string& file, int flags, int frame_width,
@@ -40,11 +46,13 @@ Material* Material::LoadMaterial(const std::string& file, int flags, int frame_w
   return material;
 }
 
-// A strip that holds no whole frame leaves an empty texture of size 0 with no frames.
+// A strip that holds no whole frame, or whose frames the context cannot hold in one 3D
+// texture, is an undecodable file: an empty texture of size 0 with no frames.
 void Material::BuildSlices(const unsigned char* pixels, int image_width, int image_height,
                            int frame_width, int frame_height, int frame_count) {
-  const int fitting =
+  int fitting =
       pixels ? FittingFrames(image_width, image_height, frame_width, frame_height, frame_count) : 0;
+  if (texture != 0 && !FitsTheContext(frame_width, frame_height, fitting)) fitting = 0;
   no_frames = fitting;
   if (fitting == 0) {
     width = height = 0;

@@ -9,7 +9,8 @@ class Material : public Texture {
  public:
   // Frames are fw x fh rectangles taken left to right, then top to bottom, always from the
   // image's first frame (first_frame has no effect). Only frames that lie wholly inside the
-  // image are made; the material is not entered in the texture list.
+  // image are made; frames wider, taller or more than the context's 3D texture size make
+  // none. The material is not entered in the texture list.
   static Material* LoadMaterial(const std::string& file, int flags, int frame_width,
                                 int frame_height, int first_frame, int frame_count);
 

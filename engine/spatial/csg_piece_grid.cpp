@@ -1,6 +1,7 @@
 #include "engine/spatial/csg_piece_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/spatial/csg_triangle.h"
@@ -47,6 +48,7 @@ uint64_t CSGPieceGrid::Key(int x, int y, int z) {
 
 void CSGPieceGrid::Insert(int index, const CSGTriangle& piece) {
   all_.push_back(index);
+  if (seen_.size() <= static_cast<size_t>(index)) seen_.resize(static_cast<size_t>(index) + 1, 0);
   Range r;
   if (!CellRange(piece.lo, piece.hi, r)) return;
   if (r.Cells() > kMaxCellsPerPiece) {
@@ -60,8 +62,12 @@ void CSGPieceGrid::Insert(int index, const CSGTriangle& piece) {
   }
 }
 
-void CSGPieceGrid::Query(const CSGTriangle& t, std::vector<int>& out) const {
+void CSGPieceGrid::Query(const CSGTriangle& t, std::vector<int>& out) {
   out.clear();
+  if (++stamp_ == 0) {  // the marks wrapped: none of them is of this query
+    std::fill(seen_.begin(), seen_.end(), 0);
+    stamp_ = 1;
+  }
   Range r;
   if (CellRange(t.lo, t.hi, r)) {
     if (r.Cells() > int64_t(cells_.size())) {
@@ -72,12 +78,35 @@ void CSGPieceGrid::Query(const CSGTriangle& t, std::vector<int>& out) const {
       for (int y = r.lo[1]; y <= r.hi[1]; ++y) {
         for (int z = r.lo[2]; z <= r.hi[2]; ++z) {
           const auto it = cells_.find(Key(x, y, z));
-          if (it != cells_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+          if (it == cells_.end()) continue;
+          for (const int i : it->second) Take(i, out);
         }
       }
     }
   }
-  out.insert(out.end(), large_.begin(), large_.end());
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+  for (const int i : large_) Take(i, out);
+  InListOrder(out);
+}
+
+void CSGPieceGrid::Take(int index, std::vector<int>& out) {
+  uint32_t& mark = seen_[static_cast<size_t>(index)];
+  if (mark == stamp_) return;
+  mark = stamp_;
+  out.push_back(index);
+}
+
+// Sorting costs n log n; walking the marks costs the span of list positions they reach,
+// which is less when a query finds most of the pieces in its span.
+void CSGPieceGrid::InListOrder(std::vector<int>& out) const {
+  if (out.size() < 2) return;
+  const auto [lo, hi] = std::minmax_element(out.begin(), out.end());
+  const size_t first = static_cast<size_t>(*lo), last = static_cast<size_t>(*hi);
+  if (last - first >= out.size() * std::bit_width(out.size())) {
+    std::sort(out.begin(), out.end());
+    return;
+  }
+  out.clear();
+  for (size_t i = first; i <= last; ++i) {
+    if (seen_[i] == stamp_) out.push_back(static_cast<int>(i));
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 std::deque<CSGTriangle> CSGTriangle::list;
 int CSGTriangle::count = 0;
@@ -10,6 +11,10 @@ namespace {
 
 // Below this the segment runs along the plane.
 constexpr double kParallel = 1e-4;
+// A corner this close to a plane, relative to the size of its coordinates, lies in it: the
+// corners a cut makes are rounded to floats, and would otherwise be cut again by the planes
+// they were made on.
+constexpr double kOnPlane = 1e-6;
 
 double Distance(const CSGCorner& a, const CSGCorner& b) {
   const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
@@ -28,6 +33,24 @@ double HeightOverFirstEdge(double a, double b, double c) {
   const double product = s * (s - a) * (s - b) * (s - c);
   const double area = product > 0 ? std::sqrt(product) : 0.0;
   return a > 0 ? 2 * area / a : 0.0;
+}
+
+// A sliver left by a cut: an edge, or the height over the first edge, below the least size.
+bool TooSmall(const CSGCorner c[3]) {
+  const double a = Distance(c[0], c[1]);
+  const double b = Distance(c[1], c[2]);
+  const double e = Distance(c[2], c[0]);
+  const double min = CSGTriangle::kMinSize;
+  return a < min || b < min || e < min || HeightOverFirstEdge(a, b, e) < min;
+}
+
+// Whether the rays that classify pieces can hit the triangle.
+bool Visible(const CSGCorner c[3]) {
+  const double e1[3] = {double(c[1].x) - c[0].x, double(c[1].y) - c[0].y, double(c[1].z) - c[0].z};
+  const double e2[3] = {double(c[2].x) - c[1].x, double(c[2].y) - c[1].y, double(c[2].z) - c[1].z};
+  const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                       e1[0] * e2[1] - e1[1] * e2[0]};
+  return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) >= CSGTriangle::kMinTwiceArea;
 }
 
 float Coord(const CSGCorner& c, int axis) { return axis == 0 ? c.x : (axis == 1 ? c.y : c.z); }
@@ -73,11 +96,7 @@ CSGTriangle* NewCSGTriangle(Mesh* owner, Surface* surface, const CSGCorner corne
   for (int i = 0; i < 3; ++i) {
     if (!Finite(corners[i])) return nullptr;
   }
-  const double a = Distance(corners[0], corners[1]);
-  const double b = Distance(corners[1], corners[2]);
-  const double c = Distance(corners[2], corners[0]);
-  const double min = CSGTriangle::kMinSize;
-  if (a < min || b < min || c < min || HeightOverFirstEdge(a, b, c) < min) return nullptr;
+  if (generation == 0 ? !Visible(corners) : TooSmall(corners)) return nullptr;
   CSGTriangle& t = CSGTriangle::list.emplace_back();
   t.owner = owner;
   t.surface = surface;
@@ -182,6 +201,89 @@ int CSGTriangle::Split(const CSGTriangle& piece, const CSGTriangle& other, int d
     CutOne(cut, p, cross, hit);
   }
   return 1;
+}
+
+namespace {
+
+// Below this the planes of two pieces are too near parallel for their common line to be
+// trusted.
+constexpr double kParallelPlanes = 1e-4;
+
+double Magnitude(const CSGTriangle& t) {
+  double m = 0;
+  for (const CSGCorner& c : t.p) {
+    m = std::max({m, double(std::fabs(c.x)), double(std::fabs(c.y)), double(std::fabs(c.z))});
+  }
+  return m;
+}
+
+// How far from a plane, at most, the corners of piece count as lying in it.
+double OnPlane(const CSGTriangle& plane, const CSGTriangle& piece) {
+  return kOnPlane *
+         (1 + std::max({Magnitude(plane), Magnitude(piece), double(std::fabs(plane.d))}));
+}
+
+// The signed height of c over plane's plane, and whether that is in front (1), behind (-1) or
+// in the plane (0).
+int Side(const CSGTriangle& plane, double tolerance, const CSGCorner& c, double& height) {
+  height = double(plane.normal[0]) * c.x + double(plane.normal[1]) * c.y +
+           double(plane.normal[2]) * c.z + plane.d;
+  return height > tolerance ? 1 : (height < -tolerance ? -1 : 0);
+}
+
+// Where piece meets other's plane, as an interval of positions along dir; false when it does
+// not reach the plane.
+bool IntervalOnPlane(const CSGTriangle& piece, const CSGTriangle& other, const double dir[3],
+                     double& lo, double& hi) {
+  const double tolerance = OnPlane(other, piece);
+  double height[3];
+  int side[3];
+  for (int i = 0; i < 3; ++i) side[i] = Side(other, tolerance, piece.p[i], height[i]);
+  lo = std::numeric_limits<double>::infinity();
+  hi = -lo;
+  auto take = [&](double x, double y, double z) {
+    const double at = dir[0] * x + dir[1] * y + dir[2] * z;
+    lo = std::min(lo, at), hi = std::max(hi, at);
+  };
+  for (int i = 0; i < 3; ++i) {
+    const CSGCorner &p = piece.p[i], &q = piece.p[(i + 1) % 3];
+    if (side[i] == 0) take(p.x, p.y, p.z);
+    if (side[i] * side[(i + 1) % 3] < 0) {
+      const double f = height[i] / (height[i] - height[(i + 1) % 3]);
+      take(p.x + f * (double(q.x) - p.x), p.y + f * (double(q.y) - p.y),
+           p.z + f * (double(q.z) - p.z));
+    }
+  }
+  return lo <= hi;
+}
+
+}  // namespace
+
+bool CSGTriangle::Separates(const CSGTriangle& other, const CSGTriangle& piece) {
+  const double tolerance = OnPlane(other, piece);
+  bool front = false, back = false;
+  for (const CSGCorner& c : piece.p) {
+    double height = 0;
+    const int side = Side(other, tolerance, c, height);
+    front = front || side > 0;
+    back = back || side < 0;
+  }
+  return front && back;
+}
+
+bool CSGTriangle::MeetInASegment(const CSGTriangle& a, const CSGTriangle& b) {
+  double dir[3] = {double(a.normal[1]) * b.normal[2] - double(a.normal[2]) * b.normal[1],
+                   double(a.normal[2]) * b.normal[0] - double(a.normal[0]) * b.normal[2],
+                   double(a.normal[0]) * b.normal[1] - double(a.normal[1]) * b.normal[0]};
+  const double length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+  if (length < kParallelPlanes) return true;  // the tests of the planes alone decide
+  for (double& c : dir) c /= length;
+  double a_lo, a_hi, b_lo, b_hi;
+  if (!IntervalOnPlane(a, b, dir, a_lo, a_hi) || !IntervalOnPlane(b, a, dir, b_lo, b_hi)) {
+    return false;
+  }
+  const double overlap = std::min(a_hi, b_hi) - std::max(a_lo, b_lo);
+  return overlap > OnPlane(a, b);
 }
 
 bool CSGTriangle::BoxesOverlap(const CSGTriangle& a, const CSGTriangle& b) {

@@ -27,6 +27,9 @@ class CSGTriangle {
   bool alive = true;             // false once split (until the list is compacted)
 
   static constexpr float kMinSize = 0.01f;
+  // Below this twice the area of a triangle is its determinant against a ray along its
+  // normal, and rays miss it.
+  static constexpr double kMinTwiceArea = 1e-5;
 
   // The engine-wide piece list in order; a split piece stays in its slot, not alive, until
   // Compact, so that positions in the list stay valid during a pass.
@@ -40,12 +43,22 @@ class CSGTriangle {
   // the caller to remove). 1 when some edge crosses, else 0.
   static int Split(const CSGTriangle& piece, const CSGTriangle& other, int do_split,
                    int generation);
+  // Whether other's plane has corners of piece on both sides, each beyond rounding. A plane
+  // that only touches piece (at a corner, or along an edge) leaves nothing to cut.
+  static bool Separates(const CSGTriangle& other, const CSGTriangle& piece);
+  // Whether the two pieces meet along a segment of some length where their planes cross:
+  // pieces that only touch at a corner, as neighbours do, do not. Planes too near parallel
+  // for their line to be trusted count as meeting.
+  static bool MeetInASegment(const CSGTriangle& a, const CSGTriangle& b);
   // Touching boxes overlap.
   static bool BoxesOverlap(const CSGTriangle& a, const CSGTriangle& b);
 };
 
-// Appends a piece to the list unless it is too small (an edge, or its height over p0 p1,
-// below kMinSize) or not finite; returns it, or null when it was rejected.
+// Appends a piece to the list unless it is not finite or, for a piece cut from another
+// (generation above 0), too small (an edge, or its height over p0 p1, below kMinSize). A
+// mesh's own triangle (generation 0) is kept however small, so that cutting nothing off a
+// mesh leaves no holes in it, unless twice its area is below kMinTwiceArea: the rays that
+// decide what is inside could not find it. Returns the piece, or null when rejected.
 CSGTriangle* NewCSGTriangle(Mesh* owner, Surface* surface, const CSGCorner corners[3],
                             int generation);
 

@@ -17,7 +17,7 @@ namespace {
 constexpr int kMaxSplitRepeats = 16;
 constexpr double kNoHit = 65536;
 constexpr double kTouching = 0.001;
-constexpr double kMinDeterminant = 1e-5;
+constexpr double kMinDeterminant = CSGTriangle::kMinTwiceArea;
 
 void Sub(const float a[3], const float b[3], double out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = double(a[i]) - b[i];
@@ -56,14 +56,14 @@ bool CornerOf(const Surface& s, int t, int corner, CSGCorner& out) {
   return true;
 }
 
-// Splits until the piece count stops changing.
+// Splits until the piece count stops changing. A pass that splits nothing leaves the pieces
+// as they were, so that every further pass would split nothing either.
 void SplitUntilStable(Mesh* mesh) {
   if (CSGTriangle::count == 0) return;
   for (int repeat = 0; repeat < kMaxSplitRepeats; ++repeat) {
     const int before = CSGTriangle::count;
-    CSGSplitMeshTriangles(mesh);
-    CSGSplitMeshTriangles(mesh);
-    if (CSGTriangle::count == before) return;
+    if (CSGSplitMeshTriangles(mesh) == 0) return;
+    if (CSGSplitMeshTriangles(mesh) == 0 || CSGTriangle::count == before) return;
   }
 }
 
@@ -94,13 +94,16 @@ CSGPieceGrid GridOfPieces(const Mesh* mesh) {
   return grid;
 }
 
-// Splits every piece of the grid that crosses splitter (number n) both ways.
-void SplitBy(const CSGTriangle& splitter, int n, CSGPieceGrid& grid, std::vector<int>& found) {
+// Splits every piece of the grid that crosses splitter (number n) both ways, where the two
+// meet; returns how many it split.
+int SplitBy(const CSGTriangle& splitter, int n, CSGPieceGrid& grid, std::vector<int>& found) {
   grid.Query(splitter, found);
+  int split = 0;
   for (const int i : found) {
     CSGTriangle& s = CSGTriangle::list[static_cast<size_t>(i)];
     if (!s.alive || s.generation >= n || !CSGTriangle::BoxesOverlap(s, splitter)) continue;
-    if (!CSGTriangle::Split(s, splitter, 0, 0) || !CSGTriangle::Split(splitter, s, 0, 0)) {
+    if (!CSGTriangle::Separates(splitter, s) || !CSGTriangle::Split(s, splitter, 0, 0) ||
+        !CSGTriangle::Split(splitter, s, 0, 0) || !CSGTriangle::MeetInASegment(s, splitter)) {
       continue;
     }
     const size_t first = CSGTriangle::list.size();
@@ -110,20 +113,34 @@ void SplitBy(const CSGTriangle& splitter, int n, CSGPieceGrid& grid, std::vector
     }
     s.alive = false;
     --CSGTriangle::count;
+    ++split;
   }
+  return split;
 }
 
-bool KeepPiece(const CSGTriangle& t, const CSGRayTarget& target, int keep_inside,
-               int keep_touching) {
+// The distance from the piece's centroid back along its normal to the nearest face of the
+// target that faces the same way as the piece (with facing) or the other way (without);
+// negative for a face just in front. The rays start kTouching in front of the piece, so that
+// a face the piece lies in is hit whichever side of the centroid rounding put it.
+double DistanceBehind(const CSGTriangle& t, const CSGRayTarget& target, bool facing) {
   const double third = 1.0 / 3.0;
   const double g[3] = {(double(t.p[0].x) + t.p[1].x + t.p[2].x) * third,
                        (double(t.p[0].y) + t.p[1].y + t.p[2].y) * third,
                        (double(t.p[0].z) + t.p[1].z + t.p[2].z) * third};
   const double dir[3] = {-double(t.normal[0]), -double(t.normal[1]), -double(t.normal[2])};
-  const double u = CSGRayHits(target, g, dir, 1, 1, 0, 1);
-  const double v = CSGRayHits(target, g, dir, 1, 1, 1, 1);
-  const bool near = std::min(u, v) < kTouching && u <= v;
-  if (near) return keep_touching != 0;
+  const double o[3] = {g[0] - kTouching * dir[0], g[1] - kTouching * dir[1],
+                       g[2] - kTouching * dir[2]};
+  const double hit = CSGRayHits(target, o, dir, 1, 1, facing ? 0 : 1, 1);
+  return hit == kNoHit ? kNoHit : hit - kTouching;
+}
+
+// A piece lying in a face of the other mesh that faces the same way is touching, whether or
+// not a face facing the other way lies there too: so a mesh and its copy decide alike.
+bool KeepPiece(const CSGTriangle& t, const CSGRayTarget& target, int keep_inside,
+               int keep_touching) {
+  const double u = DistanceBehind(t, target, true);
+  if (std::fabs(u) < kTouching) return keep_touching != 0;
+  const double v = DistanceBehind(t, target, false);
   return keep_inside ? u > v : u <= v;
 }
 
@@ -168,21 +185,23 @@ void MeshToCSGTriangles(Mesh* mesh) {
 
 // Each piece of another mesh, numbered from 1 in list order, splits the pieces of mesh that
 // it crosses and that an earlier splitter of this pass did not make.
-void CSGSplitMeshTriangles(Mesh* mesh) {
+int CSGSplitMeshTriangles(Mesh* mesh) {
   for (CSGTriangle& t : CSGTriangle::list) t.generation = 0;
   std::vector<int> splitters;
   for (size_t i = 0; i < CSGTriangle::list.size(); ++i) {
     const CSGTriangle& t = CSGTriangle::list[i];
     if (t.alive && t.owner != mesh) splitters.push_back(static_cast<int>(i));
   }
+  int split = 0;
   if (!splitters.empty()) {
     CSGPieceGrid grid = GridOfPieces(mesh);
     std::vector<int> found;
     int n = 0;
     for (const int r : splitters)
-      SplitBy(CSGTriangle::list[static_cast<size_t>(r)], ++n, grid, found);
+      split += SplitBy(CSGTriangle::list[static_cast<size_t>(r)], ++n, grid, found);
   }
   CSGTriangle::Compact();
+  return split;
 }
 
 void CSGRebuildSurfaces(Mesh* mesh, Mesh& other, int keep_inside, int keep_touching) {

@@ -21,8 +21,9 @@ Mesh* MeshCSG(Mesh& a, Mesh& b, int type);
 Mesh* CSGWorldCopy(Mesh& mesh);
 // Appends a piece for every triangle of every surface of mesh.
 void MeshToCSGTriangles(Mesh* mesh);
-// Splits the pieces of mesh by the planes of the other pieces that they cross.
-void CSGSplitMeshTriangles(Mesh* mesh);
+// Splits the pieces of mesh by the planes of the other pieces that they cross; returns how
+// many pieces it split.
+int CSGSplitMeshTriangles(Mesh* mesh);
 // Rebuilds mesh's surfaces from its pieces: a piece is kept by where it lies against other.
 // Pieces in a face of other with the same facing count as touching.
 void CSGRebuildSurfaces(Mesh* mesh, Mesh& other, int keep_inside, int keep_touching);

@@ -192,6 +192,9 @@ void QueryCapabilities() {
   const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   caps.imaging = extensions && std::strstr(extensions, "GL_ARB_imaging") != nullptr;
   caps.separate_stencil = glStencilOpSeparate != nullptr;
+  GLint size_3d = 0;
+  glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &size_3d);
+  caps.max_3d_texture_size = std::max(0, size_3d);
   caps.queried = true;
 }
 

@@ -28,6 +28,8 @@ struct Capabilities {
   bool imaging = false;
   // GL 2.0: stencil operations of their own for front and back faces.
   bool separate_stencil = false;
+  // GL_MAX_3D_TEXTURE_SIZE: the largest width, height and depth of a 3D texture.
+  int max_3d_texture_size = 0;
   bool queried = false;
 };
 void QueryCapabilities();

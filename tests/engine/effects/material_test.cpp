@@ -120,6 +120,41 @@ TEST_F(MaterialGlTest, FramesThatDoNotFitAreNotMade) {
   }
 }
 
+// The context's 3D texture size bounds a frame's width and height and the number of frames;
+// a strip past it is an undecodable file, not a GL error.
+TEST_F(MaterialGlTest, StripsPastTheContexts3dTextureSizeGiveNoFrames) {
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &limit);
+  ASSERT_GT(limit, 0);
+  struct Case {
+    const char* what;
+    int image_width, image_height, frame_width, frame_height, frames;
+    int made;
+  };
+  const Case cases[] = {
+      {"frames at the limit", 1, limit, 1, 1, limit, limit},
+      {"one frame too many", 1, limit + 1, 1, 1, limit + 1, 0},
+      {"a frame too wide", limit + 1, 1, limit + 1, 1, 1, 0},
+      {"a frame too tall", 1, limit + 1, 1, limit + 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = (dir_ / "strip.png").string();
+    const std::vector<uint8_t> pixels(static_cast<size_t>(c.image_width) * c.image_height * 4, 200);
+    ASSERT_TRUE(testsupport::WritePng(path, pixels, c.image_width, c.image_height));
+    Material* m = Material::LoadMaterial(path, 0, c.frame_width, c.frame_height, 0, c.frames);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->no_frames, c.made);
+    EXPECT_EQ(m->width, c.made ? c.frame_width : 0);
+    EXPECT_EQ(m->height, c.made ? c.frame_height : 0);
+    int depth = 0;
+    Slices(*m, &depth);
+    EXPECT_EQ(depth, c.made);
+    EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+    m->FreeTexture();
+  }
+}
+
 TEST_F(MaterialGlTest, MissingImageGivesAnEmptyMaterial) {
   const std::string path = (dir_ / "absent.png").string();
   ::testing::internal::CaptureStdout();

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/mesh.h"
 #include "engine/spatial/csg_triangle.h"
@@ -61,6 +65,14 @@ Mesh* CubeAt(float x) {
   Mesh* m = Mesh::CreateCube();
   m->PositionEntity(x, 0, 0);
   return m;
+}
+
+// A model file's meshes merged into one (a static load merges them).
+Mesh* LoadModel(const std::string& file) {
+  Entity* loaded = Mesh::LoadMesh(std::string(SCENE3D_MODELS_DIR) + "/" + file);
+  auto* mesh = dynamic_cast<Mesh*>(loaded);
+  EXPECT_NE(mesh, nullptr) << file;
+  return mesh;
 }
 
 TEST(MeshCSG, APlainCubeMeasuresAsAnOutwardSolid) { ExpectSolid(Mesh::CreateCube(), 24, 8); }
@@ -123,6 +135,130 @@ TEST(MeshCSG, ANestedCubeIsCarvedOutAsAnInnerWall) {
   ExpectSolid(Mesh::MeshCSG(a, b, CSG_UNION), 24, 8);
 }
 
+struct Shape {
+  std::string name;
+  std::function<Mesh*()> make;  // the same mesh in the same place every call
+  std::function<void(Mesh*)> place_copy;
+  int triangles;  // those with area
+};
+
+// A mesh and its copy in the same place: A - A is empty, A | A and A & A are A. Rounding
+// puts the centroid of a piece a little in front of the face it lies in or a little behind;
+// either way the piece lies in that face.
+TEST(MeshCSG, AMeshWithACopyOfItselfGivesNothingOrItself) {
+  auto unchanged = [](Mesh*) {};
+  const Shape shapes[] = {
+      {"sphere", [] { return Mesh::CreateSphere(32); }, unchanged, 3968},
+      // The same surface with its vertices carried another way.
+      {"sphere turned a quarter", [] { return Mesh::CreateSphere(16); },
+       [](Mesh* m) {
+         m->RotateMesh(0, 90, 0);
+         m->TurnEntity(0, -90, 0);
+       },
+       960},
+      {"cube", [] { return Mesh::CreateCube(); }, unchanged, 12},
+      {"cylinder", [] { return Mesh::CreateCylinder(16); }, unchanged, 60},
+      // The last triangle of the cap's fan has no area.
+      {"cone", [] { return Mesh::CreateCone(16); }, unchanged, 30},
+      {"loaded model", [] { return LoadModel("3ds/fels.3ds"); }, unchanged, 768},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    Mesh* a = shape.make();
+    Mesh* b = shape.make();
+    ASSERT_NE(a, nullptr);
+    shape.place_copy(b);
+    const Solid whole = Measure(a);
+    Mesh* nothing = Mesh::MeshCSG(a, b, CSG_SUBTRACT);
+    EXPECT_EQ(Measure(nothing).triangles, 0);
+    for (const int type : {CSG_UNION, CSG_INTERSECT}) {
+      SCOPED_TRACE(type == CSG_UNION ? "union" : "intersection");
+      Mesh* same = Mesh::MeshCSG(a, b, type);
+      EXPECT_EQ(Measure(same).triangles, shape.triangles);
+      ExpectSolid(same, whole.area, whole.volume);
+      same->FreeEntity();
+    }
+    nothing->FreeEntity();
+    a->FreeEntity();
+    b->FreeEntity();
+  }
+}
+
+// How many triangles have their centroid deeper than the margin inside the cube spanning
+// -1..1.
+int TrianglesInsideTheUnitCube(Mesh* m, double margin) {
+  int inside = 0;
+  for (Surface* s : m->surf_list) {
+    for (int t = 0; t < s->CountTriangles(); ++t) {
+      double g[3] = {};
+      for (int k = 0; k < 3; ++k) {
+        const int v = s->TriangleVertex(t, k);
+        g[0] += s->VertexX(v) / 3, g[1] += s->VertexY(v) / 3, g[2] += s->VertexZ(v) / 3;
+      }
+      const double reach = std::max({std::fabs(g[0]), std::fabs(g[1]), std::fabs(g[2])});
+      if (reach < 1 - margin) ++inside;
+    }
+  }
+  return inside;
+}
+
+// A model of hundreds of large triangles that cross each other and the cube. The cube's
+// faces are cut where the model's triangles cross them, not along every plane that reaches
+// them, which shredded them into thousands of slivers and dropped a seventh of their area.
+TEST(MeshCSG, AModelOfCrossingTrianglesUnitesWithACube) {
+  Mesh* model = LoadModel("3ds/csg_slow_model.3ds");
+  ASSERT_NE(model, nullptr);
+  Mesh* cube = Mesh::CreateCube();
+  const Solid inputs = Measure(model);
+  ASSERT_EQ(inputs.triangles, 768);
+  Mesh* both = Mesh::MeshCSG(model, cube, CSG_UNION);
+  Mesh* common = Mesh::MeshCSG(model, cube, CSG_INTERSECT);
+  const Solid united = Measure(both);
+  EXPECT_GT(united.triangles, inputs.triangles / 2);
+  EXPECT_LT(united.triangles, 4 * (inputs.triangles + 12));
+  EXPECT_EQ(united.misfacing, 0);
+  EXPECT_EQ(TrianglesInsideTheUnitCube(both, 1e-3), 0);
+  // Between them, union and intersection keep every part of both surfaces once, but for the
+  // slivers dropped along the cuts.
+  const double all = inputs.area + 24;
+  EXPECT_NEAR(united.area + Measure(common).area, all, 0.005 * all);
+}
+
+// Pieces cut along a plane have corners in it. A further pass must leave them alone: cutting
+// them again, pass after pass, made the split of the model above take seconds.
+TEST(MeshCSG, ASettledSplitIsLeftAsItIs) {
+  Mesh* model = LoadModel("3ds/csg_slow_model.3ds");
+  ASSERT_NE(model, nullptr);
+  Mesh* a = CSGWorldCopy(*model);
+  Mesh* b = CSGWorldCopy(*Mesh::CreateCube());
+  CSGTriangle::Clear();
+  MeshToCSGTriangles(a);
+  MeshToCSGTriangles(b);
+  EXPECT_GT(CSGSplitMeshTriangles(b), 0);
+  const std::vector<CSGTriangle> settled(CSGTriangle::list.begin(), CSGTriangle::list.end());
+  EXPECT_EQ(CSGSplitMeshTriangles(b), 0);
+  ASSERT_EQ(CSGTriangle::list.size(), settled.size());
+  int moved = 0;
+  for (size_t i = 0; i < settled.size(); ++i) {
+    const CSGTriangle& now = CSGTriangle::list[i];
+    if (now.owner != settled[i].owner || std::memcmp(now.p, settled[i].p, sizeof now.p) != 0) {
+      ++moved;
+    }
+  }
+  EXPECT_EQ(moved, 0);
+  CSGTriangle::Clear();
+}
+
+// The small triangles round a sphere's poles are its own, not slivers of a cut: a union with
+// a cube far away keeps them, and with them a closed surface.
+TEST(MeshCSG, WhatNothingCutsStaysWhole) {
+  Mesh* sphere = Mesh::CreateSphere(32);
+  const Solid whole = Measure(sphere);
+  Mesh* r = Mesh::MeshCSG(sphere, CubeAt(5), CSG_UNION);
+  EXPECT_EQ(Measure(r).triangles, whole.triangles + 12);
+  ExpectSolid(r, whole.area + 24, whole.volume + 8);
+}
+
 TEST(MeshCSG, UnknownTypeAndMissingMeshesGiveNothing) {
   Mesh* a = CubeAt(0);
   EXPECT_EQ(Mesh::MeshCSG(a, a, 3), nullptr);
@@ -170,27 +306,46 @@ TEST(MeshCSG, ResultsPastTheVertexLimitContinueInAFurtherSurface) {
   EXPECT_GE(r->CountSurfaces(), 6);
 }
 
-TEST(CSGTriangle, SmallPiecesAreRejected) {
+// Cuts leave slivers, which are dropped; a mesh's own triangles are kept however small, so
+// that what nothing cuts stays whole, unless rays could not find them.
+TEST(CSGTriangle, SmallCutPiecesAreRejectedAndAMeshsOwnTrianglesKept) {
   struct Piece {
     std::string name;
     CSGCorner c[3];
+    int generation;
     bool made;
   };
+  const CSGCorner thin[3] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0.5f, 0.005f, 0, 0, 1}};
+  const CSGCorner short_edge[3] = {{0, 0, 0, 0, 0}, {0.005f, 0, 0, 1, 0}, {0, 1, 0, 0, 1}};
   const Piece pieces[] = {
-      {"ordinary", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, true},
-      {"thin", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0.5f, 0.005f, 0, 0, 1}}, false},
-      {"short edge", {{0, 0, 0, 0, 0}, {0.005f, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, false},
+      {"ordinary", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, 1, true},
+      {"thin", {thin[0], thin[1], thin[2]}, 1, false},
+      {"short edge", {short_edge[0], short_edge[1], short_edge[2]}, 1, false},
       // Heron's product for these rounds below zero.
       {"collinear",
        {{-0.441632628f, -0.81688714f, 0.171518564f, 0, 0},
         {0.140133262f, 0.939191461f, -0.1641469f, 0, 0},
         {-0.226379246f, -0.16713804f, 0.0473223403f, 0, 0}},
+       1,
        false},
-      {"not a number", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, NAN, 0, 0, 1}}, false},
+      {"not a number", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, NAN, 0, 0, 1}}, 0, false},
+      {"a mesh's thin triangle", {thin[0], thin[1], thin[2]}, 0, true},
+      {"a mesh's triangle with a short edge",
+       {short_edge[0], short_edge[1], short_edge[2]},
+       0,
+       true},
+      {"a mesh's triangle of too little area",
+       {{0, 0, 0, 0, 0}, {0.002f, 0, 0, 1, 0}, {0, 0.002f, 0, 0, 1}},
+       0,
+       false},
+      {"a mesh's triangle without area",
+       {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {2, 0, 0, 0, 1}},
+       0,
+       false},
   };
   for (const Piece& p : pieces) {
     SCOPED_TRACE(p.name);
-    CSGTriangle* t = NewCSGTriangle(nullptr, nullptr, p.c, 0);
+    CSGTriangle* t = NewCSGTriangle(nullptr, nullptr, p.c, p.generation);
     EXPECT_EQ(t != nullptr, p.made);
   }
   CSGTriangle::Clear();
