@@ -52,11 +52,11 @@ def cases():
         for row in group.rows:
             if row.kind != "api":
                 continue
-            for tested in (p for p in row.params if p.type_name in TESTED):
-                args = ", ".join("v" if p is tested else argument(row, p) for p in row.params)
+            for tested in (p for p in row.entry_params if p.type_name in TESTED):
+                args = ", ".join("v" if p is tested else argument(row, p) for p in row.entry_params)
                 call = f"api_{row.name}({args})"
                 body = f"{call};" if row.result == "void" else f"a.Keep({call});"
-                any_entity = any(p.type_name == "Entity" and p.required for p in row.params)
+                any_entity = any(p.type_name == "Entity" and p.required for p in row.entry_params)
                 out.append(f'{{"api_{row.name}", "{tested.name}", {str(any_entity).lower()}, '
                            f'[]([[maybe_unused]] Args& a, int32_t v) {{ {body} }}}},')
     return out
