@@ -68,24 +68,32 @@ void Entity::DetachFromTree() {
 
 Entity* Entity::GetChild(int n) const { return child_list.at(n - 1); }
 
+Entity* Entity::NextInWalk(const Entity* top, const Entity* e, bool descend) {
+  if (descend && !e->child_list.empty()) return e->child_list.front();
+  // Climb until an entity of the way down has a next sibling; top's own siblings are not
+  // part of the walk.
+  for (; e && e != top; e = e->linked_under_) {
+    if (e->child_pos_ && e->child_pos_->next) return e->child_pos_->next->value;
+  }
+  return nullptr;
+}
+
 Entity* Entity::FindChild(const std::string& child_name) const {
-  for (Entity* child : child_list) {
-    if (child->name == child_name) return child;
-    if (Entity* found = child->FindChild(child_name)) return found;
+  for (Entity* e = NextInWalk(this, this); e; e = NextInWalk(this, e)) {
+    if (e->name == child_name) return e;
   }
   return nullptr;
 }
 
 int Entity::CountAllChildren(int count) const {
-  for (Entity* child : child_list) count = child->CountAllChildren(count + 1);
+  for (const Entity* e = NextInWalk(this, this); e; e = NextInWalk(this, e)) ++count;
   return count;
 }
 
 Entity* Entity::GetChildFromAll(int n, int& counter, Entity* start) {
   if (!start) start = this;
-  for (Entity* child : start->child_list) {
-    if (++counter == n) return child;
-    if (Entity* found = GetChildFromAll(n, counter, child)) return found;
+  for (Entity* e = NextInWalk(start, start); e; e = NextInWalk(start, e)) {
+    if (++counter == n) return e;
   }
   return nullptr;
 }
@@ -99,19 +107,11 @@ bool Entity::Contains(const Entity* e) const {
   return false;
 }
 
-void Entity::ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)>& fn,
-                                      Camera* camera) {
-  for (const Entity* e = this; e; e = e->parent) {
-    if (e->hide == 1) return;
-  }
-  VisitVisibleChildren(fn, camera);
-}
-
 namespace {
 
 // A walk over many entities waits on memory for each one's fields in turn. Asking early for
-// the lines the camera pass reads of the entity after next, and for the list entry after
-// that, overlaps those waits. Only a hint: nothing is read through these addresses.
+// the lines the camera pass reads of the next sibling, and for the list entry after that,
+// overlaps those waits. Only a hint: nothing is read through these addresses.
 void PrefetchForPass(const Entity* e) {
   __builtin_prefetch(e);
   __builtin_prefetch(&e->mat.grid[3][0]);
@@ -130,17 +130,24 @@ void PrefetchForPass(const Entity* e) {
 
 }  // namespace
 
-void Entity::VisitVisibleChildren(const std::function<void(Entity*, Camera*)>& fn, Camera* camera) {
-  // The ancestors are known to be visible here, so only each child's own flag matters.
-  // Advancing after the visit reaches children appended during the walk.
-  for (auto it = child_list.begin(); it != child_list.end(); ++it) {
-    if (const List::Pos next = it.pos()->next) {
-      if (next->next) __builtin_prefetch(next->next);
-      PrefetchForPass(next->value);
-    }
-    Entity* child = *it;
-    fn(child, camera);
-    if (child->hide != 1) child->VisitVisibleChildren(fn, camera);
+void Entity::PrefetchSiblingsAfter(const Entity* e) {
+  if (!e->child_pos_) return;
+  if (const List::Pos next = e->child_pos_->next) {
+    if (next->next) __builtin_prefetch(next->next);
+    PrefetchForPass(next->value);
+  }
+}
+
+void Entity::ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)>& fn,
+                                      Camera* camera) {
+  for (const Entity* e = this; e; e = e->parent) {
+    if (e->hide == 1) return;
+  }
+  // Past this test the ancestors of every entity met are known to be visible, so only each
+  // entity's own flag decides whether the walk goes below it.
+  for (Entity* e = NextInWalk(this, this); e; e = NextInWalk(this, e, e->hide != 1)) {
+    PrefetchSiblingsAfter(e);
+    fn(e, camera);
   }
 }
 

@@ -102,6 +102,16 @@ class Entity {
   Entity* GetChildFromAll(int n, int& counter, Entity* start = nullptr);
   void ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)>& fn, Camera* camera);
   bool IsRoot() const;
+  // The entity after e in a depth-first pre-order walk of top's subtree (top comes first), or
+  // null past its end; with descend false the walk passes over e's own subtree. The walk
+  // climbs back through the child lists, so it needs no memory, works at any depth and
+  // reaches children appended while it runs; e must stay in the tree until it has moved on.
+  static Entity* NextInWalk(const Entity* top, const Entity* e, bool descend = true);
+  // fn(entity) for every entity below this one, in the order of NextInWalk.
+  template <class Fn>
+  void ForEachDescendant(Fn&& fn) {
+    for (Entity* e = NextInWalk(this, this); e; e = NextInWalk(this, e)) fn(*e);
+  }
   // True when e is this entity or lies below it in the tree.
   bool Contains(const Entity* e) const;
 
@@ -241,9 +251,13 @@ class Entity {
 
  private:
   void LeaveEngineLists();
+  // r := r * this entity's own world-to-local step (translation, rotation, scale).
+  void AppendLocalInverse(Matrix& r) const;
+  // Joins the list of collision type t (0..99) and starts its sweeps from where it stands.
+  void SetCollisionType(int t);
   // The record numbered i from 1, or null out of range.
   const CollisionRecord* Record(int i) const;
-  void VisitVisibleChildren(const std::function<void(Entity*, Camera*)>& fn, Camera* camera);
+  static void PrefetchSiblingsAfter(const Entity* e);
 
   friend class EntityRef;
   explicit Entity(EntityRef::Registration r);
