@@ -1,6 +1,7 @@
 #include "engine/core/entity.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/global.h"
 #include "engine/core/pick.h"
@@ -38,11 +39,63 @@ void Entity::LeaveEngineLists() {
   }
 }
 
+bool Entity::BeginFree() {
+  LeaveEngineLists();
+  return true;
+}
+
 void Entity::FreeEntity() {
   if (IsRoot()) return;
-  LeaveEngineLists();
-  // Each child unlinks itself from child_list when it is freed.
-  while (!child_list.empty()) child_list.front()->FreeEntity();
+  // The entities begun and not yet ended, from this one down; each child leaves its parent's
+  // child_list as it begins, so the first child is always the next one.
+  std::vector<Entity*> open;
+  if (BeginFree()) open.push_back(this);
+  while (!open.empty()) {
+    Entity* e = open.back();
+    if (!e->child_list.empty()) {
+      Entity* child = e->child_list.front();
+      if (child->BeginFree()) open.push_back(child);
+      continue;
+    }
+    open.pop_back();
+    e->EndFree();
+  }
+}
+
+Entity* Entity::CopyTree(Entity* new_parent, bool (*leave_out)(const Entity&)) const {
+  auto start = [leave_out](const Entity& src) {
+    return leave_out && leave_out(src) ? nullptr : src.StartCopy();
+  };
+  Entity* top = start(*this);
+  if (!top) return nullptr;
+  // The copies begun and not yet finished, from the top down, each with the next child of
+  // its source to copy and the number of bones copied before its subtree.
+  struct Open {
+    const Entity* src;
+    Entity* copy;
+    Entity* copy_parent;
+    List::iterator next_child;
+    size_t bones_before;
+  };
+  std::vector<Open> open{{this, top, new_parent, child_list.begin(), 0}};
+  std::vector<Bone*> bones;  // every bone copied so far, depth first
+  while (!open.empty()) {
+    Open& o = open.back();
+    if (o.next_child != o.src->child_list.end()) {
+      const Entity* child = *o.next_child;
+      ++o.next_child;
+      Entity* copy = start(*child);
+      if (!copy) continue;
+      if (Bone* bone = copy->AsBone()) bones.push_back(bone);
+      Entity* copy_parent = o.copy;
+      open.push_back({child, copy, copy_parent, child->child_list.begin(), bones.size()});
+      continue;
+    }
+    const CopiedBelow below{std::span<Bone* const>(bones).subspan(o.bones_before)};
+    o.src->FinishCopy(*o.copy, o.copy_parent, below);
+    open.pop_back();
+  }
+  return top;
 }
 
 void Entity::AddParent(Entity* p) {
@@ -179,8 +232,6 @@ void Entity::JoinPickList() {
 void Entity::LeavePickList() { Pick::ent_list.erase(pick_list_pos_); }
 
 void Entity::CopyEntityBase(const Entity& src, Entity* new_parent) {
-  // Children first, while this entity's mat is still the identity.
-  for (Entity* child : src.child_list) child->CopyEntity(this);
   AddParent(new_parent);
   JoinEntityList();
   if (src.collision_type != 0) JoinCollisionList(src.collision_type);

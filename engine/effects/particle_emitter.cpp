@@ -41,10 +41,10 @@ void ParticleEmitter::EmitterRate(float r) {
   rate = every >= INT_MAX ? INT_MAX : static_cast<int>(every);
 }
 
-ParticleEmitter* ParticleEmitter::CopyEntity(Entity* new_parent) {
-  if (!new_parent) new_parent = Global::root_ent;
-  auto* copy = new ParticleEmitter();
-  copy->CopyEntityBase(*this, new_parent);
+void ParticleEmitter::FinishCopy(Entity& copy_entity, Entity* new_parent,
+                                 const CopiedBelow&) const {
+  auto* copy = static_cast<ParticleEmitter*>(&copy_entity);
+  copy->CopyEntityBase(*this, new_parent ? new_parent : Global::root_ent);
   copy->template_entity = template_entity;
   copy->rate = rate;
   copy->particle_life = particle_life;
@@ -53,10 +53,9 @@ ParticleEmitter* ParticleEmitter::CopyEntity(Entity* new_parent) {
   copy->particle_speed = particle_speed;
   copy->particle_function = particle_function;
   emitter_list.push_back(copy, &copy->list_pos_);
-  return copy;
 }
 
-void ParticleEmitter::FreeEntity() {
+bool ParticleEmitter::BeginFree() {
   emitter_list.erase(list_pos_);
   const EntityRef self(this);
   std::vector<Particle> live;
@@ -67,9 +66,8 @@ void ParticleEmitter::FreeEntity() {
     Entity* e = p.ent.get();
     if (e && !e->Contains(this)) e->FreeEntity();
   }
-  if (!self) return;
-  Entity::FreeEntity();
-  delete this;
+  if (!self) return false;
+  return Entity::BeginFree();
 }
 
 void ParticleEmitter::Update() {
