@@ -98,7 +98,10 @@ class Camera : public Entity {
   void FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow& below) const override;
   // Leaves the camera list once the children are freed.
   void EndFree() override;
-  // The mesh part of the walk's visitor.
+  // The visitor as the walk calls it, and its body given whether the entity is hidden.
+  static void VisitInWalk(Entity* entity, Camera* camera);
+  static void RecordAndHandOn(Entity* entity, Camera* camera, bool hidden);
+  // The mesh part of the visitor, for a mesh that is not hidden.
   void AddMeshToPass(Mesh* mesh);
   void AddToSpriteBatch(Mesh* sprite);
   void MakeSpriteBatchMeshes();
