@@ -13,6 +13,16 @@ namespace {
 // rand x v / 32767, the spread's random part.
 float Spread(float v) { return static_cast<float>(EngineRand()) * v / kEngineRandMax; }
 
+// An emitter inside its own template would come into every particle, and each copy would
+// emit copies of itself in turn: the emitters would double at every emission. A particle
+// is the template without such emitters (and without what hangs below them).
+bool LeftOutOfParticles(const Entity& e) {
+  const auto* emitter = dynamic_cast<const ParticleEmitter*>(&e);
+  if (!emitter) return false;
+  const Entity* from = emitter->template_entity.get();
+  return from && from->Contains(emitter);
+}
+
 }  // namespace
 
 ParticleEmitter* ParticleEmitter::CreateParticleEmitter(Entity* template_entity, Entity* parent) {
@@ -84,7 +94,7 @@ void ParticleEmitter::Update() {
 }
 
 void ParticleEmitter::Emit(Entity& from) {
-  Entity* copy = from.CopyEntity(nullptr);
+  Entity* copy = from.CopyTree(nullptr, LeftOutOfParticles);
   if (!copy) return;
   copy->px = mat.grid[3][0];
   copy->py = mat.grid[3][1];
