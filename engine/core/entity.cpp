@@ -45,11 +45,11 @@ bool Entity::BeginFree() {
 }
 
 void Entity::FreeEntity() {
-  if (IsRoot()) return;
+  if (IsRoot() || !BeginFree()) return;
+  if (child_list.empty()) return EndFree();  // nothing below: no walk
   // The entities begun and not yet ended, from this one down; each child leaves its parent's
   // child_list as it begins, so the first child is always the next one.
-  std::vector<Entity*> open;
-  if (BeginFree()) open.push_back(this);
+  std::vector<Entity*> open{this};
   while (!open.empty()) {
     Entity* e = open.back();
     if (!e->child_list.empty()) {
@@ -68,6 +68,10 @@ Entity* Entity::CopyTree(Entity* new_parent, bool (*leave_out)(const Entity&)) c
   };
   Entity* top = start(*this);
   if (!top) return nullptr;
+  if (child_list.empty()) {  // nothing below (a particle, mostly): no walk
+    FinishCopy(*top, new_parent, CopiedBelow{});
+    return top;
+  }
   // The copies begun and not yet finished, from the top down, each with the next child of
   // its source to copy and the number of bones copied before its subtree.
   struct Open {
