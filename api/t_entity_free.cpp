@@ -129,9 +129,8 @@ void EndNow(std::vector<Entity*> pending) {
 
 // Whether e or an entity below it has a wrapper.
 bool Wrapped(const FamilyMap& entities, const Entity* e) {
-  if (entities.Find(e)) return true;
-  for (const Entity* child : e->child_list) {
-    if (Wrapped(entities, child)) return true;
+  for (const Entity* d = e; d; d = Entity::NextInWalk(e, d)) {
+    if (entities.Find(d)) return true;
   }
   return false;
 }

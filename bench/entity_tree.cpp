@@ -1,11 +1,13 @@
 // Cost of building, freeing and moving entity trees, per entity, as the tree grows.
-// The per_entity counter (seconds per entity) must stay flat from 1,000 to 100,000.
+// The per_entity counter (seconds per entity) must stay flat from 1,000 to 100,000; for a
+// chain (every entity the only child of the one before) within 3x from 25,000 to 100,000.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "api/flat.h"
 #include "engine/core/pivot.h"
 
 namespace {
@@ -60,6 +62,25 @@ void BM_MoveRootOfTree(benchmark::State& state) {
   PerEntity(state, n);
 }
 
+// A chain of n pivots (or meshes) made, moved by its top, copied and both freed, through the
+// flat interface: every walk of the tree meets a tree n deep. The rows run long, so that the
+// first pass, which touches the pages the heap grows into, weighs little in their mean.
+template <bool kMeshes>
+void BM_ChainMakeMoveCopyFree(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    Entity* top = api_CreatePivot(nullptr);
+    Entity* last = top;
+    for (int i = 1; i < n; ++i) last = kMeshes ? api_CreateMesh(last) : api_CreatePivot(last);
+    api_PositionEntity(top, 1, 2, 3, 0);
+    Entity* copy = api_CopyEntity(top, nullptr);
+    benchmark::DoNotOptimize(last->mat.grid[3][0]);
+    api_FreeEntity(copy);
+    api_FreeEntity(top);
+  }
+  PerEntity(state, n);
+}
+
 // The same heap traffic without the engine (one entity-sized block, two list nodes and the
 // two sequence vectors per entity, freed first to last): how much of the growth with n is
 // the allocator and the memory hierarchy rather than the tree code.
@@ -88,6 +109,18 @@ void BM_HeapBaseline(benchmark::State& state) {
 BENCHMARK(BM_CreateAndFreeTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CreateAndFreeFlat)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveRootOfTree)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChainMakeMoveCopyFree<false>)
+    ->Name("BM_PivotChainMakeMoveCopyFree")
+    ->MinTime(2)
+    ->Arg(25000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainMakeMoveCopyFree<true>)
+    ->Name("BM_MeshChainMakeMoveCopyFree")
+    ->MinTime(2)
+    ->Arg(25000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeapBaseline)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

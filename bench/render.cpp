@@ -3,7 +3,7 @@
 // rasterisation does not dominate. BM_EngineOverRaw reports the ratio of the two.
 // BM_FieldFrame times whole frames of a common comparison scene (1,000 lit, coloured cubes of
 // edge 2 in a 50-unit field, one directional light) at 64 x 64 and 800 x 600, where the cost
-// per pixel shows.
+// per pixel shows. BM_RenderChain times the walk of a deep tree.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
@@ -19,6 +19,7 @@
 #include "engine/core/global.h"
 #include "engine/core/light.h"
 #include "engine/core/mesh.h"
+#include "engine/core/pivot.h"
 
 namespace {
 
@@ -166,9 +167,29 @@ void BM_FieldFrame(benchmark::State& state) {
   state.counters["pixels"] = static_cast<double>(width) * height;
 }
 
+// One pass over a chain of n pivots with a cube at its end, per entity: the walk down a
+// deep tree must cost the same per entity at any depth (within 3x from 25,000 to 100,000).
+void BM_RenderChain(benchmark::State& state) {
+  if (!OpenContext()) return state.SkipWithError("no GL context");
+  const int n = static_cast<int>(state.range(0));
+  Camera::CreateCamera()->CameraViewport(0, 0, kSize, kSize);
+  Entity* last = Pivot::CreatePivot();
+  last->PositionEntity(0, 0, 10);
+  for (int i = 1; i < n; ++i) last = Pivot::CreatePivot(last);
+  Mesh::CreateCube(last);
+  for (auto _ : state) {
+    Global::RenderWorld();
+    glFinish();
+  }
+  Global::ClearWorld(1, 1, 1);
+  state.counters["per_entity"] = benchmark::Counter(
+      n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_FieldFrame)->Args({64, 64})->Args({800, 600})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderWorld)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawGl)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineOverRaw)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderChain)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

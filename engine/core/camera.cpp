@@ -60,8 +60,10 @@ Camera* Camera::CreateCamera(Entity* parent) {
   return cam;
 }
 
-Camera* Camera::CopyEntity(Entity* new_parent) {
-  Camera* cam = new Camera();
+Entity* Camera::StartCopy() const { return new Camera(); }
+
+void Camera::FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow&) const {
+  Camera* cam = static_cast<Camera*>(&copy);
   cam->CopyEntityBase(*this, new_parent);
   cam_list.push_back(cam, &cam->cam_list_pos_);
   cam->vx = vx, cam->vy = vy, cam->vwidth = vwidth, cam->vheight = vheight;
@@ -76,11 +78,9 @@ Camera* Camera::CopyEntity(Entity* new_parent) {
   cam->UpdateProjMatrix();
   cam->LoadViewMatrix();
   cam->ExtractFrustum();
-  return cam;
 }
 
-void Camera::FreeEntity() {
-  Entity::FreeEntity();
+void Camera::EndFree() {
   cam_list.erase(cam_list_pos_);
   // Nothing may go on reading a freed camera as the one in use.
   if (Global::camera_in_use == this) Global::camera_in_use = nullptr;

@@ -39,8 +39,9 @@ class Camera : public Entity {
   static float projected_x, projected_y, projected_z;
 
   static Camera* CreateCamera(Entity* parent = nullptr);
-  Camera* CopyEntity(Entity* parent = nullptr) override;
-  void FreeEntity() override;
+  Camera* CopyEntity(Entity* new_parent = nullptr) override {
+    return static_cast<Camera*>(CopyTree(new_parent));
+  }
   // The view set-up of one pass; the render pass calls it first.
   void Update() override;
   // The camera pass: view set-up, lights, the walk of the scene tree that records places,
@@ -93,7 +94,14 @@ class Camera : public Entity {
   void LoadViewMatrix();
   void ClearBuffers() const;
   void SetFog() const;
-  // The mesh part of the walk's visitor.
+  Entity* StartCopy() const override;
+  void FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow& below) const override;
+  // Leaves the camera list once the children are freed.
+  void EndFree() override;
+  // The visitor as the walk calls it, and its body given whether the entity is hidden.
+  static void VisitInWalk(Entity* entity, Camera* camera);
+  static void RecordAndHandOn(Entity* entity, Camera* camera, bool hidden);
+  // The mesh part of the visitor, for a mesh that is not hidden.
   void AddMeshToPass(Mesh* mesh);
   void AddToSpriteBatch(Mesh* sprite);
   void MakeSpriteBatchMeshes();

@@ -1,6 +1,7 @@
 #include "engine/core/entity.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/global.h"
 #include "engine/core/pick_list.h"
@@ -38,11 +39,67 @@ void Entity::LeaveEngineLists() {
   }
 }
 
-void Entity::FreeEntity() {
-  if (IsRoot()) return;
+bool Entity::BeginFree() {
   LeaveEngineLists();
-  // Each child unlinks itself from child_list when it is freed.
-  while (!child_list.empty()) child_list.front()->FreeEntity();
+  return true;
+}
+
+void Entity::FreeEntity() {
+  if (IsRoot() || !BeginFree()) return;
+  if (child_list.empty()) return EndFree();  // nothing below: no walk
+  // The entities begun and not yet ended, from this one down; each child leaves its parent's
+  // child_list as it begins, so the first child is always the next one.
+  std::vector<Entity*> open{this};
+  while (!open.empty()) {
+    Entity* e = open.back();
+    if (!e->child_list.empty()) {
+      Entity* child = e->child_list.front();
+      if (child->BeginFree()) open.push_back(child);
+      continue;
+    }
+    open.pop_back();
+    e->EndFree();
+  }
+}
+
+Entity* Entity::CopyTree(Entity* new_parent, bool (*leave_out)(const Entity&)) const {
+  auto start = [leave_out](const Entity& src) {
+    return leave_out && leave_out(src) ? nullptr : src.StartCopy();
+  };
+  Entity* top = start(*this);
+  if (!top) return nullptr;
+  if (child_list.empty()) {  // nothing below (a particle, mostly): no walk
+    FinishCopy(*top, new_parent, CopiedBelow{});
+    return top;
+  }
+  // The copies begun and not yet finished, from the top down, each with the next child of
+  // its source to copy and the number of bones copied before its subtree.
+  struct Open {
+    const Entity* src;
+    Entity* copy;
+    Entity* copy_parent;
+    List::iterator next_child;
+    size_t bones_before;
+  };
+  std::vector<Open> open{{this, top, new_parent, child_list.begin(), 0}};
+  std::vector<Bone*> bones;  // every bone copied so far, depth first
+  while (!open.empty()) {
+    Open& o = open.back();
+    if (o.next_child != o.src->child_list.end()) {
+      const Entity* child = *o.next_child;
+      ++o.next_child;
+      Entity* copy = start(*child);
+      if (!copy) continue;
+      if (Bone* bone = copy->AsBone()) bones.push_back(bone);
+      Entity* copy_parent = o.copy;
+      open.push_back({child, copy, copy_parent, child->child_list.begin(), bones.size()});
+      continue;
+    }
+    const CopiedBelow below{std::span<Bone* const>(bones).subspan(o.bones_before)};
+    o.src->FinishCopy(*o.copy, o.copy_parent, below);
+    open.pop_back();
+  }
+  return top;
 }
 
 void Entity::AddParent(Entity* p) {
@@ -68,24 +125,32 @@ void Entity::DetachFromTree() {
 
 Entity* Entity::GetChild(int n) const { return n < 1 ? nullptr : child_list.at(n - 1); }
 
+Entity* Entity::NextInWalk(const Entity* top, const Entity* e, bool descend) {
+  if (descend && !e->child_list.empty()) return e->child_list.front();
+  // Climb until an entity of the way down has a next sibling; top's own siblings are not
+  // part of the walk.
+  for (; e && e != top; e = e->linked_under_) {
+    if (e->child_pos_ && e->child_pos_->next) return e->child_pos_->next->value;
+  }
+  return nullptr;
+}
+
 Entity* Entity::FindChild(const std::string& child_name) const {
-  for (Entity* child : child_list) {
-    if (child->name == child_name) return child;
-    if (Entity* found = child->FindChild(child_name)) return found;
+  for (Entity* e = NextInWalk(this, this); e; e = NextInWalk(this, e)) {
+    if (e->name == child_name) return e;
   }
   return nullptr;
 }
 
 int Entity::CountAllChildren(int count) const {
-  for (Entity* child : child_list) count = child->CountAllChildren(count + 1);
+  for (const Entity* e = NextInWalk(this, this); e; e = NextInWalk(this, e)) ++count;
   return count;
 }
 
 Entity* Entity::GetChildFromAll(int n, int& counter, Entity* start) {
   if (!start) start = this;
-  for (Entity* child : start->child_list) {
-    if (++counter == n) return child;
-    if (Entity* found = GetChildFromAll(n, counter, child)) return found;
+  for (Entity* e = NextInWalk(start, start); e; e = NextInWalk(start, e)) {
+    if (++counter == n) return e;
   }
   return nullptr;
 }
@@ -99,19 +164,11 @@ bool Entity::Contains(const Entity* e) const {
   return false;
 }
 
-void Entity::ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)>& fn,
-                                      Camera* camera) {
-  for (const Entity* e = this; e; e = e->parent) {
-    if (e->hide == 1) return;
-  }
-  VisitVisibleChildren(fn, camera);
-}
-
 namespace {
 
 // A walk over many entities waits on memory for each one's fields in turn. Asking early for
-// the lines the camera pass reads of the entity after next, and for the list entry after
-// that, overlaps those waits. Only a hint: nothing is read through these addresses.
+// the lines the camera pass reads of the next sibling, and for the list entry after that,
+// overlaps those waits. Only a hint: nothing is read through these addresses.
 void PrefetchForPass(const Entity* e) {
   __builtin_prefetch(e);
   __builtin_prefetch(&e->mat.grid[3][0]);
@@ -130,17 +187,24 @@ void PrefetchForPass(const Entity* e) {
 
 }  // namespace
 
-void Entity::VisitVisibleChildren(const std::function<void(Entity*, Camera*)>& fn, Camera* camera) {
-  // The ancestors are known to be visible here, so only each child's own flag matters.
-  // Advancing after the visit reaches children appended during the walk.
-  for (auto it = child_list.begin(); it != child_list.end(); ++it) {
-    if (const List::Pos next = it.pos()->next) {
-      if (next->next) __builtin_prefetch(next->next);
-      PrefetchForPass(next->value);
-    }
-    Entity* child = *it;
-    fn(child, camera);
-    if (child->hide != 1) child->VisitVisibleChildren(fn, camera);
+void Entity::PrefetchSiblingsAfter(const Entity* e) {
+  if (!e->child_pos_) return;
+  if (const List::Pos next = e->child_pos_->next) {
+    if (next->next) __builtin_prefetch(next->next);
+    PrefetchForPass(next->value);
+  }
+}
+
+void Entity::ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)>& fn,
+                                      Camera* camera) {
+  for (const Entity* e = this; e; e = e->parent) {
+    if (e->hide == 1) return;
+  }
+  // Past this test the ancestors of every entity met are known to be visible, so only each
+  // entity's own flag decides whether the walk goes below it.
+  for (Entity* e = NextInWalk(this, this); e; e = NextInWalk(this, e, e->hide != 1)) {
+    PrefetchSiblingsAfter(e);
+    fn(e, camera);
   }
 }
 
@@ -172,8 +236,6 @@ void Entity::JoinPickList() {
 void Entity::LeavePickList() { PickList::ent_list.erase(pick_list_pos_); }
 
 void Entity::CopyEntityBase(const Entity& src, Entity* new_parent) {
-  // Children first, while this entity's mat is still the identity.
-  for (Entity* child : src.child_list) child->CopyEntity(this);
   AddParent(new_parent);
   JoinEntityList();
   if (src.collision_type != 0) JoinCollisionList(src.collision_type);

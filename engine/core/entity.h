@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/core/engine_list.h"
 #include "engine/core/matrix.h"
 
+class Bone;
 class Camera;
 class Mesh;
 class Surface;
@@ -82,15 +84,25 @@ class Entity {
   Entity& operator=(const Entity&) = delete;
 
   // The entity interface, in slot order.
-  virtual Entity* CopyEntity(Entity* new_parent = nullptr) = 0;
-  // Unlinks from every engine list and frees the children; a concrete class then adds its
-  // own unlinking and deletes itself.
-  virtual void FreeEntity();
+  // A copy of the subtree under new_parent: CopyTree. A class overrides it only to name its
+  // own type; how it copies is its StartCopy and FinishCopy.
+  virtual Entity* CopyEntity(Entity* new_parent = nullptr) { return CopyTree(new_parent); }
+  // Frees the subtree depth first: each entity leaves every engine list (its class's own
+  // first, BeginFree) before its children are freed first to last, and is deleted after
+  // them (EndFree). The root is never freed.
+  virtual void FreeEntity() final;
   virtual void Update() {}
   virtual void Render() {}
   // This entity as a mesh (of any class built on Mesh), or null: what the per-entity paths
   // of a pass ask of every entity, without the cost of a cast.
   virtual Mesh* AsMesh() { return nullptr; }
+  virtual Bone* AsBone() { return nullptr; }
+
+  // Copies the subtree depth first: each entity's copy is made (StartCopy), its children are
+  // copied under it in order, and then it is linked under new_parent and takes its settings
+  // (FinishCopy). Entities for which leave_out holds are not copied, nor anything below
+  // them. Null when this entity itself is not copied.
+  Entity* CopyTree(Entity* new_parent, bool (*leave_out)(const Entity&) = nullptr) const;
 
   // Tree.
   void AddParent(Entity* p);
@@ -102,6 +114,16 @@ class Entity {
   Entity* GetChildFromAll(int n, int& counter, Entity* start = nullptr);
   void ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)>& fn, Camera* camera);
   bool IsRoot() const;
+  // The entity after e in a depth-first pre-order walk of top's subtree (top comes first), or
+  // null past its end; with descend false the walk passes over e's own subtree. The walk
+  // climbs back through the child lists, so it needs no memory, works at any depth and
+  // reaches children appended while it runs; e must stay in the tree until it has moved on.
+  static Entity* NextInWalk(const Entity* top, const Entity* e, bool descend = true);
+  // fn(entity) for every entity below this one, in the order of NextInWalk.
+  template <class Fn>
+  void ForEachDescendant(Fn&& fn) {
+    for (Entity* e = NextInWalk(this, this); e; e = NextInWalk(this, e)) fn(*e);
+  }
   // True when e is this entity or lies below it in the tree.
   bool Contains(const Entity* e) const;
 
@@ -238,17 +260,39 @@ class Entity {
   Entity();
   virtual ~Entity();
 
-  // The shared part of every CopyEntity: copies src's children under this entity, links this
-  // under parent (the root's child_list when null) and into the engine lists, takes
-  // src mat * parent mat (identity for a null parent) and copies the transform, naming,
-  // order, cull radius, collision and pick settings; hide becomes 0.
+  // What a copy learns of its subtree once that is copied: the bones copied below it, depth
+  // first (a mesh lists them).
+  struct CopiedBelow {
+    std::span<Bone* const> bones;
+  };
+  // The steps of CopyTree for one entity of this class. StartCopy makes the new entity with
+  // the creation defaults, before its children are copied under it; null leaves this entity
+  // and its subtree out. FinishCopy completes that copy afterwards, given the copy's parent.
+  virtual Entity* StartCopy() const = 0;
+  virtual void FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow& below) const = 0;
+
+  // The shared part of every FinishCopy: links this under parent (the root's child_list when
+  // null) and into the engine lists, takes src mat * parent mat (identity for a null parent)
+  // and copies the transform, naming, order, cull radius, collision and pick settings; hide
+  // becomes 0. The children are in place already, copied while mat was still the identity.
   void CopyEntityBase(const Entity& src, Entity* parent);
+
+  // The steps of FreeEntity for one entity of this class. BeginFree runs before the children
+  // are freed: a class does its own unlinking, then Entity's, which leaves the engine lists;
+  // false when the entity has ended already. EndFree runs after them: a class's last steps,
+  // then the delete.
+  virtual bool BeginFree();
+  virtual void EndFree() { delete this; }
 
  private:
   void LeaveEngineLists();
+  // r := r * this entity's own world-to-local step (translation, rotation, scale).
+  void AppendLocalInverse(Matrix& r) const;
+  // Joins the list of collision type t (0..99) and starts its sweeps from where it stands.
+  void SetCollisionType(int t);
   // The record numbered i from 1, or null out of range.
   const CollisionRecord* Record(int i) const;
-  void VisitVisibleChildren(const std::function<void(Entity*, Camera*)>& fn, Camera* camera);
+  static void PrefetchSiblingsAfter(const Entity* e);
 
   friend class EntityRef;
   explicit Entity(EntityRef::Registration r);

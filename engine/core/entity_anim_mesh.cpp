@@ -64,13 +64,14 @@ void Entity::SetAnimTime(float time, int seq) {
 }
 
 void Entity::EntityBlend(int mode, int recursive) {
-  brush.blend = mode;
-  if (auto* mesh = dynamic_cast<Mesh*>(this)) {
-    for (Surface* surf : mesh->surf_list) surf->brush.blend = mode;
-  }
-  if (recursive == 1) {
-    for (Entity* child : child_list) child->EntityBlend(mode, 1);
-  }
+  const auto set = [mode](Entity& e) {
+    e.brush.blend = mode;
+    if (auto* mesh = dynamic_cast<Mesh*>(&e)) {
+      for (Surface* surf : mesh->surf_list) surf->brush.blend = mode;
+    }
+  };
+  set(*this);
+  if (recursive == 1) ForEachDescendant(set);
 }
 
 int Entity::AddAnimSeq(int n) {

@@ -7,42 +7,42 @@
 
 namespace {
 
-// Runs fn on every child (and so down the subtree) when recursive is exactly 1.
+// set on e, then on the whole subtree below it when recursive is exactly 1.
 template <class Fn>
-void ForChildren(const Entity& e, int recursive, Fn fn) {
-  if (recursive != 1) return;
-  for (Entity* child : e.child_list) fn(*child);
+void SetDown(Entity& e, int recursive, Fn set) {
+  set(e);
+  if (recursive == 1) e.ForEachDescendant(set);
 }
 
 }  // namespace
 
 void Entity::EntityColor(float r, float g, float b, int recursive) {
-  brush.red = ColourUnit(r);
-  brush.green = ColourUnit(g);
-  brush.blue = ColourUnit(b);
-  ForChildren(*this, recursive, [&](Entity& c) { c.EntityColor(r, g, b, 1); });
+  SetDown(*this, recursive, [&](Entity& e) {
+    e.brush.red = ColourUnit(r);
+    e.brush.green = ColourUnit(g);
+    e.brush.blue = ColourUnit(b);
+  });
 }
 
 void Entity::EntityAlpha(float a, int recursive) {
-  brush.alpha = a;
-  ForChildren(*this, recursive, [&](Entity& c) { c.EntityAlpha(a, 1); });
+  SetDown(*this, recursive, [a](Entity& e) { e.brush.alpha = a; });
 }
 
 void Entity::EntityShininess(float s, int recursive) {
-  brush.shine = s;
-  ForChildren(*this, recursive, [&](Entity& c) { c.EntityShininess(s, 1); });
+  SetDown(*this, recursive, [s](Entity& e) { e.brush.shine = s; });
 }
 
 void Entity::EntityFX(int flags, int recursive) {
-  brush.fx = flags;
-  ForChildren(*this, recursive, [&](Entity& c) { c.EntityFX(flags, 1); });
+  SetDown(*this, recursive, [flags](Entity& e) { e.brush.fx = flags; });
 }
 
 void Entity::EntityTexture(Texture* texture, int frame, int index, int recursive) {
   if (!texture || index < 0 || index >= Brush::kSlots) return;
   brush.BrushTexture(texture, frame, index);
+  // The entities below take the frame clamped to the texture's.
   if (texture->no_frames > 2) frame = std::clamp(frame, 0, texture->no_frames - 1);
-  ForChildren(*this, recursive, [&](Entity& c) { c.EntityTexture(texture, frame, index, 1); });
+  if (recursive != 1) return;
+  ForEachDescendant([&](Entity& e) { e.brush.BrushTexture(texture, frame, index); });
 }
 
 void Entity::PaintEntity(const Brush& paint) { brush.CopyWithoutBlendFactors(paint); }
@@ -50,6 +50,5 @@ void Entity::PaintEntity(const Brush& paint) { brush.CopyWithoutBlendFactors(pai
 Brush* Entity::GetEntityBrush() const { return brush.Copy(); }
 
 void Entity::EntityOrder(int new_order, int recursive) {
-  order = new_order;
-  ForChildren(*this, recursive, [&](Entity& c) { c.EntityOrder(new_order, 1); });
+  SetDown(*this, recursive, [new_order](Entity& e) { e.order = new_order; });
 }

@@ -8,6 +8,12 @@ void Entity::EntityType(int type, int recursive) {
   if (type <= -kCollisionTypes || type >= kCollisionTypes) return;
   const int t = std::abs(type);
   if (type < 0) dynamic = 1;
+  SetCollisionType(t);
+  // Descendants get the absolute type and are not marked dynamic.
+  if (recursive == 1) ForEachDescendant([t](Entity& e) { e.SetCollisionType(t); });
+}
+
+void Entity::SetCollisionType(int t) {
   if (t != collision_type) {
     if (t != 0) {
       JoinCollisionList(t);
@@ -19,10 +25,6 @@ void Entity::EntityType(int type, int recursive) {
   old_y = EntityY(1);
   old_z = EntityZ(1);
   collision_type = t;
-  // Descendants get the absolute type and are not marked dynamic.
-  if (recursive == 1) {
-    for (Entity* child : child_list) child->EntityType(t, 1);
-  }
 }
 
 void Entity::EntityRadius(float x, float y) {

@@ -1,6 +1,7 @@
 // Entity transforms: world matrices, reads and sets of position, rotation and scale,
 // re-parenting and conversions between entity spaces.
 #include <cmath>
+#include <vector>
 
 #include "engine/core/entity.h"
 #include "engine/core/global.h"
@@ -114,8 +115,8 @@ void Entity::MQ_GetMatrix(Matrix& out) const {
 }
 
 void Entity::MQ_Update() {
-  MQ_GetMatrix(mat);
-  for (Entity* child : child_list) child->MQ_Update();
+  // Parents before children, each from its parent's new matrix.
+  for (Entity* e = this; e; e = NextInWalk(this, e)) e->MQ_GetMatrix(e->mat);
 }
 
 void Entity::UpdateMat(int) { MQ_Update(); }
@@ -126,8 +127,15 @@ void Entity::UpdateChildren(Entity* e) {
 }
 
 void Entity::MQ_GetInvMatrix(Matrix& out) const {
+  // The ancestors' inverses come first, from the top down, as the product is defined.
+  std::vector<const Entity*> chain;
+  for (const Entity* e = this; e; e = e->parent) chain.push_back(e);
   Matrix r;
-  if (parent) parent->MQ_GetInvMatrix(r);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->AppendLocalInverse(r);
+  out = r;
+}
+
+void Entity::AppendLocalInverse(Matrix& r) const {
   Matrix t;
   t.SetTranslate(-px, -py, pz);
   r.Multiply2(t);
@@ -143,7 +151,6 @@ void Entity::MQ_GetInvMatrix(Matrix& out) const {
     s.grid[2][2] = 1 / sz;
     r.Multiply2(s);
   }
-  out = r;
 }
 
 void Entity::MQ_GetScaleXYZ(float& x, float& y, float& z) const {

@@ -48,7 +48,7 @@ Light* Light::CreateLight(int type, Entity* parent) {
   return light;
 }
 
-Light* Light::CopyEntity(Entity* new_parent) {
+Entity* Light::StartCopy() const {
   if (LightsFull()) return nullptr;
   Light* light = new Light();
   light->cast_shadow = cast_shadow;
@@ -56,15 +56,17 @@ Light* Light::CopyEntity(Entity* new_parent) {
   light->Range = Range;
   light->red = red, light->green = green, light->blue = blue;
   light->inner_ang = inner_ang, light->outer_ang = outer_ang;
-  // The unit is taken before the children are copied, so that child lights count it.
   light->TakeUnit();
-  light->CopyEntityBase(*this, new_parent);
-  light_list.push_back(light);
   return light;
 }
 
-void Light::FreeEntity() {
-  Entity::FreeEntity();
+void Light::FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow&) const {
+  Light* light = static_cast<Light*>(&copy);
+  light->CopyEntityBase(*this, new_parent);
+  light_list.push_back(light);
+}
+
+void Light::EndFree() {
   // The remaining lights are enabled again by their Update in the next pass.
   for (int i = 0; i < no_lights && i < kMaxLights; ++i)
     gl_state::Disable(static_cast<GLenum>(gl_light[i]));

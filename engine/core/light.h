@@ -28,8 +28,9 @@ class Light : public Entity {
   // -type that casts no shadow.
   static Light* CreateLight(int type = 1, Entity* parent = nullptr);
   // Null when max_lights lights exist already; child lights beyond the limit are not copied.
-  Light* CopyEntity(Entity* parent = nullptr) override;
-  void FreeEntity() override;
+  Light* CopyEntity(Entity* new_parent = nullptr) override {
+    return static_cast<Light*>(CopyTree(new_parent));
+  }
   // Places the light in the GL state of the current camera pass (the view is loaded).
   void Update() override;
 
@@ -40,6 +41,11 @@ class Light : public Entity {
  protected:
   Light() = default;
   ~Light() override = default;
+  // Takes its unit before the children are copied, so that child lights count it.
+  Entity* StartCopy() const override;
+  void FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow& below) const override;
+  // Gives up its unit once the children are freed.
+  void EndFree() override;
 
  private:
   // The unit parameters that depend on the light's type.

@@ -154,10 +154,8 @@ Mesh* Mesh::MeshCSG(Mesh* a, Mesh* b, int type) {
   return csg(*a, *b, type);
 }
 
-Mesh* Mesh::CopyEntity(Entity* new_parent) {
-  Mesh* copy = NewUnlinked();
-  copy->CopyMeshFrom(*this, new_parent);
-  return copy;
+void Mesh::FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow& below) const {
+  static_cast<Mesh&>(copy).CopyMeshFrom(*this, new_parent, below);
 }
 
 namespace {
@@ -208,7 +206,8 @@ void CopyAnimationSettings(const Entity& src, Entity& dst) {
 
 }  // namespace
 
-void Mesh::CopyMeshFrom(const Mesh& src, Entity* new_parent, bool share_surfaces) {
+void Mesh::CopyMeshFrom(const Mesh& src, Entity* new_parent, const CopiedBelow& below,
+                        bool share_surfaces) {
   CopyEntityBase(src, new_parent);
   brush.CopyWithoutBlendFactors(src.brush);
   CopyAnimationSettings(src, *this);
@@ -226,26 +225,24 @@ void Mesh::CopyMeshFrom(const Mesh& src, Entity* new_parent, bool share_surfaces
   reset_col_tree = 0;
   col_tree.reset();
   mat_sp.LoadIdentity();
-  bones.clear();
-  CopyBonesList(this, bones);
+  // The bones below the copy, as CopyBonesList of it would find them, without walking it.
+  bones.assign(below.bones.begin(), below.bones.end());
   for (Bone* bone : bones) bone->JoinMesh(this);
 }
 
-void Mesh::FreeEntity() {
+bool Mesh::BeginFree() {
   // Surfaces and the tree shared with a repeat stay alive for the other holder.
   surf_list.Reset();
   anim_surf_list.Reset();
   col_tree.reset();
   bones.clear();
-  Entity::FreeEntity();
-  delete this;
+  return Entity::BeginFree();
 }
 
 void Mesh::CopyBonesList(Entity* entity, std::vector<Bone*>& out) {
-  for (Entity* child : entity->child_list) {
-    if (Bone* bone = dynamic_cast<Bone*>(child)) out.push_back(bone);
-    CopyBonesList(child, out);
-  }
+  entity->ForEachDescendant([&out](Entity& e) {
+    if (Bone* bone = e.AsBone()) out.push_back(bone);
+  });
 }
 
 Bone* Mesh::CreateBone(Entity* new_parent) {

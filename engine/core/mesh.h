@@ -34,8 +34,9 @@ class Mesh : public Entity {
   // A mesh with the creation defaults in no list and without a parent, for drawing
   // something that is not part of the scene; ended by FreeEntity like any mesh.
   static Mesh* CreateDetached() { return NewUnlinked(); }
-  Mesh* CopyEntity(Entity* parent = nullptr) override;
-  void FreeEntity() override;
+  Mesh* CopyEntity(Entity* new_parent = nullptr) override {
+    return static_cast<Mesh*>(CopyTree(new_parent));
+  }
   void Update() override {}
   // Draws every surface through the fixed-function pipeline (or the surface's shader)
   // under the loaded view; the camera pass has run Alpha first.
@@ -122,9 +123,16 @@ class Mesh : public Entity {
 
   // A mesh with the creation defaults, linked nowhere.
   static Mesh* NewUnlinked();
-  // The deep copy shared by every class built on Mesh: copies src into this new object.
-  // With share_surfaces the copy holds src's surfaces themselves instead of copies of them.
-  void CopyMeshFrom(const Mesh& src, Entity* parent, bool share_surfaces = false);
+  // Every class built on Mesh copies into a plain mesh unless it says otherwise.
+  Entity* StartCopy() const override { return NewUnlinked(); }
+  void FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow& below) const override;
+  // The deep copy shared by every class built on Mesh: copies src into this new object, whose
+  // bones are the bones copied below it. With share_surfaces the copy holds src's surfaces
+  // themselves instead of copies of them.
+  void CopyMeshFrom(const Mesh& src, Entity* parent, const CopiedBelow& below,
+                    bool share_surfaces = false);
+  // Lets go of the surfaces, the collision tree and the bone list before the children go.
+  bool BeginFree() override;
 
  private:
   void MarkGeometryChanged();

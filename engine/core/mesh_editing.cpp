@@ -284,15 +284,14 @@ void Mesh::SkinMesh(int surface, int vertex, int bone1, float weight1, int bone2
   }
 }
 
-Mesh* Mesh::CollapseChildren(Entity* root, Entity* entity, Mesh* target) {
+Mesh* Mesh::CollapseChildren(Entity* /*root*/, Entity* entity, Mesh* target) {
   if (!entity) return target;
-  for (Entity* child : entity->child_list) {
-    if (Mesh* mesh = dynamic_cast<Mesh*>(child)) {
+  entity->ForEachDescendant([target](Entity& e) {
+    if (Mesh* mesh = dynamic_cast<Mesh*>(&e)) {
       mesh->TransformMesh(mesh->mat);
       mesh->AddMesh(target);
     }
-    CollapseChildren(root, child, target);
-  }
+  });
   return target;
 }
 

@@ -14,15 +14,6 @@ Pivot* Pivot::CreatePivot(Entity* parent) {
   return pivot;
 }
 
-Pivot* Pivot::CopyEntity(Entity* new_parent) {
-  if (!new_parent) new_parent = Global::root_ent;
-  Pivot* copy = new Pivot();
-  copy->CopyEntityBase(*this, new_parent);
-  return copy;
-}
-
-void Pivot::FreeEntity() {
-  if (IsRoot()) return;
-  Entity::FreeEntity();
-  delete this;
+void Pivot::FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow&) const {
+  static_cast<Pivot&>(copy).CopyEntityBase(*this, new_parent ? new_parent : Global::root_ent);
 }

@@ -19,19 +19,16 @@ Blob* Blob::CreateBlob(Fluid* fluid, float charge, Entity* parent) {
   return b;
 }
 
-Blob* Blob::CopyEntity(Entity* new_parent) {
-  if (!new_parent) new_parent = Global::root_ent;
-  auto* b = new Blob();
-  b->CopyEntityBase(*this, new_parent);
+void Blob::FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow&) const {
+  auto* b = static_cast<Blob*>(&copy);
+  b->CopyEntityBase(*this, new_parent ? new_parent : Global::root_ent);
   b->charge = charge;
   b->JoinFluid(GetFluid());
-  return b;
 }
 
-void Blob::FreeEntity() {
+bool Blob::BeginFree() {
   if (Fluid* f = GetFluid()) f->blob_list.erase(fluid_pos_);
-  Entity::FreeEntity();
-  delete this;
+  return Entity::BeginFree();
 }
 
 Fluid* Blob::GetFluid() const { return fluid.As<Fluid>(); }

@@ -14,9 +14,9 @@ class Blob : public Entity {
 
   // Hangs under parent, or under the root (which it then names as its parent).
   static Blob* CreateBlob(Fluid* fluid, float charge, Entity* parent = nullptr);
-  // A copy adds to the same fluid while that fluid lives.
-  Blob* CopyEntity(Entity* new_parent = nullptr) override;
-  void FreeEntity() override;
+  Blob* CopyEntity(Entity* new_parent = nullptr) override {
+    return static_cast<Blob*>(CopyTree(new_parent));
+  }
   void Update() override {}
 
   Fluid* GetFluid() const;
@@ -24,6 +24,10 @@ class Blob : public Entity {
  protected:
   Blob() = default;
   ~Blob() override = default;
+  Entity* StartCopy() const override { return new Blob(); }
+  // A copy adds to the same fluid while that fluid lives.
+  void FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow& below) const override;
+  bool BeginFree() override;
 
  private:
   void JoinFluid(Fluid* f);

@@ -13,9 +13,10 @@ FieldArray* FieldArray::CreateFieldArray(const float* data, int width, int heigh
   return f;
 }
 
-Entity* FieldArray::CopyEntity(Entity*) { return nullptr; }
-
-void FieldArray::FreeEntity() { delete this; }
+bool FieldArray::BeginFree() {
+  delete this;
+  return false;
+}
 
 float FieldArray::Sample(float a, float b, float c) const {
   if (!data || width <= 0 || height <= 0 || depth <= 0) return 0;

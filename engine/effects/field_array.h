@@ -10,9 +10,6 @@ class FieldArray : public Entity {
 
   // Not in the scene tree; its mat is set by the fluid that samples it.
   static FieldArray* CreateFieldArray(const float* data, int width, int height, int depth);
-  Entity* CopyEntity(Entity* parent = nullptr) override;
-  // Releases only the object; the data stays the caller's.
-  void FreeEntity() override;
   void Update() override {}
 
   // The trilinear sample at array coordinates (a, b, c); 0 outside the array. Cells at the
@@ -22,4 +19,9 @@ class FieldArray : public Entity {
  protected:
   FieldArray() = default;
   ~FieldArray() override = default;
+  // Never copied, with whatever hangs below it.
+  Entity* StartCopy() const override { return nullptr; }
+  void FinishCopy(Entity&, Entity*, const CopiedBelow&) const override {}
+  // Freeing releases only the object, at once; the data stays the caller's.
+  bool BeginFree() override;
 };

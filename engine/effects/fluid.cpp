@@ -112,12 +112,12 @@ void Fluid::FluidArray(const float* data, int width, int height, int depth) {
   field_function = FieldArraySample;
 }
 
-void Fluid::FreeEntity() {
+bool Fluid::BeginFree() {
   if (field_array) field_array->FreeEntity();
   field_array = nullptr;
   // The blobs stay; their reference to this fluid empties itself.
   blob_list.clear();
-  Mesh::FreeEntity();
+  return Mesh::BeginFree();
 }
 
 float Fluid::MetaballField(float x, float y, float z) {

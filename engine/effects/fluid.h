@@ -40,7 +40,6 @@ class Fluid : public Mesh {
   // on.
   void FluidArray(const float* data, int width, int height, int depth);
 
-  void FreeEntity() override;
   void Render() override;
   // The surface for camera: what a draw builds before it draws.
   void Polygonise(const Camera& camera);
@@ -52,6 +51,8 @@ class Fluid : public Mesh {
  protected:
   Fluid();
   ~Fluid() override;
+  // Frees the field array and lets the blobs go before the mesh's own steps.
+  bool BeginFree() override;
 
  private:
   // Corner values of a cube, numbered x + 2y + 4z with 1 on the plus side.

@@ -90,9 +90,9 @@ void ParticleBatch::ParticleVector(Entity* template_entity, float x, float y, fl
   batch->px = x, batch->py = y, batch->pz = z;
 }
 
-void ParticleBatch::FreeEntity() {
+bool ParticleBatch::BeginFree() {
   particle_batch_list.erase(list_pos_);
-  Mesh::FreeEntity();
+  return Mesh::BeginFree();
 }
 
 void ParticleBatch::StepTrail(Surface& s) const {

@@ -34,7 +34,6 @@ class ParticleBatch : public Mesh {
 
   bool Matches(const Texture* texture, int blend, int order) const;
 
-  void FreeEntity() override;
   void Update() override {}
   // Draws this pass's points (and the trail kept from earlier ones), then ages the trail.
   void Render() override;
@@ -42,6 +41,8 @@ class ParticleBatch : public Mesh {
  protected:
   ParticleBatch() = default;
   ~ParticleBatch() override = default;
+  // Leaves the batch list, so that no search meets it again.
+  bool BeginFree() override;
 
  private:
   static ParticleBatch* CreateParticleBatch(const Entity& key);

@@ -13,6 +13,16 @@ namespace {
 // rand x v / 32767, the spread's random part.
 float Spread(float v) { return static_cast<float>(EngineRand()) * v / kEngineRandMax; }
 
+// An emitter inside its own template would come into every particle, and each copy would
+// emit copies of itself in turn: the emitters would double at every emission. A particle
+// is the template without such emitters (and without what hangs below them).
+bool LeftOutOfParticles(const Entity& e) {
+  const auto* emitter = dynamic_cast<const ParticleEmitter*>(&e);
+  if (!emitter) return false;
+  const Entity* from = emitter->template_entity.get();
+  return from && from->Contains(emitter);
+}
+
 }  // namespace
 
 ParticleEmitter* ParticleEmitter::CreateParticleEmitter(Entity* template_entity, Entity* parent) {
@@ -41,10 +51,10 @@ void ParticleEmitter::EmitterRate(float r) {
   rate = every >= INT_MAX ? INT_MAX : static_cast<int>(every);
 }
 
-ParticleEmitter* ParticleEmitter::CopyEntity(Entity* new_parent) {
-  if (!new_parent) new_parent = Global::root_ent;
-  auto* copy = new ParticleEmitter();
-  copy->CopyEntityBase(*this, new_parent);
+void ParticleEmitter::FinishCopy(Entity& copy_entity, Entity* new_parent,
+                                 const CopiedBelow&) const {
+  auto* copy = static_cast<ParticleEmitter*>(&copy_entity);
+  copy->CopyEntityBase(*this, new_parent ? new_parent : Global::root_ent);
   copy->template_entity = template_entity;
   copy->rate = rate;
   copy->particle_life = particle_life;
@@ -53,10 +63,9 @@ ParticleEmitter* ParticleEmitter::CopyEntity(Entity* new_parent) {
   copy->particle_speed = particle_speed;
   copy->particle_function = particle_function;
   emitter_list.push_back(copy, &copy->list_pos_);
-  return copy;
 }
 
-void ParticleEmitter::FreeEntity() {
+bool ParticleEmitter::BeginFree() {
   emitter_list.erase(list_pos_);
   const EntityRef self(this);
   std::vector<Particle> live;
@@ -67,9 +76,8 @@ void ParticleEmitter::FreeEntity() {
     Entity* e = p.ent.get();
     if (e && !e->Contains(this)) e->FreeEntity();
   }
-  if (!self) return;
-  Entity::FreeEntity();
-  delete this;
+  if (!self) return false;
+  return Entity::BeginFree();
 }
 
 void ParticleEmitter::Update() {
@@ -86,7 +94,7 @@ void ParticleEmitter::Update() {
 }
 
 void ParticleEmitter::Emit(Entity& from) {
-  Entity* copy = from.CopyEntity(nullptr);
+  Entity* copy = from.CopyTree(nullptr, LeftOutOfParticles);
   if (!copy) return;
   copy->px = mat.grid[3][0];
   copy->py = mat.grid[3][1];

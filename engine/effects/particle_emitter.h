@@ -50,9 +50,9 @@ class ParticleEmitter : public Entity {
   void EmitterParticleSpeed(float s) { particle_speed = s; }
   void EmitterParticleFunction(ParticleFunction fn) { particle_function = fn; }
 
-  ParticleEmitter* CopyEntity(Entity* parent = nullptr) override;
-  // Frees the live particles with the emitter.
-  void FreeEntity() override;
+  ParticleEmitter* CopyEntity(Entity* new_parent = nullptr) override {
+    return static_cast<ParticleEmitter*>(CopyTree(new_parent));
+  }
   // One step: perhaps a new particle, then every particle moved and aged.
   void Update() override;
 
@@ -62,6 +62,10 @@ class ParticleEmitter : public Entity {
  protected:
   ParticleEmitter() = default;
   ~ParticleEmitter() override = default;
+  Entity* StartCopy() const override { return new ParticleEmitter(); }
+  void FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow& below) const override;
+  // Frees the live particles with the emitter.
+  bool BeginFree() override;
 
  private:
   void Emit(Entity& from);

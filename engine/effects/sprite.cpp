@@ -45,11 +45,10 @@ Sprite* Sprite::LoadSprite(const std::string& file, int flags, Entity* parent) {
   return sprite;
 }
 
-Sprite* Sprite::CopyEntity(Entity* new_parent) {
-  auto* copy = new Sprite();
-  copy->CopyMeshFrom(*this, new_parent, true);
+void Sprite::FinishCopy(Entity& copy_entity, Entity* new_parent, const CopiedBelow& below) const {
+  auto* copy = static_cast<Sprite*>(&copy_entity);
+  copy->CopyMeshFrom(*this, new_parent, below, true);
   static_cast<SpriteFields&>(*copy) = *this;
-  return copy;
 }
 
 void Sprite::SpriteTexCoords(float x, float y, float w, float h, float tw, float th, int set) {

@@ -17,7 +17,9 @@ class Sprite : public Mesh, public SpriteFields {
   // Textured with the loaded image; a texture with neither alpha (2) nor mask (4) in flags
   // draws additively.
   static Sprite* LoadSprite(const std::string& file, int flags = 1, Entity* parent = nullptr);
-  Sprite* CopyEntity(Entity* parent = nullptr) override;
+  Sprite* CopyEntity(Entity* new_parent = nullptr) override {
+    return static_cast<Sprite*>(CopyTree(new_parent));
+  }
   const SpriteFields* AsSprite() const override { return this; }
 
   void RotateSprite(float new_angle) { angle = new_angle; }
@@ -36,4 +38,6 @@ class Sprite : public Mesh, public SpriteFields {
  protected:
   Sprite() = default;
   ~Sprite() override = default;
+  Entity* StartCopy() const override { return new Sprite(); }
+  void FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow& below) const override;
 };

@@ -265,7 +265,7 @@ void ChunkModelReader::SetLevelParent(int z) {
   } else if (z < level_) {
     // The node closed levels: its parent is the last entity along the root's last children.
     Entity* e = root_;
-    for (int i = 1; i < z && e && e->CountChildren() > 0; ++i) e = e->GetChild(e->CountChildren());
+    for (int i = 1; i < z && e && !e->child_list.empty(); ++i) e = e->child_list.back();
     level_parent_ = e;
   }
 }

@@ -198,8 +198,8 @@ void Geosphere::TakeImage(const unsigned char* pixels, int width, int rows) {
 
 // ---- Copy and free ----
 
-Geosphere* Geosphere::CopyEntity(Entity* new_parent) {
-  auto* g = new Geosphere();
+void Geosphere::FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow&) const {
+  auto* g = static_cast<Geosphere*>(&copy);
   g->CopyFamilyFrom(*this, new_parent);
   g->size = size;
   g->vsize = vsize;
@@ -207,14 +207,12 @@ Geosphere* Geosphere::CopyEntity(Entity* new_parent) {
   std::copy(std::begin(level2dzsize), std::end(level2dzsize), g->level2dzsize);
   g->height = height;
   g->vertex_data = vertex_data;
-  return g;
 }
 
-void Geosphere::FreeEntity() {
+bool Geosphere::BeginFree() {
   height.clear();
   vertex_data.clear();
-  LeaveScene();
-  delete this;
+  return LeaveScene();
 }
 
 // ---- Setting a sample by map pixel ----

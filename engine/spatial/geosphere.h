@@ -33,8 +33,9 @@ class Geosphere : public Terrain {
   // From a grey image; without a readable image (or one too small or too large), a flat
   // geosphere of size 128.
   static Geosphere* LoadGeosphere(const std::string& file, Entity* parent = nullptr);
-  Geosphere* CopyEntity(Entity* new_parent = nullptr) override;
-  void FreeEntity() override;
+  Geosphere* CopyEntity(Entity* new_parent = nullptr) override {
+    return static_cast<Geosphere*>(CopyTree(new_parent));
+  }
   void UpdateTerrain() override;
   void TreeCheck(const SweepState& state) override;
 
@@ -54,6 +55,9 @@ class Geosphere : public Terrain {
  protected:
   Geosphere() = default;
   ~Geosphere() override = default;
+  Entity* StartCopy() const override { return new Geosphere(); }
+  void FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow& below) const override;
+  bool BeginFree() override;
 
  private:
   struct SpherePoint {

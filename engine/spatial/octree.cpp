@@ -107,20 +107,18 @@ void OcTree::OctreeBlock(Mesh* mesh, int level, float x, float y, float z, float
   root.Insert(mesh, level, x, y, z, near_distance, far_distance, 1);
 }
 
-OcTree* OcTree::CopyEntity(Entity* new_parent) {
-  auto* o = new OcTree();
+void OcTree::FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow&) const {
+  auto* o = static_cast<OcTree*>(&copy);
   o->CopyFamilyFrom(*this, new_parent);
   o->ShaderMat = nullptr;
   o->root.Copy(root);
-  return o;
 }
 
-void OcTree::FreeEntity() {
+bool OcTree::BeginFree() {
   DeleteTempMeshes();
   root.children.clear();
   shown_meshes.clear();
-  LeaveScene();
-  delete this;
+  return LeaveScene();
 }
 
 void OcTree::DeleteTempMeshes() {

@@ -58,9 +58,9 @@ class OcTree : public Terrain {
   // As OctreeMesh for a block: the mesh leaves the scene tree and is not re-parented.
   void OctreeBlock(Mesh* mesh, int level, float x, float y, float z, float near_distance,
                    float far_distance);
-  OcTree* CopyEntity(Entity* new_parent = nullptr) override;
-  // Placed meshes are freed with the octree as its children; blocks are not.
-  void FreeEntity() override;
+  OcTree* CopyEntity(Entity* new_parent = nullptr) override {
+    return static_cast<OcTree*>(CopyTree(new_parent));
+  }
   void UpdateTerrain() override;
   void TreeCheck(const SweepState& state) override;
 
@@ -70,6 +70,10 @@ class OcTree : public Terrain {
  protected:
   OcTree() = default;
   ~OcTree() override = default;
+  Entity* StartCopy() const override { return new OcTree(); }
+  void FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow& below) const override;
+  // Placed meshes are freed with the octree as its children; blocks are not.
+  bool BeginFree() override;
 
  private:
   void HideShown();

@@ -41,10 +41,10 @@ void Terrain::CopyFamilyFrom(const Terrain& src, Entity* new_parent) {
   terrain_list.push_back(this, &terrain_list_pos_);
 }
 
-void Terrain::LeaveScene() {
+bool Terrain::LeaveScene() {
   terrain_list.erase(terrain_list_pos_);
   col_tree.reset();
-  Entity::FreeEntity();
+  return Entity::BeginFree();
 }
 
 Camera* Terrain::Eyepoint() const { return eyepoint.As<Camera>(); }
@@ -98,22 +98,22 @@ void Terrain::FillFromImage(const unsigned char* pixels, int width, int rows) {
   }
 }
 
-Terrain* Terrain::CopyEntity(Entity* new_parent) {
-  auto* t = new Terrain();
+Entity* Terrain::StartCopy() const { return new Terrain(); }
+
+void Terrain::FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow&) const {
+  auto* t = static_cast<Terrain*>(&copy);
   t->CopyFamilyFrom(*this, new_parent);
   t->size = size;
   t->vsize = vsize;
   std::copy(std::begin(level2dzsize), std::end(level2dzsize), t->level2dzsize);
   t->height = height;
   t->normals = normals;
-  return t;
 }
 
-void Terrain::FreeEntity() {
+bool Terrain::BeginFree() {
   height.clear();
   normals.clear();
-  LeaveScene();
-  delete this;
+  return LeaveScene();
 }
 
 int64_t Terrain::SampleIndex(int x, int z) const {

@@ -57,8 +57,9 @@ class Terrain : public Entity {
   // A terrain as wide as the grey image; a flat one of size 128 when the image cannot be
   // read or is too large.
   static Terrain* LoadTerrain(const std::string& file, Entity* parent = nullptr);
-  Terrain* CopyEntity(Entity* new_parent = nullptr) override;
-  void FreeEntity() override;
+  Terrain* CopyEntity(Entity* new_parent = nullptr) override {
+    return static_cast<Terrain*>(CopyTree(new_parent));
+  }
 
   // The two operations the terrain family adds: drawing for eyepoint, and the collision
   // tree along the line of a sweep leg or pick.
@@ -94,8 +95,11 @@ class Terrain : public Entity {
   void JoinScene(Entity* new_parent);
   // The copy steps shared by the family: entity copy, brush, shader, terrain_list.
   void CopyFamilyFrom(const Terrain& src, Entity* new_parent);
-  // Unlinks from terrain_list, ends the tree and frees as an entity (not the object).
-  void LeaveScene();
+  // Unlinks from terrain_list, ends the tree and begins the entity's free (not the object's).
+  bool LeaveScene();
+  Entity* StartCopy() const override;
+  void FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow& below) const override;
+  bool BeginFree() override;
 
   // The line a collision split follows, in world API units, widened by the sweep's radius.
   struct SearchLine {

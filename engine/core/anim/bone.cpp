@@ -53,10 +53,9 @@ void Bone::JoinMesh(Mesh* mesh) { mesh_ = EntityRef(mesh); }
 
 Mesh* Bone::JoinedMesh() const { return mesh_.As<Mesh>(); }
 
-Bone* Bone::CopyEntity(Entity* new_parent) {
-  Bone* copy = new Bone();
-  // Children first, while the copy's mat is still the identity.
-  for (Entity* child : child_list) child->CopyEntity(copy);
+void Bone::FinishCopy(Entity& copy_entity, Entity* new_parent, const CopiedBelow&) const {
+  // The children are in place, copied while the copy's mat was still the identity.
+  Bone* copy = static_cast<Bone*>(&copy_entity);
   copy->AddParent(new_parent);
   copy->JoinEntityList();
   copy->mat = mat;
@@ -80,14 +79,12 @@ Bone* Bone::CopyEntity(Entity* new_parent) {
   copy->kx = kx, copy->ky = ky, copy->kz = kz;
   copy->kqw = kqw, copy->kqx = kqx, copy->kqy = kqy, copy->kqz = kqz;
   copy->keys = keys ? keys->Copy() : std::make_unique<AnimationKeys>();
-  return copy;
 }
 
-void Bone::FreeEntity() {
+bool Bone::BeginFree() {
   if (Mesh* mesh = mesh_.As<Mesh>()) {
     std::replace(mesh->bones.begin(), mesh->bones.end(), this, static_cast<Bone*>(nullptr));
   }
   keys.reset();
-  Entity::FreeEntity();
-  delete this;
+  return Entity::BeginFree();
 }

@@ -50,9 +50,10 @@ class Bone : public Entity {
   float kx = 0, ky = 0, kz = 0;
   float kqw = 0, kqx = 0, kqy = 0, kqz = 0;
 
-  Bone* CopyEntity(Entity* parent = nullptr) override;
-  // Also clears the bone's place in its mesh's bones, so that posing skips it.
-  void FreeEntity() override;
+  Bone* CopyEntity(Entity* new_parent = nullptr) override {
+    return static_cast<Bone*>(CopyTree(new_parent));
+  }
+  Bone* AsBone() override { return this; }
 
   // The mesh whose bones list holds this bone.
   void JoinMesh(Mesh* mesh);
@@ -64,6 +65,10 @@ class Bone : public Entity {
   friend class ChunkModelReader;
   Bone();
   ~Bone() override = default;
+  Entity* StartCopy() const override { return new Bone(); }
+  void FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow& below) const override;
+  // Also clears the bone's place in its mesh's bones, so that posing skips it.
+  bool BeginFree() override;
 
  private:
   EntityRef mesh_;

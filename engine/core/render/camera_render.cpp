@@ -65,26 +65,36 @@ void Camera::Render() {
   Update();
   for (Light* light : Light::light_list) light->Update();
   render_list.Clear();
-  Global::root_ent->ForEachVisibleDescendant(UpdateEntityRender, this);
+  Global::root_ent->ForEachVisibleDescendant(VisitInWalk, this);
   MakeSpriteBatchMeshes();
   DrawInParts(render_list.Meshes(), static_cast<long long>(vwidth) * vheight);
   FreeSpriteBatches();
 }
 
 void Camera::UpdateEntityRender(Entity* entity, Camera* camera) {
+  RecordAndHandOn(entity, camera, entity->Hidden() == 1);
+}
+
+void Camera::VisitInWalk(Entity* entity, Camera* camera) {
+  // The walk reaches an entity only below shown ancestors: its own flag is its Hidden(), and
+  // asking the whole chain for every entity would cost the depth of the tree each time.
+  RecordAndHandOn(entity, camera, entity->hide == 1);
+}
+
+void Camera::RecordAndHandOn(Entity* entity, Camera* camera, bool hidden) {
   entity->old_x = entity->EntityX(1);
   entity->old_y = entity->EntityY(1);
   entity->old_z = entity->EntityZ(1);
   entity->old_mat = entity->mat;
   if (Mesh* mesh = entity->AsMesh()) {
-    camera->AddMeshToPass(mesh);
-  } else if (entity->Hidden() != 1 && entity->brush.alpha != 0) {
+    if (!hidden) camera->AddMeshToPass(mesh);
+  } else if (!hidden && entity->brush.alpha != 0) {
     if (const auto terrain = Subsystems::Table().render_terrain) terrain(entity, camera);
   }
 }
 
 void Camera::AddMeshToPass(Mesh* mesh) {
-  if (mesh->Hidden() == 1 || mesh->brush.alpha == 0 || mesh->no_surfs == 0) return;
+  if (mesh->brush.alpha == 0 || mesh->no_surfs == 0) return;
   mesh->GetBounds();
   if (!Visible(EntityInFrustum(mesh))) return;
   if (const SpriteFields* sprite = mesh->AsSprite()) {

@@ -73,6 +73,33 @@ TEST_F(CameraRenderGlTest, BlendedMeshOfOrderZeroPassesNearerBlendedOrderedMeshe
   EXPECT_EQ(drawn, (std::vector<Mesh*>{ordered, opaque, far2}));
 }
 
+TEST_F(CameraRenderGlTest, WalkGoesDownAChainFarDeeperThanTheStack) {
+  constexpr int kDeep = 100000;
+  std::vector<Mesh*> drawn;
+  Pivot* top = Pivot::CreatePivot();
+  Entity* last = top;
+  Entity* middle = nullptr;
+  for (int i = 1; i < kDeep; ++i) {
+    last = Pivot::CreatePivot(last);
+    if (i == kDeep / 2) middle = last;
+  }
+  RecordingMesh* cube = RecordingMesh::Cube(&drawn, last);
+  top->PositionEntity(0, 0, 8);
+  Frame();
+  EXPECT_EQ(drawn, (std::vector<Mesh*>{cube}));
+  EXPECT_FLOAT_EQ(cube->old_z, 8);
+
+  // Below a hidden entity halfway down nothing is visited: the cube keeps its last place.
+  middle->HideEntity();
+  top->PositionEntity(0, 0, 9);
+  drawn.clear();
+  Frame();
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_FLOAT_EQ(middle->old_z, 9);
+  EXPECT_FLOAT_EQ(cube->old_z, 8);
+  EXPECT_EQ(TakeGlError(), kNoError);
+}
+
 TEST_F(CameraRenderGlTest, WalkRecordsPlacesAndSkipsWhatIsNotDrawn) {
   std::vector<Mesh*> drawn;
   Pivot* hidden_parent = Pivot::CreatePivot();

@@ -11,9 +11,11 @@
 
 namespace {
 
-// An entity class that, like meshes and cameras, keeps a null parent.
+// An entity class that, like meshes and cameras, keeps a null parent. When log is set, its
+// end is noted there: its name and how many entities were left in entity_list.
 class Plain : public Entity {
  public:
+  static inline std::vector<std::string>* log = nullptr;
   static Plain* Create(Entity* parent) {
     auto* e = new Plain();
     e->class_name = "Plain";
@@ -23,13 +25,16 @@ class Plain : public Entity {
     return e;
   }
   Plain* CopyEntity(Entity* new_parent) override {
-    auto* copy = new Plain();
-    copy->CopyEntityBase(*this, new_parent);
-    return copy;
+    return static_cast<Plain*>(CopyTree(new_parent));
   }
-  void FreeEntity() override {
-    Entity::FreeEntity();
-    delete this;
+
+ protected:
+  ~Plain() override {
+    if (log) log->push_back(name + std::to_string(Entity::entity_list.size()));
+  }
+  Entity* StartCopy() const override { return new Plain(); }
+  void FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow&) const override {
+    static_cast<Plain&>(copy).CopyEntityBase(*this, new_parent);
   }
 };
 
@@ -278,6 +283,98 @@ TEST_F(Copying, CopyUnderTheSourceItselfTerminates) {
   EXPECT_EQ(copy->parent, a);
   EXPECT_EQ(ChildNames(a), (std::vector<std::string>{"B", "A"}));
   EXPECT_EQ(a->CountAllChildren(0), 3);
+}
+
+TEST_F(Walks, FreeingUnlinksEachEntityBeforeItsChildrenAndDeletesItAfterThem) {
+  // A -> (B -> (C), D)
+  Plain* a = Plain::Create(nullptr);
+  Plain* b = Plain::Create(a);
+  Plain* c = Plain::Create(b);
+  Plain* d = Plain::Create(a);
+  a->name = "A", b->name = "B", c->name = "C", d->name = "D";
+  std::vector<std::string> ends;
+  Plain::log = &ends;
+  a->FreeEntity();
+  Plain::log = nullptr;
+  EXPECT_EQ(ends, (std::vector<std::string>{"C1", "B1", "D0", "A0"}));
+}
+
+TEST_F(Walks, CopyingListsEachCopyAfterItsChildrenAndKeepsTheirOrder) {
+  // A -> (B -> (C), D)
+  Pivot* a = Named("A");
+  Named("C", Named("B", a));
+  Named("D", a);
+  Pivot* copy = a->CopyEntity(nullptr);
+  std::vector<std::string> listed;
+  for (const Entity* x : Entity::entity_list) listed.push_back(x->name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"A", "B", "C", "D", "C", "B", "D", "A"}));
+  EXPECT_EQ(ChildNames(copy), (std::vector<std::string>{"B", "D"}));
+  EXPECT_EQ(ChildNames(copy->GetChild(1)), (std::vector<std::string>{"C"}));
+}
+
+// Far deeper than a call stack holding a frame per entity could go.
+constexpr int kDeep = 100000;
+
+// A chain of n pivots, each the only child of the one before and one unit along its x; the
+// last is named "last".
+std::vector<Pivot*> Chain(int n) {
+  std::vector<Pivot*> chain;
+  chain.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    chain.push_back(Pivot::CreatePivot(i == 0 ? nullptr : chain.back()));
+    chain.back()->PositionEntity(1, 0, 0);
+  }
+  chain.back()->name = "last";
+  return chain;
+}
+
+TEST_F(Walks, TransformsQueriesAndSettersWalkAChainOfAnyDepth) {
+  const std::vector<Pivot*> chain = Chain(kDeep);
+  Pivot* top = chain.front();
+  Pivot* last = chain.back();
+  top->PositionEntity(5, 0, 0);
+  EXPECT_FLOAT_EQ(last->EntityX(1), 5 + kDeep - 1);
+  Entity::TFormPoint(0, 0, 0, nullptr, last);  // through the inverse of every ancestor
+  EXPECT_FLOAT_EQ(Entity::TFormedX(), -(5 + kDeep - 1));
+
+  EXPECT_EQ(top->CountAllChildren(0), kDeep - 1);
+  EXPECT_EQ(top->FindChild("last"), last);
+  int counter = 0;
+  EXPECT_EQ(top->GetChildFromAll(kDeep - 1, counter), last);
+  top->EntityType(3, 1);
+  top->EntityColor(0, 255, 0, 1);
+  EXPECT_EQ(Entity::collision_type_lists[3].size(), kDeep);
+  EXPECT_FLOAT_EQ(last->brush.red, 0);
+
+  int visited = 0;
+  const auto count = [&visited](Entity*, Camera*) { ++visited; };
+  Root()->ForEachVisibleDescendant(count, nullptr);
+  EXPECT_EQ(visited, kDeep);
+  chain[kDeep / 2]->HideEntity();  // visited itself, but nothing below it
+  visited = 0;
+  Root()->ForEachVisibleDescendant(count, nullptr);
+  EXPECT_EQ(visited, kDeep / 2 + 1);
+}
+
+TEST_F(Walks, CopyAndFreeWalkAChainOfAnyDepth) {
+  const std::vector<Pivot*> chain = Chain(kDeep);
+  Pivot* top = chain.front();
+  top->EntityType(3, 1);
+  Pivot* copy = top->CopyEntity(nullptr);
+  EXPECT_EQ(copy->CountAllChildren(0), kDeep - 1);
+  EXPECT_EQ(Entity::entity_list.size(), 2 * kDeep);
+  EXPECT_EQ(Entity::collision_type_lists[3].size(), 2 * kDeep);
+  Entity* copied_last = copy->FindChild("last");
+  ASSERT_NE(copied_last, nullptr);
+  EXPECT_FLOAT_EQ(copied_last->EntityX(1), chain.back()->EntityX(1));
+
+  const EntityRef last(chain.back());
+  top->FreeEntity();
+  EXPECT_EQ(last.get(), nullptr);
+  EXPECT_EQ(Entity::entity_list.size(), kDeep);
+  copy->FreeEntity();
+  EXPECT_TRUE(Entity::entity_list.empty());
+  EXPECT_TRUE(Entity::collision_type_lists[3].empty());
 }
 
 TEST_F(Walks, VisibleWalkSkipsBelowHiddenAndReachesChildrenAppendedDuringIt) {

@@ -273,6 +273,33 @@ TEST(ParticleEmitterTest, TheWorldUpdateRunsEveryEmitter) {
   EXPECT_EQ(b->particles.size(), 1u);
 }
 
+TEST(ParticleEmitterTest, AnEmitterInsideItsOwnTemplateIsLeftOutOfItsParticles) {
+  // Hung below the template itself, or one entity further down; something hangs below the
+  // emitter too. Were the emitter copied into each particle, every copy would emit as well
+  // and the emitters would double at each update.
+  for (const bool deeper : {false, true}) {
+    SCOPED_TRACE(deeper);
+    Pivot* holder = Pivot::CreatePivot();
+    Entity* under = deeper ? Pivot::CreatePivot(holder) : holder;
+    ParticleEmitter* e = ParticleEmitter::CreateParticleEmitter(holder, under);
+    Pivot::CreatePivot(e);
+    e->EmitterRate(2);  // an emission at every update
+    e->EmitterParticleLife(100);
+    constexpr int kUpdates = 12;
+    for (int u = 0; u < kUpdates; ++u) Global::UpdateWorld();
+    EXPECT_EQ(ParticleEmitter::emitter_list.size(), 1);
+    ASSERT_EQ(e->particles.size(), static_cast<size_t>(kUpdates));
+    for (const Particle& p : e->particles) {
+      EXPECT_EQ(p.ent.get()->CountAllChildren(0), deeper ? 1 : 0) << "the holder's copy";
+    }
+    // A copy the application asks for is whole.
+    Entity* copy = holder->CopyEntity();
+    EXPECT_EQ(ParticleEmitter::emitter_list.size(), 2);
+    copy->FreeEntity();
+    holder->FreeEntity();
+  }
+}
+
 // What a particle function does to the world while its emitter walks its particles.
 ParticleEmitter* victim = nullptr;
 void FreeVictim(Entity* /*particle*/, int /*life*/) {
