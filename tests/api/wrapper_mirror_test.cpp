@@ -62,7 +62,7 @@ TEST_F(WrapperMirrorTest, ALoadedModelQueuesItsMeshUntilItsChildrenAreWrapped) {
   EXPECT_EQ(std::count(queued.begin(), queued.end(), m), 0);
 }
 
-TEST_F(WrapperMirrorTest, TheMirrorOperationsOfThePart) {
+TEST_F(WrapperMirrorTest, CopyListPickModeAndAddListKeepTheirCursors) {
   // TGlobal.CopyList on action_list leaves it unchanged.
   auto cube = TMesh::CreateCube();
   auto action = TAction::CreateObject(api_ActionMoveBy(cube->Receiver(), 1, 0, 0, 1));
