@@ -19,9 +19,7 @@ constexpr int kChannelTolerance = 4;
 constexpr int kMaxDifferentPixels = 16;
 
 std::string GoldenPath(const std::string& name) {
-  std::string dir = __FILE__;
-  dir = dir.substr(0, dir.find_last_of('/'));
-  return dir + "/golden/" + name + ".png";
+  return std::string(SCENE3D_TESTS_DIR) + "/engine/core/golden/" + name + ".png";
 }
 
 // A fixed generator, the same on every platform.

@@ -521,7 +521,8 @@ namespace {
 
 // Inputs the fuzzer found that once crashed or hung the reader.
 TEST(ChunkModelTest, FuzzerFindingsLoadCleanly) {
-  const std::filesystem::path dir = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+  const std::filesystem::path dir =
+      std::filesystem::path(SCENE3D_TESTS_DIR) / "engine/loading/fixtures";
   int seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     SCOPED_TRACE(entry.path().filename().string());

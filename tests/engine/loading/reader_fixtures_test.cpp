@@ -17,7 +17,7 @@ using Loader = Mesh* (*)(const std::string&, Entity*);
 
 int LoadEach(const char* folder, Loader load) {
   const std::filesystem::path dir =
-      std::filesystem::path(__FILE__).parent_path() / "fixtures" / folder;
+      std::filesystem::path(SCENE3D_TESTS_DIR) / "engine/loading/fixtures" / folder;
   int seen = 0;
   if (!std::filesystem::is_directory(dir)) return seen;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -11,7 +11,8 @@
 namespace {
 
 TEST(SweepFuzzFixturesTest, EveryFoundInputSweepsSoundly) {
-  const std::filesystem::path dir = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+  const std::filesystem::path dir =
+      std::filesystem::path(SCENE3D_TESTS_DIR) / "engine/spatial/fixtures";
   int replayed = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".bin") continue;
