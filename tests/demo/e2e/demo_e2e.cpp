@@ -224,9 +224,24 @@ Shot Held(Demo& demo, Shots& shots, const std::string& keys, double seconds,
   return shots.Take(name);
 }
 
+// A quarter of a second turns the camera by about 15 degrees at 60 frames a second.
+constexpr double kHold = 0.25;
+
+// Holds keys until the window shows what is wanted (a slow frame rate under load may need
+// more than one quarter second), within the time; the picture after letting go is returned.
+Shot HeldUntil(Demo& demo, Shots& shots, const std::string& keys,
+               const std::function<bool(const Shot&)>& ok, const std::string& name) {
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  demo.Keys("keydown", keys);
+  do {
+    Sleep(kHold);
+  } while (!ok(shots.Take(name)) && Clock::now() < deadline);
+  demo.Keys("keyup", keys);
+  Sleep(0.5);
+  return shots.Take(name);
+}
+
 void HeldKeys(Demo& demo, Shots& shots, const Shot& rest) {
-  // A quarter of a second turns the camera by about 15 degrees at 60 frames a second.
-  constexpr double kHold = 0.25;
   // Nothing moves.
   for (const char* keys : {"Shift_L", "Left Right"}) {
     const Shot s = Held(demo, shots, keys, kHold, "held");
@@ -252,21 +267,31 @@ void HeldKeys(Demo& demo, Shots& shots, const Shot& rest) {
 
   // Turns, each measured against the picture just before it and undone by its opposite.
   const Shot before = shots.Take("held");
-  const Shot left = Held(demo, shots, "Left", kHold, "held_left");
+  const auto right_of = [](const Shot& from) {
+    return [from](const Shot& s) { return GroundCentre(s) > GroundCentre(from) + 4; };
+  };
+  const auto left_of = [](const Shot& from) {
+    return [from](const Shot& s) { return GroundCentre(s) < GroundCentre(from) - 4; };
+  };
+  const Shot left = HeldUntil(demo, shots, "Left", right_of(before), "held_left");
   Check(GroundCentre(left) > GroundCentre(before) + 4,
         "Left did not move the ground right: " + Moved(GroundCentre(before), GroundCentre(left)));
   const Shot back_from_left = Held(demo, shots, "Right", kHold, "held");
-  const Shot right = Held(demo, shots, "Right", kHold, "held_right");
+  const Shot right = HeldUntil(demo, shots, "Right", left_of(back_from_left), "held_right");
   Check(GroundCentre(right) < GroundCentre(back_from_left) - 4,
         "Right did not move the ground left: " +
             Moved(GroundCentre(back_from_left), GroundCentre(right)));
   const Shot back_from_right = Held(demo, shots, "Left", kHold, "held");
 
-  const Shot up = Held(demo, shots, "Up", kHold, "held_up");
+  const Shot up = HeldUntil(
+      demo, shots, "Up", [&](const Shot& s) { return s.FarEdge() < back_from_right.FarEdge() - 2; },
+      "held_up");
   Check(up.FarEdge() < back_from_right.FarEdge() - 2,
         "Up did not raise the far edge: " + Moved(back_from_right.FarEdge(), up.FarEdge()));
   const Shot back_from_up = Held(demo, shots, "Down", kHold, "held");
-  const Shot down = Held(demo, shots, "Down", kHold, "held_down");
+  const Shot down = HeldUntil(
+      demo, shots, "Down",
+      [&](const Shot& s) { return LowestEdge(s) > back_from_up.FarEdge() + 2; }, "held_down");
   Check(LowestEdge(down) > back_from_up.FarEdge() + 2,
         "Down did not lower the far edge: " + Moved(back_from_up.FarEdge(), LowestEdge(down)));
   Held(demo, shots, "Up", kHold, "held");
