@@ -21,7 +21,7 @@ struct Colour {
   int red = 255, green = 255, blue = 255;
 };
 
-Colour& Current() {
+Colour& CurrentColour() {
   static Colour colour;
   return colour;
 }
@@ -126,13 +126,14 @@ void ForgetWindowHeight() { Known() = KnownHeight{}; }
 }  // namespace detail
 
 void SetColor(int red, int green, int blue) {
-  Current() = Colour{std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255)};
+  CurrentColour() =
+      Colour{std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255)};
 }
 
 void GetColor(int& red, int& green, int& blue) {
-  red = Current().red;
-  green = Current().green;
-  blue = Current().blue;
+  red = CurrentColour().red;
+  green = CurrentColour().green;
+  blue = CurrentColour().blue;
 }
 
 void DrawText(std::string_view text, int x, int y) {
@@ -141,7 +142,7 @@ void DrawText(std::string_view text, int x, int y) {
   if (!gl.window_pos) return;
   const BottomUpFont& font = BitmapRows();
   EnterBitmapState(gl);
-  const Colour& c = Current();
+  const Colour& c = CurrentColour();
   glColor4ub(static_cast<GLubyte>(c.red), static_cast<GLubyte>(c.green),
              static_cast<GLubyte>(c.blue), 255);
   // The raster position takes its colour now; it stays valid even off the window's edge.

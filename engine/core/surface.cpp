@@ -3,16 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/colour.h"
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
 #include "engine/core/place_index.h"
-
-namespace {
-
-// Colour arguments are 0..255; the scaling is done in double precision.
-float ColourUnit(float x) { return static_cast<float>(x * 0.00392156862745098); }
-
-}  // namespace
 
 Surface::Surface() : ShaderMat(Global::ambient_shader), vbo_enabled(Global::vbo_enabled) {}
 

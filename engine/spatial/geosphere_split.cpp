@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kThird = 0.33333334f;
+constexpr float kCentroidWeight = 0.33333334f;
 
 float SquaredLength(const Vector& v) { return Dot(v, v); }
 
@@ -63,7 +63,7 @@ void Geosphere::PrepareBaseTriangles() {
 void Geosphere::SplitTriangle(int depth, const SpherePoint& a, const SpherePoint& b,
                               const SpherePoint& c, const Camera& camera) {
   if (depth <= kDeepestSplit) {
-    const Vector g = (a.p + b.p + c.p) * kThird;
+    const Vector g = (a.p + b.p + c.p) * kCentroidWeight;
     if (OutsideView(camera, g, CentroidRadius(g, a, b, c))) return;
     SpherePoint m_cb = Average(c, b), m_ba = Average(b, a), m_ac = Average(a, c);
     const float d_cb = EyeDistanceSquared(m_cb.p), d_ba = EyeDistanceSquared(m_ba.p),
@@ -116,7 +116,7 @@ void Geosphere::TreeCheck(const SweepState& state) {
 void Geosphere::CollisionSplit(int depth, const SpherePoint& a, const SpherePoint& b,
                                const SpherePoint& c) {
   if (depth <= kDeepestSplit) {
-    const Vector g = (a.p + b.p + c.p) * kThird;
+    const Vector g = (a.p + b.p + c.p) * kCentroidWeight;
     Vector centre = ToWorld(g);
     centre.z = -centre.z;
     if (!line_.Meets(centre, CentroidRadius(g, a, b, c))) return;

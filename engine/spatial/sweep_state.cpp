@@ -17,7 +17,7 @@ namespace {
 // The slide plane sits this far out from the contact, so the next leg starts clear of it.
 constexpr float kSkin = 0.001f;
 // Two sliding planes whose normals agree this closely make a crease the move cannot follow.
-constexpr float kParallel = 0.999999f;
+constexpr float kParallelCosine = 0.999999f;
 constexpr float kShortest = 1e-6f;
 
 void RecordContact(const Vector& p) {
@@ -109,7 +109,7 @@ bool SweepState::CreaseDestination(const Vector& n, float k, const Vector& q, fl
   const double agree = std::fabs(static_cast<double>(q.x) * n.x + static_cast<double>(q.y) * n.y +
                                  static_cast<double>(q.z) * n.z);
   Vector u = Cross(n, q);
-  if (agree >= static_cast<double>(kParallel) || !Normalise(u)) return false;
+  if (agree >= static_cast<double>(kParallelCosine) || !Normalise(u)) return false;
   // The point of the new plane reached inside the old one, then along the crease line u.
   const Vector x0 = n * k;
   const Vector w = Cross(n, u);

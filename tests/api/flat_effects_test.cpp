@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr float kTol = 1e-5f;
+constexpr float kEffectTol = 1e-5f;
 
 Fluid* AsFluid(Entity* e) { return dynamic_cast<Fluid*>(e); }
 
@@ -122,9 +122,9 @@ TEST(FlatSpriteTest, TheSpriteGlueReachesTheSharedQuad) {
   glue_TSprite_SpriteTexCoords(copy, 0, 0, 32, 32, 64, 64, 0);
   glue_TSprite_SpriteVertexColor(copy, 2, 255, 0, 0);
   Surface* quad = api_GetSurface(sprite, 1);
-  EXPECT_NEAR(api_VertexU(quad, 2, 0), 0.5f, kTol);
-  EXPECT_NEAR(api_VertexV(quad, 0, 0), 0.5f, kTol);
-  EXPECT_NEAR(api_VertexGreen(quad, 2), 0, kTol);
+  EXPECT_NEAR(api_VertexU(quad, 2, 0), 0.5f, kEffectTol);
+  EXPECT_NEAR(api_VertexV(quad, 0, 0), 0.5f, kEffectTol);
+  EXPECT_NEAR(api_VertexGreen(quad, 2), 0, kEffectTol);
   api_ScaleSprite(sprite, 2, 3);
   EXPECT_EQ(*fields_Sprite_Float(sprite, 3), 3);
 }

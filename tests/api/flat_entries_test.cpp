@@ -17,12 +17,13 @@
 #include "engine/loading/action.h"
 #include "engine/spatial/terrain.h"
 #include "framework/runtime.h"
+#include "tests/support/engine_helpers.h"
 
 namespace {
 
-constexpr float kTol = 1e-4f;
+constexpr float kEntryTol = 1e-4f;
 
-Mesh* AsMesh(Entity* e) { return dynamic_cast<Mesh*>(e); }
+using testsupport::AsMesh;
 
 // The caller's integer, as the API hands it over: only its low byte reaches the entry.
 uint8_t Flag(int value) { return static_cast<uint8_t>(value); }
@@ -45,8 +46,8 @@ TEST(FlatFlagsTest, PositionEntityUnderAMovedParentReadsOnlyTheLowByte) {
     api_PositionEntity(child, 1, 2, 3, Flag(c.value));
     // World space puts the child at x = 1; parent space at 10 + 1.
     const float world = c.exactly_one ? 1 : 11;
-    EXPECT_NEAR(api_EntityX(child, 1), world, kTol) << c.value;
-    EXPECT_NEAR(api_EntityX(child, Flag(c.value)), c.non_zero ? world : world - 10, kTol)
+    EXPECT_NEAR(api_EntityX(child, 1), world, kEntryTol) << c.value;
+    EXPECT_NEAR(api_EntityX(child, Flag(c.value)), c.non_zero ? world : world - 10, kEntryTol)
         << c.value;
     api_FreeEntity(parent);
   }
@@ -121,7 +122,8 @@ TEST(FlatEntriesTest, MeshCullRadiusSetByTheApplicationOutlivesABoundsUpdate) {
   EXPECT_EQ(cube->cull_radius, 5);
   AsMesh(cube)->reset_bounds = 1;
   api_MeshWidth(cube);
-  EXPECT_NEAR(cube->cull_radius, 1.7320508f, kTol);  // half the unit cube's edge of 2, x sqrt 3
+  EXPECT_NEAR(cube->cull_radius, 1.7320508f,
+              kEntryTol);  // half the unit cube's edge of 2, x sqrt 3
 }
 
 TEST(FlatEntriesTest, AnimatingDuringATransition) {
@@ -213,9 +215,9 @@ TEST(FlatEntriesTest, ActionInertiaStartsFromTheWorldPosition) {
   Action* a = api_ActionInertia(e, 0.5f);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->act, ACT_INERTIA);
-  EXPECT_NEAR(a->x, 1, kTol);
-  EXPECT_NEAR(a->y, 2, kTol);
-  EXPECT_NEAR(a->z, 3, kTol);
+  EXPECT_NEAR(a->x, 1, kEntryTol);
+  EXPECT_NEAR(a->y, 2, kEntryTol);
+  EXPECT_NEAR(a->z, 3, kEntryTol);
   EXPECT_EQ(a->rate, 0.5f);
   EXPECT_EQ(api_ActionInertia(nullptr, 1), nullptr);
   api_FreeAction(a);

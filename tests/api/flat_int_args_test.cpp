@@ -253,8 +253,6 @@ TEST_F(FlatIntArgsGlTest, NoIntegerArgumentOverflows) {
   }
 }
 
-}  // namespace
-
 // What the extremes give where an entry has a result or a range of its own.
 TEST_F(FlatIntArgsGlTest, ExtremeIndicesCodesAndCountsGiveTheOutOfRangeResults) {
   Entity* cube = api_CreateCube(nullptr);
@@ -294,3 +292,5 @@ TEST_F(FlatIntArgsGlTest, ExtremeIndicesCodesAndCountsGiveTheOutOfRangeResults) 
   api_Animate(cube, 1, 1, 2, 0);
   EXPECT_EQ(api_AnimLength(cube), kMax);
 }
+
+}  // namespace

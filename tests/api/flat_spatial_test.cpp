@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float kTol = 1e-5f;
+constexpr float kSpatialTol = 1e-5f;
 
 // A pivot picked as a sphere of radius 1 at (x, y, z).
 Entity* Ball(float x, float y, float z) {
@@ -28,10 +28,10 @@ TEST(FlatPickTest, APickLeavesItsResultsForTheGetters) {
   Entity* ball = Ball(5, 0, 0);
   EXPECT_EQ(api_LinePick(0, 0, 0, 20, 0, 0, 0), ball);
   EXPECT_EQ(api_PickedEntity(), ball);
-  EXPECT_NEAR(api_PickedX(), 4, kTol);
-  EXPECT_NEAR(api_PickedY(), 0, kTol);
-  EXPECT_NEAR(api_PickedNX(), -1, kTol);
-  EXPECT_NEAR(api_PickedTime(), 0.2f, kTol);
+  EXPECT_NEAR(api_PickedX(), 4, kSpatialTol);
+  EXPECT_NEAR(api_PickedY(), 0, kSpatialTol);
+  EXPECT_NEAR(api_PickedNX(), -1, kSpatialTol);
+  EXPECT_NEAR(api_PickedTime(), 0.2f, kSpatialTol);
   EXPECT_EQ(api_PickedSurface(), nullptr);
 
   Entity* cube = api_CreateCube(nullptr);
@@ -42,11 +42,11 @@ TEST(FlatPickTest, APickLeavesItsResultsForTheGetters) {
   EXPECT_EQ(api_EntityPick(eye, 1), nullptr);  // along its z axis, short of the cube
   EXPECT_EQ(api_PickedEntity(), nullptr);
   EXPECT_EQ(api_PickedTime(), 1.0f);
-  EXPECT_NEAR(api_PickedX(), 4, kTol);  // a miss keeps the point
+  EXPECT_NEAR(api_PickedX(), 4, kSpatialTol);  // a miss keeps the point
   EXPECT_EQ(api_EntityPick(eye, 20), cube);
   EXPECT_EQ(api_PickedSurface(), api_GetSurface(cube, 1));
-  EXPECT_NEAR(api_PickedZ(), -1, kTol);
-  EXPECT_NEAR(api_PickedNZ(), -1, kTol);
+  EXPECT_NEAR(api_PickedZ(), -1, kSpatialTol);
+  EXPECT_NEAR(api_PickedNZ(), -1, kSpatialTol);
   const int triangle = api_PickedTriangle();
   EXPECT_GE(triangle, 0);
   EXPECT_LT(triangle, api_CountTriangles(api_GetSurface(cube, 1)));
@@ -60,7 +60,7 @@ TEST(FlatPickTest, APickLeavesItsResultsForTheGetters) {
 TEST(FlatPickTest, TheGluePickTakesAnEndPoint) {
   Entity* ball = Ball(0, 0, 5);
   EXPECT_EQ(glue_TPick_Pick(0, 0, -10, 0, 0, 10, 0), ball);
-  EXPECT_NEAR(api_PickedTime(), 14.0f / 20, kTol);
+  EXPECT_NEAR(api_PickedTime(), 14.0f / 20, kSpatialTol);
   EXPECT_EQ(api_LinePick(0, 0, -10, 0, 0, 10, 0), nullptr);  // ends at the origin
   EXPECT_EQ(api_LinePick(0, 0, -10, 0, 0, 20, 0), ball);
   EXPECT_EQ(glue_TPick_Pick(0, 2.5f, -10, 0, 2.5f, 10, 2), ball);  // a thick line
@@ -94,7 +94,7 @@ TEST(FlatPickTest, EntityVisibleKeepsTheResultsOfTheLastPick) {
   EXPECT_EQ(api_EntityVisible(eye, behind), 0);
   EXPECT_EQ(api_EntityVisible(eye, ball), 1);
   EXPECT_EQ(api_PickedEntity(), ball);
-  EXPECT_NEAR(api_PickedTime(), 0.2f, kTol);
+  EXPECT_NEAR(api_PickedTime(), 0.2f, kSpatialTol);
 }
 
 TEST(FlatCsgTest, MeshesIntersectTakesMeshesOnly) {

@@ -5,6 +5,7 @@
 #include "api/glue.h"
 #include "engine/core/mesh.h"
 #include "engine/core/surface.h"
+#include "tests/support/engine_helpers.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ using testsupport::ColourNear;
 using testsupport::PixelAt;
 using testsupport::Rgba;
 
-Mesh* AsMesh(Entity* e) { return dynamic_cast<Mesh*>(e); }
+using testsupport::AsMesh;
 
 // A quad facing the camera, spanning x0..x1 and -1..1 at depth z.
 void AddQuad(Surface* s, float x0, float x1, float z) {

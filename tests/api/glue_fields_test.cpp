@@ -24,10 +24,11 @@
 #include "engine/spatial/octree.h"
 #include "engine/spatial/pick.h"
 #include "engine/spatial/terrain.h"
+#include "tests/support/engine_helpers.h"
 
 namespace {
 
-Mesh* AsMesh(Entity* e) { return dynamic_cast<Mesh*>(e); }
+using testsupport::AsMesh;
 
 // Checks that accessor(object, first + i) is the address of members[i], for a run of codes
 // that the field list numbers one after another.

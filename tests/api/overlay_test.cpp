@@ -22,19 +22,13 @@ testsupport::Rgba ColourAt(int x, int y) {
 
 class OverlayGlTest : public apitest::WrapperGlTest {};
 
-GLint Int(GLenum name) {
-  GLint value = 0;
-  glGetIntegerv(name, &value);
-  return value;
-}
-
 std::map<GLenum, GLint> StackDepths() {
   std::vector<GLenum> stacks = {GL_ATTRIB_STACK_DEPTH, GL_CLIENT_ATTRIB_STACK_DEPTH,
                                 GL_MODELVIEW_STACK_DEPTH, GL_PROJECTION_STACK_DEPTH,
                                 GL_TEXTURE_STACK_DEPTH};
   if (gl_state::Caps().imaging) stacks.push_back(GL_COLOR_MATRIX_STACK_DEPTH);
   std::map<GLenum, GLint> depths;
-  for (GLenum stack : stacks) depths[stack] = Int(stack);
+  for (GLenum stack : stacks) depths[stack] = testsupport::GlInteger(stack);
   return depths;
 }
 
@@ -105,8 +99,8 @@ TEST_F(OverlayGlTest, EndDral2DLeavesTheCacheTrueAndTheFogOfTheCameraInUse) {
   EXPECT_EQ(TGlobal::fx1(), 0);
   EXPECT_EQ(TGlobal::fx2(), 1);
   EXPECT_FALSE(glIsEnabled(GL_BLEND));
-  EXPECT_EQ(Int(GL_BLEND_SRC), GL_SRC_ALPHA);
-  EXPECT_EQ(Int(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
+  EXPECT_EQ(testsupport::GlInteger(GL_BLEND_SRC), GL_SRC_ALPHA);
+  EXPECT_EQ(testsupport::GlInteger(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
   EXPECT_TRUE(glIsEnabled(GL_NORMAL_ARRAY));
   EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
   EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));

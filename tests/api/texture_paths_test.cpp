@@ -23,9 +23,7 @@ namespace {
 using namespace api;
 using testsupport::Rgba;
 
-std::string Output(const std::string& name) {
-  return std::string(SCENE3D_TEST_OUTPUT_DIR) + "/" + name;
-}
+using testsupport::OutputPath;
 
 std::string Model(const std::string& name) { return std::string(SCENE3D_MODELS_DIR) + "/" + name; }
 
@@ -130,18 +128,18 @@ class TexturePathsGlTest : public apitest::WrapperGlTest {
 };
 
 TEST_F(TexturePathsGlTest, JpegByExtensionGoesThroughPixmapsTheRestThroughTheEngine) {
-  std::filesystem::copy_file(Model("3ds/CWALL02.jpg"), Output("wall.JPG"),
+  std::filesystem::copy_file(Model("3ds/CWALL02.jpg"), OutputPath("wall.JPG"),
                              std::filesystem::copy_options::overwrite_existing);
-  WriteImage(Output("wall.png"), std::vector<Rgba>(4, Rgba{10, 20, 30, 255}), 2, 2);
-  auto jpeg = LoadTexture(Output("wall.JPG"));
-  auto png = LoadTexture(Output("wall.png"));
+  WriteImage(OutputPath("wall.png"), std::vector<Rgba>(4, Rgba{10, 20, 30, 255}), 2, 2);
+  auto jpeg = LoadTexture(OutputPath("wall.JPG"));
+  auto png = LoadTexture(OutputPath("wall.png"));
   ASSERT_NE(jpeg, nullptr);
   ASSERT_NE(png, nullptr);
   // A pixmap texture is made, not loaded: it has no file name and is in no list.
   EXPECT_EQ(TextureName(jpeg), "");
   EXPECT_EQ(TextureWidth(jpeg), 800);
   EXPECT_EQ(TextureHeight(jpeg), 446);
-  EXPECT_EQ(TextureName(png), Output("wall.png"));
+  EXPECT_EQ(TextureName(png), OutputPath("wall.png"));
   int listed = 0;
   for (const auto& t : Texture::tex_list) {
     if (t.get() == png->instance) ++listed;
@@ -152,13 +150,13 @@ TEST_F(TexturePathsGlTest, JpegByExtensionGoesThroughPixmapsTheRestThroughTheEng
 }
 
 TEST_F(TexturePathsGlTest, MissingAndTruncatedFilesGiveTheNullObject) {
-  WriteTruncated(Model("3ds/CWALL02.jpg"), Output("truncated.jpg"), 200);
-  WriteTruncated(Model("chunked/character.png"), Output("truncated.png"), 60);
+  WriteTruncated(Model("3ds/CWALL02.jpg"), OutputPath("truncated.jpg"), 200);
+  WriteTruncated(Model("chunked/character.png"), OutputPath("truncated.png"), 60);
   const size_t textures = Texture::tex_list.size();
-  EXPECT_EQ(LoadTexture(Output("truncated.jpg")), nullptr);
-  EXPECT_EQ(LoadTexture(Output("missing.jpeg")), nullptr);
-  EXPECT_EQ(LoadTextureAlpha(Output("truncated.png"), 1, 0xFF), nullptr);
-  EXPECT_EQ(LoadTextureAlpha(Output("missing.png")), nullptr);
+  EXPECT_EQ(LoadTexture(OutputPath("truncated.jpg")), nullptr);
+  EXPECT_EQ(LoadTexture(OutputPath("missing.jpeg")), nullptr);
+  EXPECT_EQ(LoadTextureAlpha(OutputPath("truncated.png"), 1, 0xFF), nullptr);
+  EXPECT_EQ(LoadTextureAlpha(OutputPath("missing.png")), nullptr);
   EXPECT_EQ(Texture::tex_list.size(), textures);
   EXPECT_EQ(Classes().tex_map.size(), 0u);
 }
@@ -167,7 +165,7 @@ TEST_F(TexturePathsGlTest, MaskBytesMakeAlphaUnsigned) {
   // 0xAARRGGBB: the top byte is alpha, the low byte blue.
   // 0xAARRGGBB: the top byte is alpha, the low byte blue. Four wide: GL keeps sides of powers
   // of two.
-  WriteImage(Output("mask.png"),
+  WriteImage(OutputPath("mask.png"),
              {{200, 100, 50, 255}, {0, 0, 128, 255}, {0, 0, 0, 0}, {0, 0, 255, 128}}, 4, 1);
   struct Case {
     uint32_t mask;
@@ -179,7 +177,7 @@ TEST_F(TexturePathsGlTest, MaskBytesMakeAlphaUnsigned) {
       {0u, {255, 255, 0, 128}},          // no mask: the file's alpha
   };
   for (const Case& c : cases) {
-    auto texture = LoadTextureAlpha(Output("mask.png"), 1, c.mask);
+    auto texture = LoadTextureAlpha(OutputPath("mask.png"), 1, c.mask);
     ASSERT_NE(texture, nullptr);
     const std::vector<uint8_t> texels = Texels(texture);
     for (int x = 0; x < 4; ++x) {
@@ -229,7 +227,7 @@ void WriteQuarters(const std::string& path) {
 }
 
 TEST_F(TexturePathsGlTest, BothPathsPutTheSameTexelAtTheSameCorner) {
-  WriteQuarters(Output("quarters.png"));
+  WriteQuarters(OutputPath("quarters.png"));
   auto camera = CreateCamera();
   CameraClsColor(camera, 0, 0, 0);
   auto quad = CreateQuad();
@@ -238,7 +236,7 @@ TEST_F(TexturePathsGlTest, BothPathsPutTheSameTexelAtTheSameCorner) {
   const int near = kWidth * 3 / 8, far = kWidth * 5 / 8;
   const Rgba want[2][2] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 255}}};
   for (auto texture :
-       {LoadTextureAlpha(Output("quarters.png")), LoadTexture(Output("quarters.png"))}) {
+       {LoadTextureAlpha(OutputPath("quarters.png")), LoadTexture(OutputPath("quarters.png"))}) {
     ASSERT_NE(texture, nullptr);
     EntityTexture(quad, texture);
     RenderWorld();

@@ -12,13 +12,13 @@ namespace {
 
 using namespace api;
 
-constexpr float kTol = 1e-4f;
+constexpr float kVectorTol = 1e-4f;
 
 void ExpectVector(const std::shared_ptr<TVector>& v, float x, float y, float z) {
   ASSERT_NE(v, nullptr);
-  EXPECT_NEAR(v->x, x, kTol);
-  EXPECT_NEAR(v->y, y, kTol);
-  EXPECT_NEAR(v->z, z, kTol);
+  EXPECT_NEAR(v->x, x, kVectorTol);
+  EXPECT_NEAR(v->y, y, kVectorTol);
+  EXPECT_NEAR(v->z, z, kVectorTol);
 }
 
 TEST(VectorTest, ArithmeticMakesNewVectorsAndLeavesTheOperands) {
@@ -31,7 +31,7 @@ TEST(VectorTest, ArithmeticMakesNewVectorsAndLeavesTheOperands) {
   ExpectVector(a->Cross(b), 27, 6, -13);
   EXPECT_FLOAT_EQ(a->Dot(b), 4 - 10 + 18);
   EXPECT_FLOAT_EQ(a->SquaredLength(), 14);
-  EXPECT_NEAR(a->Length(), 3.7416574f, kTol);
+  EXPECT_NEAR(a->Length(), 3.7416574f, kVectorTol);
   const auto copy = a->Copy();
   EXPECT_NE(copy, a);
   ExpectVector(copy, 1, 2, 3);
@@ -79,8 +79,8 @@ TEST(VectorTest, PitchAndYawOfADirectionInDegrees) {
       {1, 0, 0, 0, -90}, {-1, 0, 0, 0, 90}, {0, 1, 1, -45, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_NEAR(TVector::VectorPitch(c.x, c.y, c.z), c.pitch, kTol) << c.x << c.y << c.z;
-    EXPECT_NEAR(TVector::VectorYaw(c.x, c.y, c.z), c.yaw, kTol) << c.x << c.y << c.z;
+    EXPECT_NEAR(TVector::VectorPitch(c.x, c.y, c.z), c.pitch, kVectorTol) << c.x << c.y << c.z;
+    EXPECT_NEAR(TVector::VectorYaw(c.x, c.y, c.z), c.yaw, kVectorTol) << c.x << c.y << c.z;
   }
   // The snap makes the pitch of a horizontal direction exactly 0.
   EXPECT_EQ(TVector::VectorPitch(0, 0, 1), 0.0f);
@@ -120,8 +120,8 @@ TEST_F(QuaternionTest, QuatToMatSnapsNearZeroElements) {
   EXPECT_EQ(m[0], 0.0f);
   EXPECT_EQ(m[10], 0.0f);
   EXPECT_EQ(m[12], 0.0f);
-  EXPECT_NEAR(m[2], 1, kTol);
-  EXPECT_NEAR(m[8], -1, kTol);
+  EXPECT_NEAR(m[2], 1, kVectorTol);
+  EXPECT_NEAR(m[8], -1, kVectorTol);
   EXPECT_THROW(TQuaternion::QuatToMat(1, 0, 0, 0, nullptr), framework::NullObjectError);
 }
 
@@ -181,7 +181,7 @@ TEST(QuaternionSlerpTest, InterpolatesAlongTheShortArc) {
         TQuaternion::Slerp(c.first[0], c.first[1], c.first[2], c.first[3], c.second[0], c.second[1],
                            c.second[2], c.second[3], out[0], out[1], out[2], out[3], c.t);
     EXPECT_EQ(result, c.result) << c.what;
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(out[i], c.want[i], kTol) << c.what << " " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(out[i], c.want[i], kVectorTol) << c.what << " " << i;
   }
 }
 

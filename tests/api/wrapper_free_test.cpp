@@ -21,9 +21,7 @@ namespace {
 using namespace api;
 
 // A file of the test's own, in the output directory.
-std::string Output(const std::string& name) {
-  return std::string(SCENE3D_TEST_OUTPUT_DIR) + "/" + name;
-}
+using testsupport::OutputPath;
 
 class WrapperFreeTest : public apitest::WrapperTest {
  protected:
@@ -43,7 +41,7 @@ void ExpectEnded(const std::shared_ptr<TEntity>& w, const void* address) {
 }
 
 TEST_F(WrapperFreeTest, EveryFreeTwiceFreesOnce) {
-  const std::string png = Output("free-twice.png");
+  const std::string png = OutputPath("free-twice.png");
   ASSERT_TRUE(testsupport::WriteGreyPng(png, 4, 4));
   const std::vector<std::pair<std::string, std::function<void()>>> cases = {
       {"entity",
@@ -203,8 +201,8 @@ TEST_F(WrapperFreeTest, ClearWorldEmptiesEveryEntityMirrorAndTheQueue) {
 }
 
 TEST_F(WrapperFreeTest, ClearWorldEndsTheWrappersOfTheListedTextures) {
-  ASSERT_TRUE(testsupport::WriteGreyPng(Output("listed.png"), 4, 4));
-  auto listed = TTexture::LoadAnimTexture(Output("listed.png"), 1, 0, 0, 0, 1);
+  ASSERT_TRUE(testsupport::WriteGreyPng(OutputPath("listed.png"), 4, 4));
+  auto listed = TTexture::LoadAnimTexture(OutputPath("listed.png"), 1, 0, 0, 0, 1);
   auto made = TTexture::CreateTexture(4, 4);
   EXPECT_EQ(TTexture::tex_list().Count(), 1u);  // a made texture is not in the engine's list
   TGlobal::ClearWorld(0, 0, 1);

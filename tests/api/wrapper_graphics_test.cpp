@@ -19,12 +19,6 @@ using namespace api;
 
 class WrapperGraphicsGlTest : public apitest::WrapperGlTest {};
 
-GLint Int(GLenum name) {
-  GLint value = 0;
-  glGetIntegerv(name, &value);
-  return value;
-}
-
 float Float(GLenum name) {
   GLfloat value = 0;
   glGetFloatv(name, &value);
@@ -45,19 +39,19 @@ TEST_F(WrapperGraphicsGlTest, Graphics3DOnTheCurrentContextBindsTheViewsAndSetsU
                      GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY}) {
     EXPECT_TRUE(glIsEnabled(cap)) << cap;
   }
-  EXPECT_EQ(Int(GL_LIGHT_MODEL_COLOR_CONTROL), GL_SEPARATE_SPECULAR_COLOR);
-  EXPECT_EQ(Int(GL_LIGHT_MODEL_LOCAL_VIEWER), 1);
-  EXPECT_EQ(Int(GL_DEPTH_FUNC), GL_LEQUAL);
-  EXPECT_EQ(Int(GL_ALPHA_TEST_FUNC), GL_GEQUAL);
+  EXPECT_EQ(testsupport::GlInteger(GL_LIGHT_MODEL_COLOR_CONTROL), GL_SEPARATE_SPECULAR_COLOR);
+  EXPECT_EQ(testsupport::GlInteger(GL_LIGHT_MODEL_LOCAL_VIEWER), 1);
+  EXPECT_EQ(testsupport::GlInteger(GL_DEPTH_FUNC), GL_LEQUAL);
+  EXPECT_EQ(testsupport::GlInteger(GL_ALPHA_TEST_FUNC), GL_GEQUAL);
   EXPECT_FLOAT_EQ(Float(GL_ALPHA_TEST_REF), 0.5f);
   EXPECT_FLOAT_EQ(Float(GL_DEPTH_CLEAR_VALUE), 1.0f);
-  EXPECT_EQ(Int(GL_PERSPECTIVE_CORRECTION_HINT), GL_NICEST);
+  EXPECT_EQ(testsupport::GlInteger(GL_PERSPECTIVE_CORRECTION_HINT), GL_NICEST);
   // Every stack was pushed once; the colour matrix stack only where the context has it.
-  EXPECT_EQ(Int(GL_ATTRIB_STACK_DEPTH), 1);
-  EXPECT_EQ(Int(GL_CLIENT_ATTRIB_STACK_DEPTH), 1);
-  EXPECT_EQ(Int(GL_PROJECTION_STACK_DEPTH), 2);
+  EXPECT_EQ(testsupport::GlInteger(GL_ATTRIB_STACK_DEPTH), 1);
+  EXPECT_EQ(testsupport::GlInteger(GL_CLIENT_ATTRIB_STACK_DEPTH), 1);
+  EXPECT_EQ(testsupport::GlInteger(GL_PROJECTION_STACK_DEPTH), 2);
   if (gl_state::Caps().imaging) {
-    EXPECT_EQ(Int(GL_COLOR_MATRIX_STACK_DEPTH), 2);
+    EXPECT_EQ(testsupport::GlInteger(GL_COLOR_MATRIX_STACK_DEPTH), 2);
   }
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -75,8 +69,8 @@ TEST_F(WrapperGraphicsGlTest, AWindowOfASelectorWithoutDepthStillHasADepthBuffer
   TGlobal::Graphics3D(64, 64, 0, 0, 60, -3, 0);
   ASSERT_NE(TGlobal::gfx(), nullptr);
   EXPECT_EQ(framework::CurrentGraphicsDriver().default_flags, 6);
-  EXPECT_GT(Int(GL_DEPTH_BITS), 0);
-  EXPECT_GT(Int(GL_ALPHA_BITS), 0);
+  EXPECT_GT(testsupport::GlInteger(GL_DEPTH_BITS), 0);
+  EXPECT_GT(testsupport::GlInteger(GL_ALPHA_BITS), 0);
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
   TGlobal::gfx() = nullptr;
   glfwMakeContextCurrent(fixture);
@@ -97,7 +91,7 @@ TEST_F(WrapperGraphicsGlTest, UpdateFogSetsFourColourValues) {
   TGlobal::fog_enabled() = 1;
   camera->UpdateFog();
   EXPECT_TRUE(glIsEnabled(GL_FOG));
-  EXPECT_EQ(Int(GL_FOG_MODE), GL_LINEAR);
+  EXPECT_EQ(testsupport::GlInteger(GL_FOG_MODE), GL_LINEAR);
   EXPECT_FLOAT_EQ(Float(GL_FOG_START), 5);
   EXPECT_FLOAT_EQ(Float(GL_FOG_END), 50);
   GLfloat colour[4] = {};

@@ -18,24 +18,24 @@ namespace {
 
 using namespace api;
 
-constexpr float kTol = 1e-3f;
+constexpr float kWrapperTol = 1e-3f;
 
 class WrapperTypesTest : public apitest::WrapperTest {};
 
 TEST_F(WrapperTypesTest, ThePitchOfTheApiIsTheEnginesNegated) {
   auto pivot = TPivot::CreatePivot();
   pivot->RotateEntity(30, 0, 0);
-  EXPECT_NEAR(pivot->EntityPitch(), 30, kTol);
-  EXPECT_NEAR(api_EntityPitch(pivot->Receiver(), 0), -30, kTol);
+  EXPECT_NEAR(pivot->EntityPitch(), 30, kWrapperTol);
+  EXPECT_NEAR(api_EntityPitch(pivot->Receiver(), 0), -30, kWrapperTol);
   pivot->TurnEntity(10, 0, 0);
-  EXPECT_NEAR(pivot->EntityPitch(), 40, kTol);
+  EXPECT_NEAR(pivot->EntityPitch(), 40, kWrapperTol);
   auto target = TPivot::CreatePivot();
   target->PositionEntity(0, 10, 10);
   EXPECT_NEAR(pivot->DeltaPitch(target), -api_DeltaPitch(pivot->Receiver(), target->Receiver()),
-              kTol);
+              kWrapperTol);
   auto mesh = TMesh::CreateCube();
   mesh->RotateMesh(90, 0, 0);  // the front face turns to the top
-  EXPECT_NEAR(mesh->MeshDepth(), 2, kTol);
+  EXPECT_NEAR(mesh->MeshDepth(), 2, kWrapperTol);
 }
 
 TEST_F(WrapperTypesTest, SetAnimTimeOfZeroOrNotANumberDoesNothing) {
@@ -53,7 +53,7 @@ std::vector<std::pair<int, int>> Places(const std::shared_ptr<TMesh>& mesh) {
   for (int i = 1; i <= mesh->CountSurfaces(); ++i) {
     Surface* s = api_GetSurface(mesh->Receiver(), i);
     for (int v = 0; v < api_CountVertices(s); ++v) {
-      EXPECT_NEAR(api_VertexY(s, v), 0, kTol);
+      EXPECT_NEAR(api_VertexY(s, v), 0, kWrapperTol);
       places.emplace_back(static_cast<int>(std::lround(api_VertexX(s, v))),
                           static_cast<int>(std::lround(api_VertexZ(s, v))));
     }
@@ -149,19 +149,20 @@ TEST_F(WrapperTypesTest, InverseOfARigidTransformOwnsItsMatrix) {
   auto pivot = TPivot::CreatePivot();
   pivot->PositionEntity(10, 0, 0);
   auto r = pivot->mat->Inverse();
-  EXPECT_NEAR(r->grid()[12], -10, kTol);
+  EXPECT_NEAR(r->grid()[12], -10, kWrapperTol);
   EXPECT_EQ(TMatrix::GetObject(r->instance), nullptr);  // no map knows it
   r->Translate(1, 0, 0);                                // every method works on its own matrix
-  EXPECT_NEAR(r->grid()[12], -9, kTol);
+  EXPECT_NEAR(r->grid()[12], -9, kWrapperTol);
   pivot->PositionEntity(0, 0, 0);
   pivot->RotateEntity(20, 30, 40);
   auto rotation = pivot->mat->Inverse();
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
-      EXPECT_NEAR(rotation->grid()[row * 4 + column], pivot->mat->grid()[column * 4 + row], kTol);
+      EXPECT_NEAR(rotation->grid()[row * 4 + column], pivot->mat->grid()[column * 4 + row],
+                  kWrapperTol);
     }
   }
-  EXPECT_NEAR(pivot->GetMatElement(2, 1), pivot->mat->grid()[9], kTol);
+  EXPECT_NEAR(pivot->GetMatElement(2, 1), pivot->mat->grid()[9], kWrapperTol);
 }
 
 TEST_F(WrapperTypesTest, ViewsReachTheEngineInPlace) {
@@ -173,7 +174,7 @@ TEST_F(WrapperTypesTest, ViewsReachTheEngineInPlace) {
   auto pivot = TPivot::CreatePivot();
   pivot->PositionEntity(7, 8, 9);
   EXPECT_EQ(pivot->px(), 7);
-  EXPECT_NEAR(pivot->GetMatElement(3, 0), 7, kTol);
+  EXPECT_NEAR(pivot->GetMatElement(3, 0), 7, kWrapperTol);
   EXPECT_EQ(pivot->GetMatElement(4, 0), 0);  // outside the grid
   // Arrays are fetched at each use: they follow the engine's storage as it grows.
   auto mesh = TMesh::CreateMesh();

@@ -1,5 +1,6 @@
 // The window, the keyboard and the close request through a real GLFW window under Xvfb.
 // Synthetic key events are sent to our window with xdotool, so parallel tests do not interfere.
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 

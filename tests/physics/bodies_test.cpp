@@ -14,7 +14,7 @@ using kittest::KitTest;
 using kittest::Matrix;
 using kittest::Translation;
 
-constexpr float kGroundTop = -9.5f;
+using kittest::kGroundTop;
 
 class BodiesTest : public KitTest {};
 

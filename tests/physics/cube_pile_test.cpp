@@ -13,7 +13,7 @@ namespace {
 
 using kittest::Matrix;
 
-constexpr float kGroundTop = -9.5f;
+using kittest::kGroundTop;
 
 struct Cube {
   NewtonBody* body;

@@ -9,6 +9,9 @@
 
 namespace kittest {
 
+// The top face of the ground slab the kit tests drop bodies on.
+inline constexpr float kGroundTop = -9.5f;
+
 using Matrix = std::array<float, 16>;
 
 inline Matrix Translation(float x, float y, float z) {

@@ -56,7 +56,7 @@ void CollisionEnds(NewtonWorld*, const NewtonCollision* collision) {
   }
 }
 
-void WorldEnds(NewtonWorld* world) {
+void WorldEndsOnce(NewtonWorld* world) {
   ++g.ended[world];
   g.end_threads.push_back(std::this_thread::get_id());
 }
@@ -69,13 +69,14 @@ void StepForce(NewtonBody* body, float, int) {
 
 void StepTransform(NewtonBody* body, const float*, int) { ++g.transformed[body]; }
 
-unsigned Prefilter(NewtonBody* body, const NewtonCollision*, void*) {
+unsigned DestroyingPrefilter(NewtonBody* body, const NewtonCollision*, void*) {
   if (g.prefilter_destroys_world) NewtonDestroy(g.world);
   if (body == g.prefilter_destroys) NewtonDestroyBody(body);
   return 1;
 }
 
-float Filter(NewtonBody* body, const NewtonCollision*, const float*, const float*, void*, float) {
+float DestroyingFilter(NewtonBody* body, const NewtonCollision*, const float*, const float*, void*,
+                       float) {
   g.filtered.push_back(body);
   if (body == g.filter_destroys) NewtonDestroyBody(body);
   return 1;  // the whole ray
@@ -87,7 +88,7 @@ class ReentrancyTest : public kittest::KitTest {
     g = Script();
     g.world = world;
     NewtonWorldSetCollisionConstructorDestructorCallback(world, nullptr, CollisionEnds);
-    NewtonWorldSetDestructorCallback(world, WorldEnds);
+    NewtonWorldSetDestructorCallback(world, WorldEndsOnce);
     // Three unit boxes along x, on the ray of CastAlongX.
     for (int i = 0; i < 3; ++i) {
       bodies_.push_back(AddBox(1, 1, 1, 1, Translation(float(3 * i), 0, 0)));
@@ -104,7 +105,7 @@ class ReentrancyTest : public kittest::KitTest {
 
   void CastAlongX() {
     const float p0[4] = {-5, 0, 0, 1}, p1[4] = {20, 0, 0, 1};
-    NewtonWorldRayCast(world, p0, p1, Filter, nullptr, Prefilter, 0);
+    NewtonWorldRayCast(world, p0, p1, DestroyingFilter, nullptr, DestroyingPrefilter, 0);
   }
 
   // Every body hears the step; a step of 1/30 s runs in two parts.

@@ -13,6 +13,19 @@ struct GLFWwindow;
 
 namespace testsupport {
 
+inline constexpr GLenum kNoError = GL_NO_ERROR;
+
+inline GLint GlInteger(GLenum name) {
+  GLint value = 0;
+  glGetIntegerv(name, &value);
+  return value;
+}
+
+// Where a test keeps the files it writes.
+inline std::string OutputPath(const std::string& name) {
+  return std::string(SCENE3D_TEST_OUTPUT_DIR) + "/" + name;
+}
+
 struct Rgba {
   int r = 0, g = 0, b = 0, a = 255;
 };

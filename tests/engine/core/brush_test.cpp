@@ -1,6 +1,6 @@
 #include "engine/core/brush.h"
 
-#include <GL/gl.h>
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 namespace {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kTol = 1e-4f;
+constexpr float kCameraTol = 1e-4f;
 
 struct ProjCase {
   int mode;
@@ -29,7 +29,8 @@ TEST(CameraTest, DefaultProjectionMatrixNumbers) {
     Camera* cam = Camera::CreateCamera();
     cam->CameraProjMode(c.mode);
     for (int i = 0; i < 16; ++i) {
-      EXPECT_NEAR(cam->proj_mat[i], c.expected[i], kTol) << "mode " << c.mode << " element " << i;
+      EXPECT_NEAR(cam->proj_mat[i], c.expected[i], kCameraTol)
+          << "mode " << c.mode << " element " << i;
     }
     cam->FreeEntity();
   }
@@ -39,7 +40,7 @@ TEST(CameraTest, UnknownProjModeKeepsTheMatrix) {
   Camera* cam = Camera::CreateCamera();
   cam->CameraProjMode(7);
   cam->CameraZoom(2);
-  EXPECT_NEAR(cam->proj_mat[0], 1.0f, kTol);
+  EXPECT_NEAR(cam->proj_mat[0], 1.0f, kCameraTol);
   cam->FreeEntity();
 }
 
@@ -89,7 +90,7 @@ TEST(CameraTest, EntityInFrustumOfPivots) {
   wide_left->PositionEntity(-6, 0, 5);
   wide_left->cull_radius = 2;  // the sphere crosses the left plane
   EXPECT_EQ(cam->EntityInFrustum(behind), 0.0f);
-  EXPECT_NEAR(cam->EntityInFrustum(ahead), 5.0f, kTol);  // 4 inside the near plane, plus r
+  EXPECT_NEAR(cam->EntityInFrustum(ahead), 5.0f, kCameraTol);  // 4 inside the near plane, plus r
   EXPECT_GT(cam->EntityInFrustum(wide_left), 0.0f);
   wide_left->cull_radius = 0.5f;
   EXPECT_EQ(cam->EntityInFrustum(wide_left), 0.0f);
@@ -99,8 +100,8 @@ TEST(CameraTest, ProjectBeforeTheFirstRenderUsesTheOwnViewport) {
   Camera* cam = Camera::CreateCamera();
   cam->CameraViewport(10, 20, 60, 40);
   cam->CameraProject(0, 0, 10);
-  EXPECT_NEAR(Camera::projected_x, 30, kTol);
-  EXPECT_NEAR(Camera::projected_y, 20, kTol);
+  EXPECT_NEAR(Camera::projected_x, 30, kCameraTol);
+  EXPECT_NEAR(Camera::projected_y, 20, kCameraTol);
   // Half-way to the right edge and the top edge at distance 10 (aspect 1.5).
   cam->CameraProject(5, 10.0f / 3, 10);
   EXPECT_NEAR(Camera::projected_x, 45, 1e-3f);

@@ -8,10 +8,11 @@
 #include "engine/core/entity.h"
 #include "engine/core/global.h"
 #include "engine/core/pivot.h"
+#include "tests/support/engine_helpers.h"
 
 namespace {
 
-Entity* Root() { return Global::root_ent; }
+using testsupport::Root;
 
 struct TransformTest : ::testing::Test {
   static void FreeAll() {
@@ -40,7 +41,7 @@ void ExpectNear(V3 a, V3 b, float tol = 1e-4f) {
   EXPECT_NEAR(a.z, b.z, tol);
 }
 
-void ExpectMatrixNear(const Matrix& a, const Matrix& b, float tol = 1e-4f) {
+void ExpectPlacedNear(const Matrix& a, const Matrix& b, float tol = 1e-4f) {
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) EXPECT_NEAR(a.grid[i][j], b.grid[i][j], tol) << i << "," << j;
   }
@@ -228,11 +229,11 @@ TEST_F(Transforms, TurningNineTimesTenEqualsOneRotationAndZeroTurnOnlyUpdates) {
   Pivot* b = Pivot::CreatePivot();
   for (int i = 0; i < 9; ++i) a->TurnEntity(0, 10, 0, 0);
   b->RotateEntity(0, 90, 0, 0);
-  ExpectMatrixNear(a->rotmat, b->rotmat);
+  ExpectPlacedNear(a->rotmat, b->rotmat);
   a->px = 4;  // a direct write takes effect at the next update
   a->TurnEntity(0, 0, 0);
   EXPECT_FLOAT_EQ(a->EntityX(1), 4);
-  ExpectMatrixNear(a->rotmat, b->rotmat);
+  ExpectPlacedNear(a->rotmat, b->rotmat);
 }
 
 TEST_F(Transforms, TurnEntityUsesOwnAxesOrParentAxes) {
@@ -294,20 +295,20 @@ TEST_F(Transforms, WorldMatrixIsScaleRotationTranslationThenParent) {
   t.SetTranslate(s.child->px, s.child->py, -s.child->pz);
   want.Multiply2(t);
   want.Multiply2(s.parent->mat);
-  ExpectMatrixNear(s.child->mat, want);
+  ExpectPlacedNear(s.child->mat, want);
 
   // The inverse undoes the world matrix, scale included.
   Matrix inv;
   s.child->MQ_GetInvMatrix(inv);
   Matrix product = s.child->mat;
   product.Multiply2(inv);
-  ExpectMatrixNear(product, Matrix());
+  ExpectPlacedNear(product, Matrix());
 
   // Changing an ancestor recomputes the whole subtree.
   s.grand->PositionEntity(0, 0, 0);
   Matrix fresh;
   s.child->MQ_GetMatrix(fresh);
-  ExpectMatrixNear(s.child->mat, fresh);
+  ExpectPlacedNear(s.child->mat, fresh);
 }
 
 TEST_F(Transforms, ConversionsBetweenSpaces) {
@@ -340,7 +341,7 @@ TEST_F(Transforms, AlignToVectorTurnsTheChosenAxis) {
   const Matrix before = p->rotmat;
   for (int axis : {0, 4, -1}) p->AlignToVector(1, 0, 0, axis, 1);
   p->AlignToVector(0, 0, 1e-7f, 3, 1);
-  ExpectMatrixNear(p->rotmat, before, 0);
+  ExpectPlacedNear(p->rotmat, before, 0);
 
   p->AlignToVector(0, 0, -1, 3, 1);  // the opposite direction: the reflection branch
   ExpectNear(Forward(p), {0, 0, -1});
@@ -356,7 +357,7 @@ TEST_F(Transforms, AlignToVectorTurnsTheChosenAxis) {
   ExpectNear(Forward(half), {h, 0, h});
   Pivot* up = Pivot::CreatePivot();
   up->AlignToVector(0, 3, 0, 2, 1);  // y already along +y: nothing turns
-  ExpectMatrixNear(up->rotmat, Matrix());
+  ExpectPlacedNear(up->rotmat, Matrix());
   up->AlignToVector(1, 0, 0, 2, 1);
   Entity::TFormVector(0, 1, 0, up, nullptr);
   ExpectNear({Entity::tformed_x, Entity::tformed_y, Entity::tformed_z}, {1, 0, 0});

@@ -8,6 +8,7 @@
 #include "engine/core/global.h"
 #include "engine/core/pick_list.h"
 #include "engine/core/pivot.h"
+#include "tests/support/engine_helpers.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class Plain : public Entity {
   }
 };
 
-Entity* Root() { return Global::root_ent; }
+using testsupport::Root;
 
 // Starts and ends each test with an empty tree, so that the cases also hold when run in one
 // process.

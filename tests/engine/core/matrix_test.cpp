@@ -1,4 +1,5 @@
 #include "engine/core/matrix.h"
+#include "tests/support/engine_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 
 namespace {
 
-constexpr float kTol = 1e-5f;
+constexpr float kMatrixTol = 1e-5f;
 
 struct Vec3 {
   float x, y, z;
@@ -21,17 +22,13 @@ Vec3 Apply(const Matrix& m, Vec3 p) {
   return r;
 }
 
-void ExpectVecNear(Vec3 a, Vec3 b, float tol = kTol) {
+void ExpectVecNear(Vec3 a, Vec3 b, float tol = kMatrixTol) {
   EXPECT_NEAR(a.x, b.x, tol);
   EXPECT_NEAR(a.y, b.y, tol);
   EXPECT_NEAR(a.z, b.z, tol);
 }
 
-void ExpectMatrixNear(const Matrix& a, const Matrix& b, float tol = kTol) {
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) EXPECT_NEAR(a.grid[i][j], b.grid[i][j], tol) << i << "," << j;
-  }
-}
+using testsupport::ExpectMatrixNear;
 
 Matrix Translation(float x, float y, float z) {
   Matrix m;
@@ -70,8 +67,8 @@ TEST(MatrixProduct, MultiplyPutsTheArgumentFirstAndMultiply2Second) {
 TEST(MatrixOps, TranslateMovesAlongOwnAxesAndScaleScalesRows) {
   Matrix m = Yaw(90);
   m.Translate(0, 0, 1);  // own z axis is world +x after the yaw
-  EXPECT_NEAR(m.grid[3][0], 1, kTol);
-  EXPECT_NEAR(m.grid[3][2], 0, kTol);
+  EXPECT_NEAR(m.grid[3][0], 1, kMatrixTol);
+  EXPECT_NEAR(m.grid[3][2], 0, kMatrixTol);
   m.Scale(2, 3, 4);
   ExpectVecNear(Apply(m, {0, 1, 0}), {1, 3, 0});
   EXPECT_EQ(m.grid[3][3], 1.0f);
@@ -309,16 +306,16 @@ TEST(MatrixOps, TransformVecNegatesZAndAppliesTranslationOnlyToPoints) {
   const Matrix m = Translation(2, 3, 4);
   float x = 0, y = 0, z = 1;
   m.TransformVec(x, y, z, 1);
-  EXPECT_NEAR(x, 2, kTol);
-  EXPECT_NEAR(y, 3, kTol);
-  EXPECT_NEAR(z, 1 - 4, kTol);
+  EXPECT_NEAR(x, 2, kMatrixTol);
+  EXPECT_NEAR(y, 3, kMatrixTol);
+  EXPECT_NEAR(z, 1 - 4, kMatrixTol);
   x = 0, y = 0, z = 1;
   m.TransformVec(x, y, z, 2);  // bit 0 clear: a direction
-  EXPECT_NEAR(x, 0, kTol);
-  EXPECT_NEAR(z, 1, kTol);
+  EXPECT_NEAR(x, 0, kMatrixTol);
+  EXPECT_NEAR(z, 1, kMatrixTol);
   x = 1, y = 0, z = 0;
   Yaw(90).TransformVec(x, y, z, 0);
-  EXPECT_NEAR(z, 1, kTol);  // matrix -z is API +z
+  EXPECT_NEAR(z, 1, kMatrixTol);  // matrix -z is API +z
 }
 
 TEST(MatrixOps, FromToRotationTakesAOntoB) {

@@ -14,7 +14,7 @@
 namespace rendertest {
 namespace {
 
-constexpr GLenum kNoError = GL_NO_ERROR;
+using testsupport::kNoError;
 
 using MeshRenderGlTest = RenderGlTest;
 

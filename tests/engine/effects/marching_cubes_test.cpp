@@ -8,7 +8,6 @@
 
 namespace {
 
-using marching_cubes::Case;
 using marching_cubes::Cases;
 using marching_cubes::kEdgeVertices;
 
@@ -17,7 +16,7 @@ constexpr int kVertex[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
 
 TEST(MarchingCubes, EveryCaseCrossesExactlyTheEdgesBetweenBelowAndAbove) {
   for (int index = 0; index < 256; ++index) {
-    const Case& c = Cases()[index];
+    const marching_cubes::Case& c = Cases()[index];
     int expected = 0;
     for (int e = 0; e < 12; ++e) {
       const bool a = (index >> kEdgeVertices[e][0]) & 1, b = (index >> kEdgeVertices[e][1]) & 1;
@@ -33,7 +32,7 @@ TEST(MarchingCubes, EveryCaseCrossesExactlyTheEdgesBetweenBelowAndAbove) {
 }
 
 TEST(MarchingCubes, OneCornerBelowIsCutOffFacingIt) {
-  const Case& c = Cases()[1];  // vertex 0 alone below
+  const marching_cubes::Case& c = Cases()[1];  // vertex 0 alone below
   ASSERT_EQ(c.triangles, 1);
   // Edge midpoints of the triangle; its right-hand normal points at vertex 0.
   double p[3][3];
@@ -71,7 +70,7 @@ TEST(MarchingCubes, RandomGridsGiveClosedConsistentSurfaces) {
           for (int v = 0; v < 8; ++v) {
             if (below[x + kVertex[v][0]][y + kVertex[v][1]][z + kVertex[v][2]]) index |= 1 << v;
           }
-          const Case& c = Cases()[index];
+          const marching_cubes::Case& c = Cases()[index];
           int ids[12];
           for (int e = 0; e < 12; ++e) {
             const int* a = kVertex[kEdgeVertices[e][0]];

@@ -12,7 +12,7 @@ namespace {
 
 using VariableMap = std::map<std::string, int>;
 
-constexpr const char* kVertex =
+constexpr const char* kVertexSource =
     "uniform float u_scale;\n"
     "attribute vec4 a_pos;\n"
     "varying vec4 v_col;\n"
@@ -23,7 +23,7 @@ constexpr const char* kTwoAttributes =
     "attribute vec4 a_pos;\n"
     "attribute vec4 a_other;\n"
     "void main(){ gl_Position = a_pos + a_other; }\n";
-constexpr const char* kFragment =
+constexpr const char* kFragmentSource =
     "uniform vec4 u_tint;\n"
     "uniform float u_unused;\n"
     "varying vec4 v_col;\n"
@@ -47,11 +47,11 @@ TEST_F(ProgramObjectGlTest, EveryAttachRelinksAndRefreshesTheVariables) {
   EXPECT_TRUE(program->variables.empty());
   EXPECT_EQ(ProgramObject::program_list.size(), 1);
 
-  ShaderObject* vertex = ShaderObject::CompileVertex(kVertex);
+  ShaderObject* vertex = ShaderObject::CompileVertex(kVertexSource);
   ASSERT_EQ(program->AttachVertex(vertex), 1);
   EXPECT_EQ(program->variables, (VariableMap{{"a_pos", 2}, {"u_scale", 1}}));
 
-  ShaderObject* fragment = ShaderObject::CompileFragment(kFragment);
+  ShaderObject* fragment = ShaderObject::CompileFragment(kFragmentSource);
   ASSERT_EQ(program->AttachFragment(fragment), 1);
   EXPECT_EQ(program->variables, (VariableMap{{"a_pos", 2}, {"u_scale", 1}, {"u_tint", 1}}));
   EXPECT_EQ(program->vertex_shaders, std::vector<ShaderObject*>{vertex});
@@ -63,7 +63,7 @@ TEST_F(ProgramObjectGlTest, EveryAttachRelinksAndRefreshesTheVariables) {
 
 TEST_F(ProgramObjectGlTest, FailedLinkReturnsZeroAndKeepsTheMap) {
   ProgramObject* program = ProgramObject::Create("prog");
-  ASSERT_EQ(program->AttachVertex(ShaderObject::CompileVertex(kVertex)), 1);
+  ASSERT_EQ(program->AttachVertex(ShaderObject::CompileVertex(kVertexSource)), 1);
   const VariableMap before = program->variables;
   // Compiles, but calls a function nobody defines.
   ShaderObject* broken =
@@ -88,8 +88,8 @@ TEST_F(ProgramObjectGlTest, ProgramWithoutActiveVariablesHasAnEmptyMap) {
 // Uniforms and attributes are set through the map; a name the linker dropped is ignored.
 TEST_F(ProgramObjectGlTest, SetFloatWritesUniformsAndAttributesByTheirKind) {
   ProgramObject* program = ProgramObject::Create("prog");
-  program->AttachVertex(ShaderObject::CompileVertex(kVertex));
-  program->AttachFragment(ShaderObject::CompileFragment(kFragment));
+  program->AttachVertex(ShaderObject::CompileVertex(kVertexSource));
+  program->AttachFragment(ShaderObject::CompileFragment(kFragmentSource));
   ProgramObject* attributes = ProgramObject::Create("attributes");
   ASSERT_EQ(attributes->AttachVertex(ShaderObject::CompileVertex(kTwoAttributes)), 1);
   glUseProgram(program->id);
@@ -122,8 +122,8 @@ TEST_F(ProgramObjectGlTest, SetFloatWritesUniformsAndAttributesByTheirKind) {
 
 TEST_F(ProgramObjectGlTest, FreeingDeletesItsShaderObjects) {
   ProgramObject* program = ProgramObject::Create("prog");
-  program->AttachVertex(ShaderObject::CompileVertex(kVertex));
-  program->AttachFragment(ShaderObject::CompileFragment(kFragment));
+  program->AttachVertex(ShaderObject::CompileVertex(kVertexSource));
+  program->AttachFragment(ShaderObject::CompileFragment(kFragmentSource));
   ASSERT_EQ(ShaderObject::shader_object_list.size(), 2);
   const GLuint id = program->id;
   program->FreeProgram();

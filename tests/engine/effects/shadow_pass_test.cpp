@@ -20,7 +20,7 @@ using rendertest::ColourNear;
 using rendertest::PixelAt;
 using rendertest::Rgba;
 
-constexpr GLenum kNoError = GL_NO_ERROR;
+using testsupport::kNoError;
 
 // The colour channels only: the quad blends the framebuffer's alpha too.
 ::testing::AssertionResult RgbNear(const Rgba& got, Rgba want, int tolerance) {

@@ -26,11 +26,11 @@
 namespace {
 
 std::atomic<size_t> cap{SIZE_MAX};
-std::atomic<int> refused{0};
+std::atomic<int> refused_allocations{0};
 
 void* Allocate(size_t n) {
   if (n > cap.load(std::memory_order_relaxed)) {
-    refused.fetch_add(1, std::memory_order_relaxed);
+    refused_allocations.fetch_add(1, std::memory_order_relaxed);
     throw std::bad_alloc();
   }
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -49,14 +49,14 @@ void* AllocateOrNull(size_t n) noexcept {
 class AllocationCap {
  public:
   explicit AllocationCap(size_t bytes) {
-    refused = 0;
+    refused_allocations = 0;
     cap = bytes;
   }
   ~AllocationCap() { cap = SIZE_MAX; }
   AllocationCap(const AllocationCap&) = delete;
   AllocationCap& operator=(const AllocationCap&) = delete;
 
-  static int Refused() { return refused; }
+  static int Refused() { return refused_allocations; }
 };
 
 }  // namespace

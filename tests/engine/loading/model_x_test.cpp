@@ -12,6 +12,7 @@
 #include "engine/core/pivot.h"
 #include "engine/loading/reader_files.h"
 #include "engine/loading/x_text.h"
+#include "tests/support/engine_helpers.h"
 
 namespace {
 
@@ -30,11 +31,7 @@ Mesh* LoadText(const std::string& text, const std::string& name, Entity* parent 
   return LoadX(readertest::SaveFile(name, text), parent);
 }
 
-int Triangles(const Mesh& m) {
-  int n = 0;
-  for (const Surface* s : m.surf_list) n += s->no_tris;
-  return n;
-}
+using testsupport::Triangles;
 
 TEST(ModelXTest, HeaderVariants) {
   struct Case {

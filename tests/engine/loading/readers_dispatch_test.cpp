@@ -5,6 +5,7 @@
 
 #include "engine/core/mesh.h"
 #include "engine/loading/reader_files.h"
+#include "tests/support/engine_helpers.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string XFile(const std::string& name) {
                   " 1;\n 3;0,1,2;;\n}\n");
 }
 
-Mesh* AsMesh(Entity* e) { return dynamic_cast<Mesh*>(e); }
+using testsupport::AsMesh;
 
 TEST(ReadersDispatchTest, TheEndingPicksTheReaderInAnyCase) {
   for (const char* name : {"d.3ds", "d.3DS", "d.3Ds"}) {

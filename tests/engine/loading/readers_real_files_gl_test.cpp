@@ -13,6 +13,7 @@
 #include "engine/loading/model_md2.h"
 #include "engine/loading/x_model.h"
 #include "support/gl_context.h"
+#include "tests/support/engine_helpers.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ class RealReadersGlTest : public testsupport::GlTest {};
 
 std::string Model(const std::string& name) { return std::string(SCENE3D_MODELS_DIR) + "/" + name; }
 
-int Triangles(const Mesh& m) {
-  int n = 0;
-  for (const Surface* s : m.surf_list) n += s->no_tris;
-  return n;
-}
+using testsupport::Triangles;
 int Vertices(const Mesh& m) {
   int n = 0;
   for (const Surface* s : m.surf_list) n += s->no_verts;

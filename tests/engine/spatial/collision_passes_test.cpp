@@ -26,7 +26,7 @@ Pivot* Mover(float x, float y, float z) {
   return p;
 }
 
-Vector PositionOf(const Entity* e) { return {e->EntityX(1), e->EntityY(1), e->EntityZ(1)}; }
+using collisiontest::PositionOf;
 
 Vector RecordPoint(const Entity* e, int i) {
   return {e->CollisionX(i), e->CollisionY(i), e->CollisionZ(i)};

@@ -13,6 +13,8 @@
 
 namespace collisiontest {
 
+inline Vector PositionOf(const Entity* e) { return {e->EntityX(1), e->EntityY(1), e->EntityZ(1)}; }
+
 // Appends a square of half-size h around centre, in the plane of unit vectors u and v, as
 // two triangles facing along facing.
 inline void AddSquare(MeshInfo& info, const Vector& centre, const Vector& u, const Vector& v,

@@ -16,7 +16,7 @@ using collisiontest::MarkDrawn;
 
 constexpr int kMover = 1, kGround = 2;
 
-Vector PositionOf(const Entity* e) { return {e->EntityX(1), e->EntityY(1), e->EntityZ(1)}; }
+using collisiontest::PositionOf;
 
 // A mover with radii (rx, ry), drawn last at from and now at to.
 Pivot* MoveBetween(const Vector& from, const Vector& to, float rx = 1, float ry = 1) {

@@ -8,16 +8,13 @@
 
 #include "engine/core/anim/bone.h"
 #include "engine/core/mesh.h"
+#include "tests/support/engine_helpers.h"
 
 namespace {
 
 const float kHalf = std::sqrt(0.5f);
 
-void ExpectMatrixNear(const Matrix& a, const Matrix& b, float tol = 1e-5f) {
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) EXPECT_NEAR(a.grid[i][j], b.grid[i][j], tol) << i << "," << j;
-  }
-}
+using testsupport::ExpectMatrixNear;
 
 // A mesh of one surface with the given vertices and bones at the origin whose keys cover
 // frames 0..frames; the rest pose is the identity.
