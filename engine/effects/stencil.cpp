@@ -8,7 +8,6 @@
 
 #include "engine/core/codes.h"
 #include "engine/core/colour.h"
-#include "engine/core/global.h"
 #include "engine/core/mesh.h"
 #include "engine/core/render/gl_state.h"
 #include "engine/effects/screen_quad.h"
@@ -133,8 +132,7 @@ void Stencil::ClearPassingArea() const {
   // leaves blending as it found it, but is drawn unblended: a blend function left by earlier
   // drawing (additive, say) would mix the clear colour into the picture.
   const bool blended = alpha < 1;
-  const bool blending_before =
-      Global::alpha_enable == -1 ? glIsEnabled(GL_BLEND) == GL_TRUE : Global::alpha_enable == 1;
+  const bool blending_before = gl_state::BlendingIsOn();
   gl_state::Blending(blended);
   if (blended) gl_state::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (cls_zbuffer != 0) {

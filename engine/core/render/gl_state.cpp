@@ -235,6 +235,10 @@ void ClientArray(GLenum array, bool on) {
   }
 }
 
+bool BlendingIsOn() {
+  return Global::alpha_enable == -1 ? glIsEnabled(GL_BLEND) == GL_TRUE : Global::alpha_enable == 1;
+}
+
 void Blending(bool on) {
   if (on) {
     if (Global::alpha_enable == 1) return;

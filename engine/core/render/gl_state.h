@@ -54,6 +54,8 @@ void ClientArray(GLenum array, bool on);
 
 // GL_BLEND, stored in Global::alpha_enable.
 void Blending(bool on);
+// Whether GL_BLEND is on: the cache's value, or GL's while the cache does not know.
+bool BlendingIsOn();
 // The blend function of a blend code, stored in Global::blend_mode. Code 6 takes the
 // brush's own factor pair and is applied every time (the pair may differ from the last).
 // Codes other than 0, 1, 2, 3 and 6 set nothing.
