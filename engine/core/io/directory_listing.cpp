@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 
 // Directories change their time in steps of a clock tick (seconds on some file systems): a
 // listing read within this window of the last change may miss a file made in the same step,
-// so it is read again next time.
+// so it is read again next time. A directory dated ahead of the clock (clock skew, an
+// unpacked archive) never falls that far behind a read: its listing is read again at most
+// once a window while its time stays the same.
 constexpr std::chrono::seconds kUnsettled{2};
 constexpr size_t kMaxDirectories = 64;
 
@@ -41,8 +43,11 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool Settled(const Listing& listing, fs::file_time_type modified) {
-  return listing.modified == modified && listing.read_at - listing.modified > kUnsettled;
+bool Settled(const Listing& listing, fs::file_time_type modified, fs::file_time_type now) {
+  if (listing.modified != modified) return false;
+  if (listing.read_at - listing.modified > kUnsettled) return true;
+  const bool dated_ahead = listing.modified > listing.read_at;
+  return dated_ahead && now - listing.read_at < kUnsettled;
 }
 
 Listing Scan(const std::string& path, fs::file_time_type modified) {
@@ -67,7 +72,8 @@ const Listing* ListingOf(const std::string& dir) {
   if (ec) return nullptr;
   auto& cache = Cache();
   auto found = cache.find(path);
-  if (found != cache.end() && Settled(found->second, modified)) return &found->second;
+  const fs::file_time_type now = fs::file_time_type::clock::now();
+  if (found != cache.end() && Settled(found->second, modified, now)) return &found->second;
   if (found == cache.end() && cache.size() >= kMaxDirectories) cache.clear();
   Listing& slot = cache[path];
   slot = Scan(path, modified);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/io/directory_listing.h"
@@ -329,6 +330,41 @@ TEST_F(DataFileTest, LetterCaseMissesReadTheDirectoryOnce) {
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(DataFile::FindResourcePath(later), "models/Later.png");
   ::testing::internal::GetCapturedStdout();
+}
+
+// A directory dated ahead of the clock (clock skew, an unpacked archive) is read once for many
+// lookups, again at once when its time changes, and again after a while when it does not, so
+// that a file added without changing its time is found in the end.
+TEST_F(DataFileTest, ADirectoryDatedAheadOfTheClockIsReadAtMostOnceInAWhile) {
+  fs::create_directories("models");
+  for (int i = 0; i < 200; ++i) Write("models/file" + std::to_string(i) + ".png", "");
+  Write("models/ship.cmf", "");
+  const auto ahead = fs::file_time_type::clock::now() + std::chrono::hours(1);
+  fs::last_write_time("models", ahead);
+  std::string model = "models/ship.cmf";
+  DataFilePtr(DataFile::OpenResource(model));
+  const auto find = [](std::string name) {
+    ::testing::internal::CaptureStdout();
+    std::string found = DataFile::FindResourcePath(name);
+    ::testing::internal::GetCapturedStdout();
+    return found;
+  };
+
+  const uint64_t scans = directory_listing::Scans();
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(find("art/missing" + std::to_string(i) + ".png"), "");
+  EXPECT_EQ(directory_listing::Scans() - scans, 1u);
+
+  Write("models/Quiet.png", "");
+  fs::last_write_time("models", ahead);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  EXPECT_EQ(find("art/QUIET.PNG"), "models/Quiet.png");
+  EXPECT_EQ(directory_listing::Scans() - scans, 2u);
+
+  Write("models/Moved.png", "");
+  fs::last_write_time("models", ahead + std::chrono::hours(1));
+  EXPECT_EQ(find("art/MOVED.PNG"), "models/Moved.png");
+  EXPECT_EQ(find("art/FILE7.PNG"), "models/file7.png");
+  EXPECT_EQ(directory_listing::Scans() - scans, 3u);
 }
 
 TEST_F(DataFileTest, ReadsARealModelFileWhole) {
