@@ -29,7 +29,7 @@ TEST_F(WrapperIdentityTest, TheNullObjectAndAddressZeroStandForEachOther) {
   EXPECT_EQ(TMatrix::CreateObject(nullptr), nullptr);
   // A failed creation in the engine gives the null object.
   EXPECT_EQ(TMesh::CreateSphere(1), nullptr);
-  EXPECT_EQ(TMesh::LoadMesh("no-such-file.b3d"), nullptr);
+  EXPECT_EQ(TMesh::LoadMesh("no-such-file.cmf"), nullptr);
 }
 
 TEST_F(WrapperIdentityTest, TheSecondCreateObjectForAnAddressIsTheRegisteredOne) {

@@ -238,7 +238,7 @@ TEST(Mesh, SkinMeshWritesTheAddressedOrLastPartner) {
 TEST(Mesh, LoadMeshOfAMissingFileReturnsNullAndLeavesNothing) {
   const int before = Entity::entity_list.size();
   const int children = Global::root_ent->CountChildren();
-  for (const char* name : {"no/such/model.b3d", "missing.X", "m.3ds", "m.md2", "m.x", "x"}) {
+  for (const char* name : {"no/such/model.cmf", "missing.X", "m.3ds", "m.md2", "m.x", "x"}) {
     EXPECT_EQ(Mesh::LoadMesh(name), nullptr) << name;
     EXPECT_EQ(Mesh::LoadAnimMesh(name), nullptr) << name;
   }

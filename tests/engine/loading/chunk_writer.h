@@ -12,7 +12,7 @@
 class ChunkWriter {
  public:
   ChunkWriter() {
-    Tag("BB3D");
+    Tag("CMF0");  // the file tag is read, not checked
     Int(0);
     Int(1);
   }
