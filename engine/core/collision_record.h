@@ -2,14 +2,13 @@
 #pragma once
 
 #include "engine/core/entity_ref.h"
-
-class Surface;
+#include "engine/core/surface_ref.h"
 
 struct CollisionRecord {
   float x = 0, y = 0, z = 0;     // collision point
   float nx = 0, ny = 0, nz = 0;  // collision normal
   float time = 0;                // along the sweep
   EntityRef entity;              // the entity hit; null once it has been freed
-  Surface* surface = nullptr;    // null when the hit was not with a surface
+  SurfaceRef surface;            // the surface hit; null for none and once it has ended
   int triangle = 0;
 };

@@ -294,7 +294,7 @@ class Entity {
   const CollisionRecord* Record(int i) const;
   static void PrefetchSiblingsAfter(const Entity* e);
 
-  friend class EntityRef;
+  friend EntityRef;
   explicit Entity(EntityRef::Registration r);
   const uint32_t ref_slot_;  // this entity's slot in the live table
 

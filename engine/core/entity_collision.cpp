@@ -77,9 +77,7 @@ Entity* Entity::CollisionEntity(int i) const {
   return Record(i) ? Record(i)->entity.get() : nullptr;
 }
 Surface* Entity::CollisionSurface(int i) const {
-  // The surface belongs to the entity hit: once that is freed, so may the surface be.
-  const CollisionRecord* r = Record(i);
-  return r && r->entity ? r->surface : nullptr;
+  return Record(i) ? Record(i)->surface.get() : nullptr;
 }
 int Entity::CollisionTriangle(int i) const { return Record(i) ? Record(i)->triangle : 0; }
 

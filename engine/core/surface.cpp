@@ -8,9 +8,18 @@
 #include "engine/core/mesh.h"
 #include "engine/core/place_index.h"
 
-Surface::Surface() : ShaderMat(Global::ambient_shader), vbo_enabled(Global::vbo_enabled) {}
+Surface::Surface() : Surface(SurfaceRef::Register(this)) {}
 
-Surface::~Surface() { DeleteBuffers(); }
+Surface::Surface(SurfaceRef::Registration r)
+    : ShaderMat(Global::ambient_shader),
+      vbo_enabled(Global::vbo_enabled),
+      serial(r.serial),
+      ref_slot_(r.slot) {}
+
+Surface::~Surface() {
+  DeleteBuffers();
+  SurfaceRef::Unregister(ref_slot_);
+}
 
 void Surface::MarkMeshStale() const {
   if (list_) list_->MarkStale();

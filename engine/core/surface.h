@@ -13,6 +13,7 @@
 
 #include "engine/core/brush.h"
 #include "engine/core/surface_list.h"
+#include "engine/core/surface_ref.h"
 
 class Shader;
 
@@ -61,6 +62,7 @@ class Surface {
   int vbo_enabled;
   int reset_vbo = RESET_ALL;
   int alpha_enable = 0;
+  const uint64_t serial;  // never reused; see SurfaceRef
 
   Surface();
   ~Surface();
@@ -138,6 +140,8 @@ class Surface {
 
  private:
   friend class SurfaceList;
+  friend SurfaceRef;
+  explicit Surface(SurfaceRef::Registration r);
   void DeleteBuffers();
 
   // True when item i of stride values lies within the array. By division, so that a large
@@ -153,6 +157,7 @@ class Surface {
   // The coordinate array of a texture-coordinate set, and its values per vertex.
   const std::vector<float>& TexCoordSet(int set, size_t& stride) const;
 
+  const uint32_t ref_slot_;             // this surface's slot in the live table
   SurfaceList::Block* list_ = nullptr;  // the list that owns this surface, if any
   size_t vbo_bytes_[VBO_COUNT] = {};    // bytes in each buffer as last uploaded
 };

@@ -262,7 +262,7 @@ void Shader::UseInteger4(const std::string& var, const int* x, const int* y, con
 
 void Shader::UseSurface(const std::string& var, Surface* surface, int stream) {
   ShaderParam p = NewParam(var, ShaderParam::kSurface);
-  p.surface = surface;
+  p.surface = SurfaceRef(surface);
   p.stream = stream;
   AddParam(std::move(p));
 }

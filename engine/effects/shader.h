@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/surface_ref.h"
+
 class Material;
 class ProgramObject;
 class ShaderObject;
-class Surface;
 class Texture;
 struct Matrix;
 namespace texture_unit {
@@ -49,7 +50,7 @@ struct ShaderParam {
   int kind = 0;
   std::array<const float*, 4> floats{};  // kinds 0..3, x y z w
   std::array<const int*, 4> ints{};      // kinds 4..7, x y z w
-  Surface* surface = nullptr;            // kind 9: the stored surface, or null for the drawn one
+  SurfaceRef surface;                    // kind 9: the stored surface, or none for the drawn one
   int stream = 0;                        // kind 9
 
   // The variable in the program, looked up once per link (link is the program's link_count).
@@ -59,6 +60,9 @@ struct ShaderParam {
     int index = -1;
   };
   mutable Location location;
+
+  // Whether a surface was stored, whether or not it has ended since.
+  bool StoresSurface() const { return surface.serial() != 0; }
 };
 
 class Shader {
@@ -112,7 +116,8 @@ class Shader {
   void UseInteger2(const std::string& var, const int* x, const int* y);
   void UseInteger3(const std::string& var, const int* x, const int* y, const int* z);
   void UseInteger4(const std::string& var, const int* x, const int* y, const int* z, const int* w);
-  // A null surface means the surface (or vertex array) being drawn.
+  // A null surface means the surface (or vertex array) being drawn. The stream of a stored
+  // surface stops once that surface has ended.
   void UseSurface(const std::string& var, Surface* surface, int stream);
   // 0 object, 1 view, 2 projection, 3 model-view; other types are ignored.
   void UseMatrix(const std::string& var, int type);

@@ -203,7 +203,9 @@ void Shader::ApplyParam(ProgramObject& prog, const ShaderParam& param, const Mat
   } else if (kind == ShaderParam::kSurface) {
     const GLint at = where.index;
     if (at < 0) return;
-    Surface* source = param.surface ? param.surface : surface;
+    // A stored surface that has ended streams nothing: the attribute array stays off.
+    Surface* source = param.StoresSurface() ? param.surface.get() : surface;
+    if (param.StoresSurface() && !source) return;
     bool pointed = false;
     if (source) {
       pointed = PointAtSurface(static_cast<GLuint>(at), param.stream, *source);

@@ -112,7 +112,7 @@ ShadowObject* ShadowObject::CreateShadow(Mesh* mesh, int static_flag) {
   volume->EntityColor(255, 0, 0);
   volume->EntityFX(FX_FULL_BRIGHT | FX_NO_CULLING);
   s->ShadowMesh = EntityRef(volume);
-  s->ShadowVolume = volume->CreateSurface();
+  s->ShadowVolume = SurfaceRef(volume->CreateSurface());
   AllShadows().push_back(s, &s->all_pos_);
   shadow_list.push_back(s, &s->list_pos_);
   s->Init();
@@ -178,7 +178,7 @@ void ShadowObject::Drop() {
   shadow_list.erase(list_pos_);
   if (Mesh* volume = VolumeMesh()) volume->FreeEntity();
   ShadowMesh.reset();
-  ShadowVolume = nullptr;
+  ShadowVolume.reset();
   Parent.reset();
   triangles.clear();
   surface_start_.clear();
@@ -195,7 +195,7 @@ void ShadowObject::DropOrphans() {
   for (auto it = shadow_list.begin(); it != shadow_list.end();) {
     ShadowObject* s = *it;
     ++it;  // before the entry goes
-    if (s->Parent && s->ShadowMesh) continue;
+    if (s->Parent && s->ShadowMesh && s->ShadowVolume) continue;
     s->Drop();
     dropped = true;
   }

@@ -5,10 +5,11 @@
 // scene tree), the volume's faces are counted in the stencil buffer by the depth-fail method,
 // and one screen quad darkens the pixels whose count is off the base value.
 //
-// The shadow names its caster and its volume mesh through EntityRef: a shadow whose caster
-// or volume mesh has been freed is dropped by the next pass (taken out of shadow_list, its
-// volume and table released). The object itself lives on until FreeShadow, so that whoever
-// holds it can still free it; what FreeShadow never reached is deleted at exit.
+// The shadow names its caster and its volume mesh through EntityRef, and the volume's first
+// surface through SurfaceRef: a shadow whose caster, volume mesh or volume surface has gone is
+// dropped by the next pass (taken out of shadow_list, its volume and table released). The object
+// itself lives on until FreeShadow, so that whoever holds it can still free it; what FreeShadow
+// never reached is deleted at exit.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +17,11 @@
 
 #include "engine/core/engine_list.h"
 #include "engine/core/entity_ref.h"
+#include "engine/core/surface_ref.h"
 
 class Camera;
 class Light;
 class Mesh;
-class Surface;
 
 // One caster triangle and its neighbours across its three edges.
 struct ShadowTriangle {
@@ -40,11 +41,11 @@ class ShadowObject {
   EntityRef Parent;                       // the caster mesh
   int cnt_tris = -1;                      // index of the last record
   std::vector<ShadowTriangle> triangles;  // surface order, then triangle order
-  EntityRef ShadowMesh;             // the volume's mesh, owned; in entity_list, never in the tree
-  Surface* ShadowVolume = nullptr;  // its first surface
-  uint8_t Render = 0;               // the current light's pass draws this volume
-  uint8_t Static = 0;               // the volume is built once
-  uint8_t VCreated = 0;             // set by every build; cleared, a static shadow builds once more
+  EntityRef ShadowMesh;     // the volume's mesh, owned; in entity_list, never in the tree
+  SurfaceRef ShadowVolume;  // its first surface
+  uint8_t Render = 0;       // the current light's pass draws this volume
+  uint8_t Static = 0;       // the volume is built once
+  uint8_t VCreated = 0;     // set by every build; cleared, a static shadow builds once more
 
   static List shadow_list;    // every live shadow, in creation order
   static float VolumeLength;  // extrusion factor of the last volume built
@@ -117,7 +118,7 @@ class ShadowObject {
   Mesh* VolumeMesh() const;
   // Whether the pass draws the volume for the light, with VolumeLength set for it.
   bool InReach(const Camera& camera, const Light& light);
-  // Takes every shadow whose caster or volume mesh was freed out of shadow_list.
+  // Takes every shadow whose caster, volume mesh or volume surface went out of shadow_list.
   static void DropOrphans();
   void Drop();
   bool BuildIsCurrent() const;

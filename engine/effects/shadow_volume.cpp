@@ -217,7 +217,7 @@ void ShadowObject::UpdateCaster() {
 void ShadowObject::BuildVolume() {
   Mesh& caster = *Caster();
   built_.valid = false;
-  SurfaceWriter surf(*VolumeMesh(), *ShadowVolume);
+  SurfaceWriter surf(*VolumeMesh(), *ShadowVolume.get());
   // A posed mesh may part corners that meet at rest: each corner is a place of its own.
   const bool posed = caster.anim != 0;
   if (posed) UpdateAnim();

@@ -49,7 +49,7 @@ void AddRecord(Entity& source, Entity& target, const Vector& contact, const Vect
   record->time = LastHitTime();
   record->entity = EntityRef(&target);
   auto* mesh = dynamic_cast<Mesh*>(&target);
-  record->surface = mesh ? mesh->GetSurface(LastHitSurface()) : nullptr;
+  record->surface = SurfaceRef(mesh ? mesh->GetSurface(LastHitSurface()) : nullptr);
   record->triangle = LastHitTriangle();
   source.collisions.push_back(std::move(record));
   ++source.no_collisions;

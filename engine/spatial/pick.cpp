@@ -16,9 +16,8 @@ constinit float Pick::picked_x = 0, Pick::picked_y = 0, Pick::picked_z = 0;
 constinit float Pick::picked_nx = 0, Pick::picked_ny = 0, Pick::picked_nz = 0;
 constinit float Pick::picked_time = 0;
 constinit EntityRef Pick::picked_ent;
-constinit Surface* Pick::picked_surface = nullptr;
+constinit SurfaceRef Pick::picked_surface;
 constinit int Pick::picked_triangle = 0;
-constinit EntityRef Pick::picked_surface_mesh;
 
 namespace {
 
@@ -58,8 +57,7 @@ void TakeResults(Entity& found) {
   Pick::picked_nx = LastHitNX(), Pick::picked_ny = LastHitNY(), Pick::picked_nz = LastHitNZ();
   Pick::picked_time = LastHitTime();
   auto* mesh = dynamic_cast<Mesh*>(&found);
-  Pick::picked_surface = mesh ? mesh->GetSurface(LastHitSurface()) : nullptr;
-  Pick::picked_surface_mesh = EntityRef(Pick::picked_surface ? mesh : nullptr);
+  Pick::picked_surface = SurfaceRef(mesh ? mesh->GetSurface(LastHitSurface()) : nullptr);
   Pick::picked_triangle = LastHitTriangle();
 }
 
@@ -75,8 +73,7 @@ struct SavedResults {
   float nx = Pick::picked_nx, ny = Pick::picked_ny, nz = Pick::picked_nz;
   float time = Pick::picked_time;
   EntityRef ent = Pick::picked_ent;
-  Surface* surface = Pick::picked_surface;
-  EntityRef surface_mesh = Pick::picked_surface_mesh;
+  SurfaceRef surface = Pick::picked_surface;
   int triangle = Pick::picked_triangle;
 
   void Restore() const {
@@ -85,7 +82,6 @@ struct SavedResults {
     Pick::picked_time = time;
     Pick::picked_ent = ent;
     Pick::picked_surface = surface;
-    Pick::picked_surface_mesh = surface_mesh;
     Pick::picked_triangle = triangle;
   }
 };

@@ -6,9 +6,9 @@
 #include "engine/core/entity.h"
 #include "engine/core/entity_ref.h"
 #include "engine/core/pick_list.h"
+#include "engine/core/surface_ref.h"
 
 class Camera;
-class Surface;
 
 // In the order the field-access glue counts them: ent_list (PickList's) first, then these.
 class Pick : public PickList {
@@ -16,12 +16,10 @@ class Pick : public PickList {
   // Contact point of the last successful pick: centre at contact minus normal * radius.
   static float picked_x, picked_y, picked_z;
   static float picked_nx, picked_ny, picked_nz;
-  static float picked_time;        // 0 at the line's start, 1 at its end; 1 after a miss
-  static EntityRef picked_ent;     // null after a miss, and once the entity is freed
-  static Surface* picked_surface;  // read through PickedSurface
-  static int picked_triangle;      // 0-based, within its surface
-  // The mesh whose surface picked_surface is; the surface is handed out only while it lives.
-  static EntityRef picked_surface_mesh;
+  static float picked_time;          // 0 at the line's start, 1 at its end; 1 after a miss
+  static EntityRef picked_ent;       // null after a miss, and once the entity is freed
+  static SurfaceRef picked_surface;  // null for no mesh, and once the surface has ended
+  static int picked_triangle;        // 0-based, within its surface
 
   // The nearest pickable entity along the line from (x, y, z) to (x2, y2, z2), world
   // coordinates, swept with radius (0 for a plain ray); null when nothing is hit.
@@ -45,6 +43,6 @@ class Pick : public PickList {
   static float PickedNZ() { return picked_nz; }
   static float PickedTime() { return picked_time; }
   static Entity* PickedEntity() { return picked_ent.get(); }
-  static Surface* PickedSurface() { return picked_surface_mesh ? picked_surface : nullptr; }
+  static Surface* PickedSurface() { return picked_surface.get(); }
   static int PickedTriangle() { return picked_triangle; }
 };

@@ -361,7 +361,7 @@ TEST_F(ShadowSceneGlTest, ShadowOfASkinnedModelFollowsItsPose) {
   const auto volume = [&](float frame) {
     Animation::AnimateMesh(model, frame, 0, 220);
     Frame();
-    return s->ShadowVolume->vert_coords;
+    return s->ShadowVolume.get()->vert_coords;
   };
   const std::vector<float> rest = volume(1);
   ASSERT_FALSE(rest.empty());

@@ -12,8 +12,8 @@ namespace {
 // One triangle in the y = 0 plane whose face points up (+y).
 Mesh* FlatTriangle() { return TriangleMesh({{0, 0, 0, 0, 0, 1, 1, 0, 0}}); }
 
-int Verts(const ShadowObject& s) { return s.ShadowVolume->CountVertices(); }
-int Tris(const ShadowObject& s) { return s.ShadowVolume->CountTriangles(); }
+int Verts(const ShadowObject& s) { return s.ShadowVolume.get()->CountVertices(); }
+int Tris(const ShadowObject& s) { return s.ShadowVolume.get()->CountTriangles(); }
 
 TEST_F(ShadowTest, VolumeOfOneTriangleByLightAndCaps) {
   const struct {
@@ -56,7 +56,7 @@ TEST_F(ShadowTest, VolumeCornersLieInTheWorldAndFarCornersAwayFromTheLight) {
     for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(r.world_pos[k][j], want_world[k][j]) << k << j;
   }
   // Edge 0's quad: w0, w1, then f0 = w0 + (w0 - L) x 2 and f1.
-  const Surface& v = *s->ShadowVolume;
+  const Surface& v = *s->ShadowVolume.get();
   const float want[4][3] = {{1, 2, 3}, {1, 2, 4}, {1, 12, 3}, {1, 12, 6}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_FLOAT_EQ(v.VertexX(i), want[i][0]) << i;
@@ -99,16 +99,16 @@ TEST_F(ShadowTest, StaticShadowKeepsItsVolumeUntilReset) {
   LightAt(0.25f, -5, 0.25f);
   still->UpdateCaster();
   moving->UpdateCaster();
-  const std::vector<float> before = still->ShadowVolume->vert_coords;
+  const std::vector<float> before = still->ShadowVolume.get()->vert_coords;
   m->PositionEntity(3, 0, 0);
   still->UpdateCaster();
   moving->UpdateCaster();
-  EXPECT_EQ(still->ShadowVolume->vert_coords, before);
-  EXPECT_FLOAT_EQ(moving->ShadowVolume->VertexX(0), 3);
+  EXPECT_EQ(still->ShadowVolume.get()->vert_coords, before);
+  EXPECT_FLOAT_EQ(moving->ShadowVolume.get()->VertexX(0), 3);
   still->ResetShadow();
   still->UpdateCaster();
-  EXPECT_FLOAT_EQ(still->ShadowVolume->VertexX(0), 3);
-  EXPECT_EQ(still->ShadowVolume->vert_coords, moving->ShadowVolume->vert_coords);
+  EXPECT_FLOAT_EQ(still->ShadowVolume.get()->VertexX(0), 3);
+  EXPECT_EQ(still->ShadowVolume.get()->vert_coords, moving->ShadowVolume.get()->vert_coords);
 }
 
 TEST_F(ShadowTest, VolumeIsBuiltAgainWhenWhatItDependsOnChanges) {
@@ -117,26 +117,26 @@ TEST_F(ShadowTest, VolumeIsBuiltAgainWhenWhatItDependsOnChanges) {
   LightAt(0.25f, -5, 0.25f);
   ShadowObject::VolumeLength = 2;
   s->UpdateCaster();
-  const std::vector<float> first = s->ShadowVolume->vert_coords;
+  const std::vector<float> first = s->ShadowVolume.get()->vert_coords;
   s->UpdateCaster();
-  EXPECT_EQ(s->ShadowVolume->vert_coords, first) << "nothing changed";
+  EXPECT_EQ(s->ShadowVolume.get()->vert_coords, first) << "nothing changed";
 
-  s->ShadowVolume->ClearSurface();
+  s->ShadowVolume.get()->ClearSurface();
   s->UpdateCaster();
-  EXPECT_EQ(s->ShadowVolume->vert_coords, first) << "the volume was cleared behind its back";
+  EXPECT_EQ(s->ShadowVolume.get()->vert_coords, first) << "the volume was cleared behind its back";
 
   ShadowObject::VolumeLength = 3;
   s->UpdateCaster();
-  EXPECT_FLOAT_EQ(s->ShadowVolume->VertexY(2), 15) << "longer: f0 = w0 + (w0 - L) x 3";
+  EXPECT_FLOAT_EQ(s->ShadowVolume.get()->VertexY(2), 15) << "longer: f0 = w0 + (w0 - L) x 3";
 
   LightAt(0.25f, -4, 0.25f);
   s->UpdateCaster();
-  EXPECT_FLOAT_EQ(s->ShadowVolume->VertexY(2), 12) << "the light moved";
+  EXPECT_FLOAT_EQ(s->ShadowVolume.get()->VertexY(2), 12) << "the light moved";
 
   m->GetSurface(1)->VertexCoords(0, 0, 1, 0);  // the caster's geometry, taken by Init
   s->Init();
   s->UpdateCaster();
-  EXPECT_FLOAT_EQ(s->ShadowVolume->VertexY(0), 1);
+  EXPECT_FLOAT_EQ(s->ShadowVolume.get()->VertexY(0), 1);
 }
 
 TEST_F(ShadowTest, VolumeTooBigForOneSurfaceGoesOnInAnother) {
@@ -151,7 +151,7 @@ TEST_F(ShadowTest, VolumeTooBigForOneSurfaceGoesOnInAnother) {
   s->UpdateCaster();
   const Mesh& volume = *static_cast<Mesh*>(s->ShadowMesh.get());
   ASSERT_EQ(volume.CountSurfaces(), 2);
-  EXPECT_EQ(volume.GetSurface(1), s->ShadowVolume);
+  EXPECT_EQ(volume.GetSurface(1), s->ShadowVolume.get());
   int verts = 0, tri_count = 0;
   for (const Surface* surf : volume.surf_list) {
     EXPECT_LE(surf->no_verts, Surface::kMaxVertices);
