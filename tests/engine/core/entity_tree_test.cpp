@@ -151,6 +151,29 @@ TEST_F(SmallTree, ChildQueriesAreOneBasedAndBounded) {
   EXPECT_EQ(a->GetChild(-5), nullptr);
 }
 
+// Walking by index while the children change between calls: each call answers for the list
+// as it is then. The changes fall in the middle of the list, away from both of its ends.
+TEST_F(SmallTree, GetChildAnswersForTheChildrenAsTheyAreAtEachCall) {
+  std::vector<Pivot*> more;
+  for (int i = 0; i < 7; ++i) more.push_back(Named("c", a));  // a: B D c0 .. c6
+  EXPECT_EQ(a->GetChild(5), more[2]);
+  more[2]->FreeEntity();  // the child just given
+  EXPECT_EQ(a->GetChild(5), more[3]);
+  EXPECT_EQ(a->GetChild(4), more[1]);
+  b->FreeEntity();  // one before it: a: D c0 c1 c3 c4 c5 c6
+  EXPECT_EQ(a->GetChild(4), more[3]);
+  EXPECT_EQ(a->GetChild(3), more[1]);
+  Pivot* h = Named("H", a);  // appended: a: D c0 c1 c3 c4 c5 c6 H
+  EXPECT_EQ(a->GetChild(4), more[3]);
+  EXPECT_EQ(a->GetChild(5), more[4]);
+  more[3]->EntityParent(e);  // moved away: a: D c0 c1 c4 c5 c6 H
+  EXPECT_EQ(a->GetChild(4), more[4]);
+  EXPECT_EQ(a->GetChild(7), h);
+  EXPECT_EQ(a->GetChild(8), nullptr);
+  EXPECT_EQ(a->GetChild(0), nullptr);
+  EXPECT_EQ(e->GetChild(1), more[3]);
+}
+
 TEST_F(SmallTree, FindChildSearchesDepthFirst) {
   c->name = "twin";
   d->name = "twin";
