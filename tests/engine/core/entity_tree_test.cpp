@@ -425,6 +425,40 @@ TEST_F(Walks, VisibleWalkSkipsBelowHiddenAndReachesChildrenAppendedDuringIt) {
   EXPECT_TRUE(seen.empty());
 }
 
+// A pass answers as Hidden() does for every entity, also for the ones whose parent is null
+// (they do not ask the root), and sees changes made before it or announced during it.
+TEST_F(Walks, AHiddenPassAnswersAsEachEntityDoesAlone) {
+  const std::vector<Pivot*> chain = Chain(6);
+  Plain* loose = Plain::Create(nullptr);  // under the root, with a null parent
+  Pivot* beside = Named("beside");
+  Pivot* under = Named("under", chain[3]);
+  std::vector<const Entity*> all(chain.begin(), chain.end());
+  all.insert(all.end(), {loose, beside, under});
+  const auto expect_as_alone = [&](const char* what) {
+    const Entity::HiddenPass pass;
+    // Deepest first, then the tops, so that answers found on the way are read back.
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+      EXPECT_EQ(pass.Hidden(**it), (*it)->Hidden()) << what << " " << (*it)->class_name;
+    }
+    for (const Entity* x : all) EXPECT_EQ(pass.Hidden(*x), x->Hidden()) << what;
+  };
+  expect_as_alone("all shown");
+  chain[2]->HideEntity();
+  expect_as_alone("middle of the chain hidden");
+  chain[2]->ShowEntity();
+  Root()->HideEntity();
+  expect_as_alone("root hidden");
+  Root()->ShowEntity();
+
+  const Entity::HiddenPass pass;
+  EXPECT_EQ(pass.Hidden(*chain[5]), 0);
+  chain[1]->HideEntity();
+  Entity::HiddenPass::Forget();
+  EXPECT_EQ(pass.Hidden(*chain[5]), 1);
+  EXPECT_EQ(pass.Hidden(*under), 1);
+  EXPECT_EQ(pass.Hidden(*chain[0]), 0);
+}
+
 TEST_F(Reparenting, RefusesCyclesAndChangesNothing) {
   Pivot* a = Named("A");
   Pivot* b = Named("B", a);
