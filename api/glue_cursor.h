@@ -31,9 +31,11 @@ template <class T>
 T* At(const std::vector<T*>& list, int i) {
   return list[static_cast<size_t>(i)];
 }
+// From the nearer end: a mirror mostly takes over the newest element, the last.
 template <class T>
 T* At(const std::list<std::shared_ptr<T>>& list, int i) {
-  return std::next(list.begin(), i)->get();
+  const auto size = static_cast<int>(list.size());
+  return (i < size / 2 ? std::next(list.begin(), i) : std::prev(list.end(), size - i))->get();
 }
 inline Surface* At(const SurfaceList& list, int i) { return list.at(i); }
 

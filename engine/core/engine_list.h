@@ -6,6 +6,10 @@
 // leaves the list (erase, remove, clear or the list's end), so the slot never dangles.
 // Iteration reaches entries appended while it runs. Erasing the entry an iterator stands on
 // invalidates that iterator, as with std::list.
+//
+// Indexing remembers the last entry it reached, so that a walk by index (the next index, the
+// same one or the one before) costs one step per call; appending keeps that entry where it
+// is, and removing any entry makes the list forget it. A list is read from one thread.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +65,7 @@ class EngineList {
     (n->prev ? n->prev->next : head_) = n->next;
     (n->next ? n->next->prev : tail_) = n->prev;
     if (n->slot) *n->slot = nullptr;
+    seen_ = nullptr;
     --size_;
     delete n;
   }
@@ -85,11 +90,20 @@ class EngineList {
     return false;
   }
 
-  // The entry at a 0-based index, or a value-initialised T out of range.
+  // The entry at a 0-based index, or a value-initialised T out of range. The walk starts
+  // from whichever known place is nearest: the head, the tail or the last entry reached.
   T at(int index) const {
     if (index < 0 || index >= size_) return T{};
     Node* n = head_;
-    while (index-- > 0) n = n->next;
+    int from = 0;
+    if (size_ - 1 - index < index) n = tail_, from = size_ - 1;
+    if (seen_ && Distance(seen_index_, index) < Distance(from, index)) {
+      n = seen_, from = seen_index_;
+    }
+    for (; from < index; ++from) n = n->next;
+    for (; from > index; --from) n = n->prev;
+    seen_ = n;
+    seen_index_ = index;
     return n->value;
   }
 
@@ -101,7 +115,12 @@ class EngineList {
   iterator end() const { return iterator(nullptr); }
 
  private:
+  static int Distance(int a, int b) { return a < b ? b - a : a - b; }
+
   Node* head_ = nullptr;
   Node* tail_ = nullptr;
   int size_ = 0;
+  // The entry at seen_index_ that at() reached last; null when none is known.
+  mutable Node* seen_ = nullptr;
+  mutable int seen_index_ = 0;
 };

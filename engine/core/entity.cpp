@@ -208,6 +208,25 @@ void Entity::ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)
   }
 }
 
+int Entity::HiddenPass::Hidden(const Entity& e) const {
+  // Climb to the first entity that answers by itself: one answered in this pass, a hidden
+  // one, or the top of the chain; everything passed on the way shares that answer.
+  uint64_t answer = 0;
+  const Entity* stop = &e;
+  for (; stop; stop = stop->parent) {
+    if ((stop->hidden_mark_ & ~uint64_t{1}) == stamp_) {
+      answer = stop->hidden_mark_ & 1;
+      break;
+    }
+    if (stop->hide == 1) {
+      answer = 1;
+      break;
+    }
+  }
+  for (const Entity* p = &e; p != stop; p = p->parent) p->hidden_mark_ = stamp_ | answer;
+  return static_cast<int>(answer);
+}
+
 void Entity::JoinEntityList() {
   if (!entity_list_pos_) entity_list.push_back(this, &entity_list_pos_);
 }

@@ -207,6 +207,21 @@ class Entity {
     }
     return 0;
   }
+  // Hidden() for a pass that asks it of many entities. Within one pass each entity climbs
+  // only as far as the first entity answered before, so the pass costs a step per entity
+  // however deep the tree. The answers hold while no hide flag and no parent changes: code
+  // that changes a flag while a pass may be asking calls Forget.
+  class HiddenPass {
+   public:
+    HiddenPass() { Forget(); }
+    int Hidden(const Entity& e) const;
+    // Every pass from now on answers afresh.
+    static void Forget() { stamp_ += 2; }
+
+   private:
+    // Marks the answers of the current pass; the low bit of an entity's mark is its answer.
+    static inline uint64_t stamp_ = 0;
+  };
   void NameEntity(const std::string& new_name) { name = new_name; }
   std::string EntityName() const { return name; }
   std::string EntityClass() const { return class_name; }
@@ -296,7 +311,8 @@ class Entity {
 
   friend EntityRef;
   explicit Entity(EntityRef::Registration r);
-  const uint32_t ref_slot_;  // this entity's slot in the live table
+  const uint32_t ref_slot_;           // this entity's slot in the live table
+  mutable uint64_t hidden_mark_ = 0;  // HiddenPass's stamp and answer
 
   // Positions of this entity's entries, for constant-time removal.
   List::Pos entity_list_pos_ = nullptr;

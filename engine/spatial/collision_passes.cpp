@@ -66,10 +66,11 @@ void MoveTo(Entity& e, const Vector& p) {
 
 // One leg of a source against all of a rule's targets; the nearest target hit, or null.
 Entity* CollideWithTargets(SweepState& state, SweepHit& hit, const Entity& source,
-                           const Entity::List& targets, int method) {
+                           const Entity::List& targets, int method,
+                           const Entity::HiddenPass& hidden) {
   Entity* nearest = nullptr;
   for (Entity* target : targets) {
-    if (target == &source || target->Hidden()) continue;
+    if (target == &source || hidden.Hidden(*target)) continue;
     const Matrix& m = target->dynamic == 1 ? target->old_mat : target->mat;
     if (method != COLLIDE_POLYGON) {
       state.SetRadiusAndBox(target->radius_x, target->box_x, target->box_y, target->box_z,
@@ -83,16 +84,17 @@ Entity* CollideWithTargets(SweepState& state, SweepHit& hit, const Entity& sourc
   return nearest;
 }
 
-void SweepSource(Entity& source, const Entity::List& targets, const CollisionRule& rule) {
+void SweepSource(Entity& source, const Entity::List& targets, const CollisionRule& rule,
+                 const Entity::HiddenPass& hidden) {
   // Every rule that has the source starts its records afresh.
   source.collisions.clear();
   source.no_collisions = 0;
-  if (source.Hidden()) return;
+  if (hidden.Hidden(source)) return;
   SweepState state(GlobalPosition(source), OldPosition(source),
                    {source.radius_x, source.radius_y, source.radius_x});
   for (;;) {
     SweepHit hit;
-    Entity* target = CollideWithTargets(state, hit, source, targets, rule.method);
+    Entity* target = CollideWithTargets(state, hit, source, targets, rule.method, hidden);
     if (!target) break;
     // The response computes this hit's contact point; the record takes it afterwards.
     const int goes_on = state.Respond(hit, rule.response);
@@ -149,23 +151,25 @@ void CarryOnTarget(Entity& source, Entity& target, int response) {
 }  // namespace
 
 void UpdateCollisionsStatic() {
+  const Entity::HiddenPass hidden;
   for (const CollisionRule* rule : CollisionRule::collision_list) {
     const Entity::List* sources = TypeList(rule->src_type);
     const Entity::List* targets = TypeList(rule->dst_type);
     if (!sources || !targets) continue;
-    for (Entity* source : *sources) SweepSource(*source, *targets, *rule);
+    for (Entity* source : *sources) SweepSource(*source, *targets, *rule, hidden);
   }
 }
 
 void UpdateCollisionsDynamic() {
+  const Entity::HiddenPass hidden;
   for (const CollisionRule* rule : CollisionRule::collision_list) {
     const Entity::List* sources = TypeList(rule->src_type);
     const Entity::List* targets = TypeList(rule->dst_type);
     if (!sources || !targets) continue;
     for (Entity* source : *sources) {
-      if (source->Hidden()) continue;
+      if (hidden.Hidden(*source)) continue;
       for (Entity* target : *targets) {
-        if (target->dynamic != 1 || target == source || target->Hidden()) continue;
+        if (target->dynamic != 1 || target == source || hidden.Hidden(*target)) continue;
         CarryOnTarget(*source, *target, rule->response);
       }
     }

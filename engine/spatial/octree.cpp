@@ -131,6 +131,8 @@ void OcTree::DeleteTempMeshes() {
 }
 
 void OcTree::HideShown() {
+  // Queries run inside the picks and the collision passes, which keep answers of Hidden.
+  if (!shown_meshes.empty()) Entity::HiddenPass::Forget();
   for (const EntityRef& ref : shown_meshes) {
     if (Entity* e = ref.get()) e->hide = 1;
   }
@@ -243,6 +245,7 @@ void OcTree::CollectTriangles(const OcTreeNode& node, float r) {
       AddBlockTriangles(node, *m);
     } else {
       m->hide = 0;
+      Entity::HiddenPass::Forget();
       shown_meshes.emplace_back(m);
     }
   }

@@ -102,8 +102,9 @@ Entity* Pick::PickBetween(float x, float y, float z, float x2, float y2, float z
   state.radius = radius;
   SweepHit hit;
   Entity* found = nullptr;
+  const Entity::HiddenPass hidden;
   for (Entity* e : ent_list) {
-    if (e->pick_mode == 0 || e->Hidden()) continue;
+    if (e->pick_mode == 0 || hidden.Hidden(*e)) continue;
     // The one hit record takes only earlier hits, so the last entity to report is nearest.
     if (PickEntity(*e, state, ray, radius, hit)) found = e;
   }

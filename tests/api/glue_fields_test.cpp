@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "api/flat.h"
 #include "api/glue.h"
+#include "api/glue_cursor.h"
 #include "engine/core/anim/bone.h"
 #include "engine/core/camera.h"
 #include "engine/core/global.h"
@@ -479,6 +482,53 @@ TEST(GlueFieldsTest, TheOtherListAccessorsWalkTheirLists) {
   EXPECT_EQ(cursor, 1);
   api_FreeAction(action);
   Action::Update();
+}
+
+// Every place of a list, reached from either end and from the place before: the textures'
+// list is a standard list of shared objects, the engine's own lists are linked lists.
+TEST(GlueFieldsTest, CursorsReachEveryPlaceOfALinkedList) {
+  int values[5] = {};
+  std::list<std::shared_ptr<int>> shared;
+  EngineList<int*> engine;
+  for (int& v : values) {
+    shared.push_back(std::shared_ptr<int>(&v, [](int*) {}));
+    engine.push_back(&v);
+  }
+  const auto want = [&](int at) { return &values[std::clamp(at, 0, 4)]; };
+  for (int step : {1, -1}) {
+    for (int at = step > 0 ? -2 : 6; at >= -2 && at <= 6; at += step) {
+      int32_t cursor = at;
+      EXPECT_EQ(glue::CursorItem(shared, &cursor), want(at)) << "cursor " << at;
+      cursor = at;
+      EXPECT_EQ(glue::CursorItem(engine, &cursor), want(at)) << "cursor " << at;
+      EXPECT_EQ(cursor, at + 1);
+    }
+  }
+}
+
+// A cursor walk over children that change between fetches: each fetch gives the element at
+// the cursor in the list as it is then. The changes fall in the middle of the list.
+TEST(GlueFieldsTest, AChildCursorReadsTheListAsItIsAtEachFetch) {
+  Entity* parent = api_CreatePivot(nullptr);
+  Entity* c[9];
+  for (Entity*& child : c) child = api_CreatePivot(parent);
+  int32_t cursor = 3;
+  EXPECT_EQ(fields_Entity_ChildItem(parent, 2, &cursor), c[3]);
+  EXPECT_EQ(fields_Entity_ChildItem(parent, 2, &cursor), c[4]);
+  api_FreeEntity(c[4]);  // the element just given: c0 c1 c2 c3 c5 c6 c7 c8
+  cursor = 4;
+  EXPECT_EQ(fields_Entity_ChildItem(parent, 2, &cursor), c[5]);
+  api_FreeEntity(c[0]);  // one before it: c1 c2 c3 c5 c6 c7 c8
+  EXPECT_EQ(fields_Entity_ChildItem(parent, 2, &cursor), c[7]);
+  cursor = 3;
+  EXPECT_EQ(fields_Entity_ChildItem(parent, 2, &cursor), c[5]);
+  Entity* appended = api_CreatePivot(parent);  // c1 c2 c3 c5 c6 c7 c8 appended
+  EXPECT_EQ(fields_Entity_ChildItem(parent, 2, &cursor), c[6]);
+  cursor = 7;
+  EXPECT_EQ(fields_Entity_ChildItem(parent, 2, &cursor), appended);
+  EXPECT_EQ(fields_Entity_ChildItem(parent, 2, &cursor), appended) << "past the end";
+  EXPECT_EQ(cursor, 9);
+  api_ClearWorld(1, 0, 0);
 }
 
 TEST(GlueFieldsTest, TheBoneSlotOfAFreedBoneIsNull) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -58,6 +59,61 @@ TEST(EngineList, IterationReachesEntriesAppendedWhileItRuns) {
     if (*v < 3) list.push_back(&values[*v + 1]);  // appended at the end, after the current
   }
   EXPECT_EQ(seen, (std::vector<int*>{&values[0], &values[1], &values[2], &values[3]}));
+}
+
+// Indexing remembers the entry it reached last. Whatever changes between two calls (that
+// entry erased, one before or after it erased, appends, a clear), each index must still give
+// what a walk from the head gives. The indices asked lie away from both ends, and their
+// neighbours are asked first: those are what a stale memory would answer.
+TEST(EngineList, IndexingFollowsEveryChangeBetweenCalls) {
+  int values[16] = {};
+  IntList list;
+  IntList::Pos pos[16] = {};
+  std::vector<int*> model;
+  const auto append = [&](int v) {
+    list.push_back(&values[v], &pos[v]);
+    model.push_back(&values[v]);
+  };
+  const auto erase = [&](int v) {
+    list.erase(pos[v]);
+    std::erase(model, &values[v]);
+  };
+  struct Step {
+    int ask;  // the index asked before the change
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {5, [&] { erase(5); }},   // the remembered entry
+      {5, [&] { erase(0); }},   // one before it: every later index shifts
+      {4, [&] { erase(10); }},  // one after it
+      {5, [&] { append(12); }},
+      {9, [&] { erase(12); }},  // the tail, remembered
+      {4,
+       [&] {
+         list.remove(&values[1]);
+         std::erase(model, &values[1]);
+       }},
+      {4,
+       [&] {
+         list.clear();
+         model.clear();
+       }},
+      {-1, [&] { append(13); }},
+  };
+  const auto expected = [&](int i) {
+    return i >= 0 && i < static_cast<int>(model.size()) ? model[static_cast<size_t>(i)] : nullptr;
+  };
+  for (int v = 0; v < 12; ++v) append(v);
+  int step = 0;
+  for (const Step& s : steps) {
+    ASSERT_EQ(list.at(s.ask), expected(s.ask)) << "step " << step;
+    s.change();
+    ASSERT_EQ(list.size(), static_cast<int>(model.size()));
+    std::vector<int> asked = {s.ask, s.ask + 1, s.ask - 1};
+    for (int i = list.size(); i >= -1; --i) asked.push_back(i);
+    for (int i : asked) EXPECT_EQ(list.at(i), expected(i)) << "step " << step << " index " << i;
+    ++step;
+  }
 }
 
 }  // namespace

@@ -151,6 +151,29 @@ TEST_F(SmallTree, ChildQueriesAreOneBasedAndBounded) {
   EXPECT_EQ(a->GetChild(-5), nullptr);
 }
 
+// Walking by index while the children change between calls: each call answers for the list
+// as it is then. The changes fall in the middle of the list, away from both of its ends.
+TEST_F(SmallTree, GetChildAnswersForTheChildrenAsTheyAreAtEachCall) {
+  std::vector<Pivot*> more;
+  for (int i = 0; i < 7; ++i) more.push_back(Named("c", a));  // a: B D c0 .. c6
+  EXPECT_EQ(a->GetChild(5), more[2]);
+  more[2]->FreeEntity();  // the child just given
+  EXPECT_EQ(a->GetChild(5), more[3]);
+  EXPECT_EQ(a->GetChild(4), more[1]);
+  b->FreeEntity();  // one before it: a: D c0 c1 c3 c4 c5 c6
+  EXPECT_EQ(a->GetChild(4), more[3]);
+  EXPECT_EQ(a->GetChild(3), more[1]);
+  Pivot* h = Named("H", a);  // appended: a: D c0 c1 c3 c4 c5 c6 H
+  EXPECT_EQ(a->GetChild(4), more[3]);
+  EXPECT_EQ(a->GetChild(5), more[4]);
+  more[3]->EntityParent(e);  // moved away: a: D c0 c1 c4 c5 c6 H
+  EXPECT_EQ(a->GetChild(4), more[4]);
+  EXPECT_EQ(a->GetChild(7), h);
+  EXPECT_EQ(a->GetChild(8), nullptr);
+  EXPECT_EQ(a->GetChild(0), nullptr);
+  EXPECT_EQ(e->GetChild(1), more[3]);
+}
+
 TEST_F(SmallTree, FindChildSearchesDepthFirst) {
   c->name = "twin";
   d->name = "twin";
@@ -400,6 +423,40 @@ TEST_F(Walks, VisibleWalkSkipsBelowHiddenAndReachesChildrenAppendedDuringIt) {
   seen.clear();
   hidden->ForEachVisibleDescendant([&](Entity* e, Camera*) { seen.push_back(e->name); }, nullptr);
   EXPECT_TRUE(seen.empty());
+}
+
+// A pass answers as Hidden() does for every entity, also for the ones whose parent is null
+// (they do not ask the root), and sees changes made before it or announced during it.
+TEST_F(Walks, AHiddenPassAnswersAsEachEntityDoesAlone) {
+  const std::vector<Pivot*> chain = Chain(6);
+  Plain* loose = Plain::Create(nullptr);  // under the root, with a null parent
+  Pivot* beside = Named("beside");
+  Pivot* under = Named("under", chain[3]);
+  std::vector<const Entity*> all(chain.begin(), chain.end());
+  all.insert(all.end(), {loose, beside, under});
+  const auto expect_as_alone = [&](const char* what) {
+    const Entity::HiddenPass pass;
+    // Deepest first, then the tops, so that answers found on the way are read back.
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+      EXPECT_EQ(pass.Hidden(**it), (*it)->Hidden()) << what << " " << (*it)->class_name;
+    }
+    for (const Entity* x : all) EXPECT_EQ(pass.Hidden(*x), x->Hidden()) << what;
+  };
+  expect_as_alone("all shown");
+  chain[2]->HideEntity();
+  expect_as_alone("middle of the chain hidden");
+  chain[2]->ShowEntity();
+  Root()->HideEntity();
+  expect_as_alone("root hidden");
+  Root()->ShowEntity();
+
+  const Entity::HiddenPass pass;
+  EXPECT_EQ(pass.Hidden(*chain[5]), 0);
+  chain[1]->HideEntity();
+  Entity::HiddenPass::Forget();
+  EXPECT_EQ(pass.Hidden(*chain[5]), 1);
+  EXPECT_EQ(pass.Hidden(*under), 1);
+  EXPECT_EQ(pass.Hidden(*chain[0]), 0);
 }
 
 TEST_F(Reparenting, RefusesCyclesAndChangesNothing) {

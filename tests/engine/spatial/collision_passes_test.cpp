@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "collision_support.h"
 #include "engine/core/camera.h"
 #include "engine/core/codes.h"
@@ -211,6 +213,61 @@ TEST_F(CollisionPassesTest, AHiddenMoverKeepsItsPositionAndLosesItsRecords) {
   Global::UpdateWorld();
   EXPECT_FLOAT_EQ(mover->EntityX(1), -3);
   EXPECT_EQ(mover->CountCollisions(), 0);
+}
+
+// Mover and target each hang two levels below a pivot of their own. With either top pivot
+// hidden, neither pass lets that one take part; each update sees the flags of its own time.
+TEST_F(CollisionPassesTest, WhatIsHiddenThroughAnAncestorTakesNoPartInEitherPass) {
+  struct Scene {
+    Pivot* mover_top;
+    Pivot* target_top;
+  };
+  const auto under_two = [](Entity* e) {
+    Pivot* top = Pivot::CreatePivot();
+    e->EntityParent(Pivot::CreatePivot(top), 1);
+    return top;
+  };
+  const auto run = [](const Scene& scene, const char* pass, const std::function<bool()>& met) {
+    struct Case {
+      Pivot* hidden;
+      bool met;
+      const char* what;
+    } const cases[] = {{nullptr, true, "nothing hidden"},
+                       {scene.mover_top, false, "mover hidden above"},
+                       {scene.target_top, false, "target hidden above"},
+                       {nullptr, true, "shown again"}};
+    Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_STOP);
+    for (const Case& c : cases) {
+      if (c.hidden) c.hidden->HideEntity();
+      EXPECT_EQ(met(), c.met) << pass << ", " << c.what;
+      if (c.hidden) c.hidden->ShowEntity();
+    }
+  };
+
+  Mesh* wall = Wall(50, 0);
+  wall->EntityType(2);
+  Pivot* mover = Mover(3, 0, 0);
+  run({under_two(mover), under_two(wall)}, "first pass", [&] {
+    mover->PositionEntity(3, 0, 0, 1);
+    MarkDrawn(mover);
+    mover->PositionEntity(-3, 0, 0, 1);
+    Global::UpdateWorld();
+    return mover->EntityX(1) > 0 && mover->CountCollisions() == 1;
+  });
+  Global::ClearWorld(1, 0, 0);
+
+  Mesh* platform = Floor(10);
+  platform->EntityType(-2);
+  Pivot* rider = Mover(0, 1.5f, 0);
+  run({under_two(rider), under_two(platform)}, "second pass", [&] {
+    platform->PositionEntity(0, 0, 0, 1);
+    MarkDrawn(platform);
+    rider->PositionEntity(0, 1.5f, 0, 1);
+    MarkDrawn(rider);
+    platform->PositionEntity(0, 1, 0, 1);
+    Global::UpdateWorld();
+    return rider->EntityY(1) > 2 && rider->CountCollisions() == 1;
+  });
 }
 
 TEST_F(CollisionPassesTest, AMoverIsNeverItsOwnTargetAndAStillOneMeetsNothing) {

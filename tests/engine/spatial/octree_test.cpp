@@ -247,6 +247,72 @@ TEST_F(OcTreeTest, APlacedMeshCollidesAsItselfAndIsHiddenAgain) {
   EXPECT_EQ(floor->hide, 1);
 }
 
+// A placed mesh is shown in the middle of a pick, when the pick reaches its octree: what
+// hangs below it is hidden for entities listed before the octree and shown for those after.
+TEST_F(OcTreeTest, WhatHangsBelowAPlacedMeshIsPickedOnlyAfterItsOctreeShowedIt) {
+  OcTree* o = OcTree::CreateOcTree(100, 100, 100);
+  Mesh* floor = collisiontest::Floor(40);
+  o->OctreeMesh(floor, 0, 0, 0, 0, 0, 1000);
+  Pivot* holder = Pivot::CreatePivot(floor);
+  const auto ball = [holder](float y) {
+    Pivot* b = Pivot::CreatePivot(holder);
+    b->PositionEntity(3, y, 4, 1);
+    b->EntityPickMode(COLLIDE_SPHERE);
+    return b;
+  };
+  Pivot* before = ball(5);  // listed before the octree, and nearer
+  o->EntityPickMode(COLLIDE_POLYGON);
+  Pivot* after = ball(2);
+  EXPECT_EQ(Pick::LinePick(3, 10, 4, 0, -20, 0), after);
+  EXPECT_EQ(floor->hide, 1);
+  before->EntityPickMode(0);
+  before->EntityPickMode(COLLIDE_SPHERE);  // now listed last
+  EXPECT_EQ(Pick::LinePick(3, 10, 4, 0, -20, 0), before);
+}
+
+// Each sweep's check of the octree hides what the one before showed: a target below a placed
+// mesh that the first mover's sweep reached is hidden again for a second mover far from it.
+TEST_F(OcTreeTest, ATargetBelowAPlacedMeshCountsOnlyForSweepsThatReachTheMesh) {
+  OcTree* o = OcTree::CreateOcTree(100, 100, 100);
+  o->EntityType(2);
+  Mesh* placed = collisiontest::Floor(1);
+  o->OctreeMesh(placed, 2, 60, 60, 60, 0, 1000);  // the box 50..100 on every axis
+  Pivot* holder = Pivot::CreatePivot(placed);
+  Mesh* wall = collisiontest::Wall(5, -75, -75, 0);
+  wall->EntityParent(holder, 1);
+  wall->EntityType(2);
+  MarkDrawn(wall);
+  const auto mover = [](const Vector& from, const Vector& to) {
+    Pivot* m = Pivot::CreatePivot();
+    m->EntityType(1);
+    m->PositionEntity(from.x, from.y, from.z);
+    MarkDrawn(m);
+    m->PositionEntity(to.x, to.y, to.z);
+    return m;
+  };
+  const Vector near_from(75, 75, -90), near_to(75, 75, 90);
+  const Vector wall_from(-70, -75, 0), wall_to(-80, -75, 0);
+  o->TreeCheck(SweepState(near_to, near_from, {1, 1, 1}));
+  ASSERT_EQ(o->shown_meshes.size(), 1u) << "the first sweep reaches the placed mesh";
+  o->TreeCheck(SweepState(wall_to, wall_from, {1, 1, 1}));
+  ASSERT_TRUE(o->shown_meshes.empty()) << "the second does not";
+  ASSERT_EQ(placed->hide, 1);
+  Pivot* near_mesh = mover(near_from, near_to);
+  Pivot* through_wall = mover(wall_from, wall_to);
+  Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_STOP);
+  Global::UpdateWorld();
+  EXPECT_EQ(near_mesh->CountCollisions(), 0);
+  EXPECT_EQ(through_wall->CountCollisions(), 0);
+  EXPECT_FLOAT_EQ(through_wall->EntityX(1), wall_to.x);
+  // Out from under the placed mesh, the same wall stops the same sweep.
+  wall->EntityParent(nullptr, 1);
+  through_wall->PositionEntity(wall_from.x, wall_from.y, wall_from.z);
+  MarkDrawn(through_wall);
+  through_wall->PositionEntity(wall_to.x, wall_to.y, wall_to.z);
+  Global::UpdateWorld();
+  EXPECT_EQ(through_wall->CountCollisions(), 1);
+}
+
 TEST_F(OcTreeTest, ACopyKeepsBlocksAndTheShapeButNotPlacedMeshes) {
   OcTree* o = OcTree::CreateOcTree(100, 100, 100);
   Mesh* block = Block();

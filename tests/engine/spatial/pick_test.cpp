@@ -78,6 +78,32 @@ TEST(PickTest, HiddenAndUnpickableEntitiesAreNeverPicked) {
   EXPECT_EQ(Pick::LinePick(0, 0, 0, 20, 0, 0), shown);
 }
 
+// A chain whose deeper pivots lie nearer the start of the line, listed deepest first: each
+// pick passes over whatever is hidden through any ancestor at the time of that pick.
+TEST(PickTest, EachPickPassesOverWhatIsHiddenThroughAnyAncestorThen) {
+  constexpr int kLinks = 4;
+  Pivot* chain[kLinks];
+  for (int i = 0; i < kLinks; ++i) {
+    chain[i] = Pivot::CreatePivot(i == 0 ? nullptr : chain[i - 1]);
+    chain[i]->PositionEntity(i == 0 ? 10.0f : -2.0f, 0, 0);  // x = 10, 8, 6, 4
+    chain[i]->EntityRadius(0.5f);
+  }
+  for (int i = kLinks - 1; i >= 0; --i) chain[i]->EntityPickMode(COLLIDE_SPHERE);
+  Pivot* beyond = Ball(20, 0, 0, 0.5f);
+  struct Case {
+    int hidden;  // link hidden, -1 none
+    Entity* picked;
+  } const cases[] = {
+      {-1, chain[3]}, {3, chain[2]}, {1, chain[0]},  {-1, chain[3]},
+      {0, beyond},    {2, chain[1]}, {-1, chain[3]},
+  };
+  for (const Case& c : cases) {
+    if (c.hidden >= 0) chain[c.hidden]->HideEntity();
+    EXPECT_EQ(Pick::LinePick(0, 0, 0, 30, 0, 0), c.picked) << "link " << c.hidden << " hidden";
+    if (c.hidden >= 0) chain[c.hidden]->ShowEntity();
+  }
+}
+
 TEST(PickTest, ALineBesideABoxEdgeMissesItAndAThickLineMeetsItsRoundedEdge) {
   Pivot* box = Pivot::CreatePivot();  // the default box, -1..1
   box->EntityPickMode(COLLIDE_BOX);
