@@ -1,10 +1,11 @@
 // Passes and walks over many entities through the flat interface: a line pick and a world
 // update with collisions over a chain of n pickable, colliding pivots (every entity the only
 // child of the one before), and the walk over n children of one entity by index and by the
-// field cursor. The work per entity is the same at 25,000 and 100,000 (a step that asked
-// the whole chain, or walked the list from its start, grew with the square: seconds at
-// 25,000). What still grows per entity is the memory: 25,000 pivots fit in the caches of a
-// common machine, 100,000 do not. The baseline rows read the same memory without the work.
+// field cursor, each at two pairs of sizes a factor of 4 apart. The work per entity is the
+// same at every size (a step that asked the whole chain, or walked the list from its start,
+// grew with the square: seconds at 25,000). What still grows per entity is the memory:
+// 5,000 and 20,000 pivots fit in the caches of a common machine, 100,000 do not. The
+// baseline rows read the same memory without the work.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -140,13 +141,19 @@ void BM_ChildCursorWalk(benchmark::State& state) {
   PerEntity(state, n);
 }
 
+// 5,000 and 20,000 (in the caches), 25,000 and 100,000 (beyond them).
+void TwoPairsOfSizes(benchmark::internal::Benchmark* b) {
+  for (int n : {5000, 20000, 25000, 100000}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+
 // The child walks first: after the chains are freed, new list entries land wherever the
 // heap has holes, and a walk over scattered entries measures the memory, not the walk.
-BENCHMARK(BM_GetChildWalk)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChildCursorWalk)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChildIteratorBaseline)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinePickChain)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChainMemoryBaseline)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpdateWorldChain)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetChildWalk)->Apply(TwoPairsOfSizes);
+BENCHMARK(BM_ChildCursorWalk)->Apply(TwoPairsOfSizes);
+BENCHMARK(BM_ChildIteratorBaseline)->Apply(TwoPairsOfSizes);
+BENCHMARK(BM_LinePickChain)->Apply(TwoPairsOfSizes);
+BENCHMARK(BM_ChainMemoryBaseline)->Apply(TwoPairsOfSizes);
+BENCHMARK(BM_UpdateWorldChain)->Apply(TwoPairsOfSizes);
 
 }  // namespace
