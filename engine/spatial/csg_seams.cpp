@@ -62,13 +62,22 @@ uint64_t CellKey(const std::array<int64_t, 3>& c) {
   return h;
 }
 
+// The cell along one axis; clamped, so that coordinates far beyond the cells' reach share the
+// outermost cell rather than overflow.
+int64_t CellIndex(double coordinate, double cell) {
+  constexpr double kReach = 4.0e18;
+  const double i = std::floor(coordinate / cell);
+  return static_cast<int64_t>(std::isnan(i) ? 0.0 : std::clamp(i, -kReach, kReach));
+}
+
 double Length(const double d[3]) { return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]); }
 
 // The corners of all triangles, once each, in a sparse grid of cells at least twice the
 // tolerance wide, so that the corners near an edge are found in the cells along it.
 class CornerGrid {
  public:
-  CornerGrid(std::vector<Point> points, double cell) : points_(std::move(points)), cell_(cell) {
+  CornerGrid(std::vector<Point> points, double cell)
+      : points_(std::move(points)), cell_(cell), max_steps_(std::max<size_t>(points_.size(), 1)) {
     std::sort(points_.begin(), points_.end());
     points_.erase(std::unique(points_.begin(), points_.end()), points_.end());
     seen_.assign(points_.size(), 0);
@@ -77,47 +86,58 @@ class CornerGrid {
     }
   }
 
-  // The corners in the cells next to the segment a b, each once.
+  // The corners in the cells within reach of the segment a b, each once: the segment is
+  // walked in steps no longer than a cell, each step looking in the cells of its box.
   template <class Visit>
-  void NearSegment(const double a[3], const double b[3], Visit visit) {
+  void NearSegment(const double a[3], const double b[3], double reach, Visit visit) {
     if (++stamp_ == 0) {
       std::fill(seen_.begin(), seen_.end(), 0);
       stamp_ = 1;
     }
     const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    // Samples no further apart than a cell keep every point within a cell of the segment in
-    // the cells next to a sample's.
-    const int steps = static_cast<int>(std::ceil(Length(d) / cell_)) + 1;
-    for (int k = 0; k <= steps; ++k) {
-      const double f = double(k) / steps;
-      const double p[3] = {a[0] + f * d[0], a[1] + f * d[1], a[2] + f * d[2]};
-      const std::array<int64_t, 3> c = CellOf(p);
-      for (int64_t x = c[0] - 1; x <= c[0] + 1; ++x) {
-        for (int64_t y = c[1] - 1; y <= c[1] + 1; ++y) {
-          for (int64_t z = c[2] - 1; z <= c[2] + 1; ++z) {
-            const auto it = cells_.find(CellKey({x, y, z}));
-            if (it == cells_.end()) continue;
-            for (const int i : it->second) {
-              if (seen_[static_cast<size_t>(i)] == stamp_) continue;
-              seen_[static_cast<size_t>(i)] = stamp_;
-              visit(points_[static_cast<size_t>(i)]);
-            }
-          }
+    // Cells are at least the mean edge long, so no edge takes more steps than there are edges.
+    const double wanted = std::ceil(Length(d) / cell_);
+    const int steps = wanted > 1 ? static_cast<int>(std::min(wanted, double(max_steps_))) : 1;
+    for (int k = 0; k < steps; ++k) {
+      const double f0 = double(k) / steps, f1 = double(k + 1) / steps;
+      std::array<int64_t, 3> lo, hi;
+      for (int i = 0; i < 3; ++i) {
+        const double x0 = a[i] + f0 * d[i], x1 = a[i] + f1 * d[i];
+        lo[i] = CellIndex(std::min(x0, x1) - reach, cell_);
+        // A step and its reach span at most two cells; rounding far from the origin must not
+        // make that many more.
+        hi[i] = std::min(CellIndex(std::max(x0, x1) + reach, cell_), lo[i] + 2);
+      }
+      for (int64_t x = lo[0]; x <= hi[0]; ++x) {
+        for (int64_t y = lo[1]; y <= hi[1]; ++y) {
+          for (int64_t z = lo[2]; z <= hi[2]; ++z) VisitCell({x, y, z}, visit);
         }
       }
     }
   }
 
  private:
+  template <class Visit>
+  void VisitCell(const std::array<int64_t, 3>& cell, Visit& visit) {
+    const auto it = cells_.find(CellKey(cell));
+    if (it == cells_.end()) return;
+    for (const int i : it->second) {
+      if (seen_[static_cast<size_t>(i)] == stamp_) continue;
+      seen_[static_cast<size_t>(i)] = stamp_;
+      visit(points_[static_cast<size_t>(i)]);
+    }
+  }
+
   template <class T>
   std::array<int64_t, 3> CellOf(const T p[3]) const {
     std::array<int64_t, 3> c;
-    for (int a = 0; a < 3; ++a) c[a] = static_cast<int64_t>(std::floor(double(p[a]) / cell_));
+    for (int a = 0; a < 3; ++a) c[a] = CellIndex(double(p[a]), cell_);
     return c;
   }
 
   std::vector<Point> points_;
   double cell_;
+  size_t max_steps_;
   std::unordered_map<uint64_t, std::vector<int>> cells_;
   std::vector<uint32_t> seen_;
   uint32_t stamp_ = 0;
@@ -144,7 +164,7 @@ std::vector<OnEdge> CornersInside(const SeamTriangle& t, int e, double tolerance
   const double length = Length(d);
   std::vector<OnEdge> out;
   if (!(length > 2 * tolerance)) return out;
-  grid.NearSegment(pa, pb, [&](const Point& p) {
+  grid.NearSegment(pa, pb, tolerance, [&](const Point& p) {
     if (IsCorner(t, p)) return;
     const double to[3] = {p[0] - pa[0], p[1] - pa[1], p[2] - pa[2]};
     const double from_b[3] = {p[0] - pb[0], p[1] - pb[1], p[2] - pb[2]};
@@ -236,7 +256,7 @@ std::vector<bool> WeldCorners(std::vector<std::vector<SeamTriangle>>& triangles,
   };
   std::unordered_map<uint64_t, std::vector<size_t>> cells;
   const auto cell_of = [&](const Point& p, int axis) {
-    return static_cast<int64_t>(std::floor(double(p[static_cast<size_t>(axis)]) / tolerance));
+    return CellIndex(double(p[static_cast<size_t>(axis)]), tolerance);
   };
   for (size_t i = 0; i < points.size(); ++i) {
     const Point& p = points[i];

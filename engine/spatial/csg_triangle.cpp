@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/mesh.h"
 
@@ -194,8 +194,6 @@ bool IntervalOnPlane(const CSGTriangle& piece, const CSGTriangle& other, const d
   return lo <= hi;
 }
 
-// A piece cut from another lies in its plane: it keeps that plane rather than one reckoned
-// from its own corners, which for a sliver is mostly rounding.
 // The pieces a cut makes, two or three.
 struct Layout {
   CSGCorner t[3][3];

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@ struct Solid {
   double area = 0;
   double volume = 0;       // positive when the faces point outwards
   double closure[3] = {};  // sum of area-weighted normals: zero for a closed surface
-  int misfacing = 0;       // triangles whose vertex normals disagree with their winding
+  int misfacing =
+      0;  // triangles, other than slivers, whose vertex normals disagree with their winding
 };
 
 Solid Measure(Mesh* m) {
@@ -46,7 +48,17 @@ Solid Measure(Mesh* m) {
                     6;
       const int v = s->TriangleVertex(t, 0);
       const double vn = n[0] * s->VertexNX(v) + n[1] * s->VertexNY(v) + n[2] * s->VertexNZ(v);
-      if (vn <= 0) ++out.misfacing;
+      // A sliver far thinner than its length, kept so that its neighbours meet, faces as
+      // the rounding of its corners has it.
+      double longest = 0;
+      for (int k = 0; k < 3; ++k) {
+        const double* p = c[k];
+        const double* q = c[(k + 1) % 3];
+        longest = std::max(longest, std::hypot(q[0] - p[0], q[1] - p[1], q[2] - p[2]));
+      }
+      const double twice_area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      const bool sliver = twice_area < CSGTriangle::kSeamWidth * longest * longest;
+      if (vn <= 0 && !sliver) ++out.misfacing;
       ++out.triangles;
     }
   }
@@ -324,6 +336,54 @@ TEST(MeshCSG, UnknownTypeAndMissingMeshesGiveNothing) {
   EXPECT_EQ(Mesh::MeshCSG(a, a, -1), nullptr);
   EXPECT_EQ(Mesh::MeshCSG(a, nullptr, CSG_UNION), nullptr);
   EXPECT_EQ(Mesh::MeshCSG(nullptr, a, CSG_UNION), nullptr);
+}
+
+// Meshes no one would model on purpose: each operation finishes, and whatever it keeps has
+// finite corners.
+TEST(MeshCSG, AwkwardMeshesGiveResultsOfFiniteCorners) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Awkward {
+    std::string name;
+    std::vector<std::array<float, 3>> corners;  // three per triangle
+  };
+  const Awkward cases[] = {
+      {"no triangles", {}},
+      {"a corner that is not a number", {{0, 0, 0}, {nan, 0, 0}, {0, 1, 0}}},
+      {"an infinite corner", {{0, 0, 0}, {inf, 0, 0}, {0, 1, 0}}},
+      {"corners near the largest float", {{-3e38f, 0, 0}, {3e38f, 0, 0}, {0, 3e38f, 1}}},
+      {"a triangle without area", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}},
+      {"corners apart by the least float", {{0, 0, 0}, {1e-45f, 0, 0}, {0, 1e-45f, 0}}},
+  };
+  for (const Awkward& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh* odd = Mesh::CreateMesh();
+    Surface* s = odd->CreateSurface();
+    for (size_t i = 0; i + 2 < c.corners.size(); i += 3) {
+      int v[3];
+      for (int k = 0; k < 3; ++k) {
+        const std::array<float, 3>& p = c.corners[i + static_cast<size_t>(k)];
+        v[k] = s->AddVertex(p[0], p[1], p[2]);
+      }
+      s->AddTriangle(v[0], v[1], v[2]);
+    }
+    Mesh* cube = CubeAt(0.5f);
+    for (const int type : {CSG_SUBTRACT, CSG_UNION, CSG_INTERSECT}) {
+      for (const bool odd_first : {true, false}) {
+        Mesh* r = odd_first ? Mesh::MeshCSG(odd, cube, type) : Mesh::MeshCSG(cube, odd, type);
+        ASSERT_NE(r, nullptr);
+        for (Surface* rs : r->surf_list) {
+          for (int v = 0; v < rs->CountVertices(); ++v) {
+            EXPECT_TRUE(std::isfinite(rs->VertexX(v)) && std::isfinite(rs->VertexY(v)) &&
+                        std::isfinite(rs->VertexZ(v)));
+          }
+        }
+        r->FreeEntity();
+      }
+    }
+    odd->FreeEntity();
+    cube->FreeEntity();
+  }
 }
 
 TEST(MeshCSG, TurnedAndScaledInputsWorkInWorldSpace) {
