@@ -11,8 +11,12 @@ class Mesh;
 class Surface;
 
 struct CSGCorner {
-  float x, y, z;  // world API coordinates
-  float u, v;     // texture coordinate set 0
+  // World API coordinates. They stay in double precision until a result is built: later cuts
+  // are reckoned from the corners of earlier ones, and where a plane runs nearly along an
+  // edge the rounding of a float corner moves the crossing many times over, so that the two
+  // meshes' cuts would put one point of their common curve at different places.
+  double x, y, z;
+  float u, v;  // texture coordinate set 0
 };
 
 class CSGTriangle {
@@ -22,14 +26,27 @@ class CSGTriangle {
   CSGCorner p[3] = {};
   float normal[3] = {};  // normalise((p1 - p0) x (p2 - p1))
   float d = 0;           // the plane is normal . X + d = 0
-  int generation = 0;    // the splitting piece that made it in the current pass; 0 from a mesh
+  // normal and d before rounding to floats, which cuts and sides are reckoned with, as the
+  // corners are.
+  double plane[4] = {};
+  int generation = 0;  // the splitting piece that made it in the current pass; 0 from a mesh
   float lo[3] = {}, hi[3] = {};  // the box, each extent raised to at least kMinSize
   bool alive = true;             // false once split (until the list is compacted)
 
+  // Tolerances for meshes of about unit size. An operation measures them in units of scale,
+  // the size of the meshes it combines (1 outside an operation), so that the same shapes
+  // split and classify alike at any size.
   static constexpr float kMinSize = 0.01f;
-  // Below this twice the area of a triangle is its determinant against a ray along its
-  // normal, and rays miss it.
-  static constexpr double kMinTwiceArea = 1e-5;
+  // Corners of a result this close count as one, and a corner this close to another
+  // triangle's edge lies on it, at unit size: where the cuts of the two meshes put corners
+  // for one point of their common curve, slanting planes set them this far apart.
+  static constexpr double kSeamWidth = 1e-5;
+  static double scale;
+  static double MinSize() { return kMinSize * scale; }
+  static double SeamWidth() { return kSeamWidth * scale; }
+  // How far from a plane a point may lie and still count as lying in it, when the points and
+  // the plane reach coordinates of the given magnitude: rounding, not a size.
+  static double OnPlane(double magnitude);
 
   // The engine-wide piece list in order; a split piece stays in its slot, not alive, until
   // Compact, so that positions in the list stay valid during a pass.
@@ -54,15 +71,23 @@ class CSGTriangle {
   static bool BoxesOverlap(const CSGTriangle& a, const CSGTriangle& b);
 };
 
-// Appends a piece to the list unless it is not finite or, for a piece cut from another
-// (generation above 0), too small (an edge, or its height over p0 p1, below kMinSize). A
-// mesh's own triangle (generation 0) is kept however small, so that cutting nothing off a
-// mesh leaves no holes in it, unless twice its area is below kMinTwiceArea: the rays that
-// decide what is inside could not find it. Returns the piece, or null when rejected.
+// Appends a piece to the list unless it is not finite or thinner across its longest edge than
+// SeamWidth (a crack, which a result's seams close over). Any other piece is kept however
+// thin or small, a mesh's own triangle or one cut from another alike: dropping it would leave
+// a hole. generation is 0 for a mesh's own triangle. Returns the piece, or null when rejected.
 CSGTriangle* NewCSGTriangle(Mesh* owner, Surface* surface, const CSGCorner corners[3],
                             int generation);
+
+// Thinner across its longest edge than SeamWidth.
+bool CSGIsCrack(const CSGCorner c[3]);
 
 // Where segment p q crosses plane's plane, into x (texture coordinates interpolated by
 // distance along the segment); true when it crosses within the segment, ends included.
 bool CSGSegmentPlane(const CSGCorner& p, const CSGCorner& q, const CSGTriangle& plane,
                      CSGCorner& x);
+
+// Appends the triangle of the three corners, each a vertex of its own with the given normal, to
+// target, which moves on to a further surface of mesh painted like `like` once it cannot
+// address three more vertices.
+void CSGAddTriangle(Mesh* mesh, const Surface& like, Surface*& target, const CSGCorner c[3],
+                    const float normal[3]);

@@ -8,6 +8,7 @@
 #include "engine/core/entity.h"
 #include "engine/core/mesh.h"
 #include "engine/spatial/csg_piece_grid.h"
+#include "engine/spatial/csg_seams.h"
 #include "engine/spatial/csg_triangle.h"
 
 namespace {
@@ -15,9 +16,14 @@ namespace {
 // Splitting repeats until the piece count settles; rounding can keep it moving on bad input,
 // so the repeats are bounded.
 constexpr int kMaxSplitRepeats = 16;
-constexpr double kNoHit = 65536;
+// How far from a piece the faces it may lie in are looked for, at unit size.
 constexpr double kTouching = 0.001;
-constexpr double kMinDeterminant = CSGTriangle::kMinTwiceArea;
+constexpr double kNoHit = std::numeric_limits<double>::infinity();
+// Below this sine of their angle a piece and a face are parallel.
+constexpr double kParallelFaces = 1e-4;
+// Rays at a smaller cosine to a triangle's normal run along it and miss it: the least
+// determinant a ray along a unit direction may have against a triangle of twice the area 1.
+constexpr double kMinCosine = 1e-5;
 
 void Sub(const float a[3], const float b[3], double out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = double(a[i]) - b[i];
@@ -85,7 +91,8 @@ CSGPieceGrid GridOfPieces(const Mesh* mesh) {
     ++pieces;
   }
   // Pieces cut from a piece stay within its box give or take the raise to the least size.
-  for (int a = 0; a < 3; ++a) lo[a] -= CSGTriangle::kMinSize, hi[a] += CSGTriangle::kMinSize;
+  const float least = static_cast<float>(CSGTriangle::MinSize());
+  for (int a = 0; a < 3; ++a) lo[a] -= least, hi[a] += least;
   CSGPieceGrid grid(lo, hi, pieces > 0 ? sizes / pieces : 1.0);
   for (size_t i = 0; i < CSGTriangle::list.size(); ++i) {
     const CSGTriangle& t = CSGTriangle::list[i];
@@ -107,7 +114,7 @@ int SplitBy(const CSGTriangle& splitter, int n, CSGPieceGrid& grid, std::vector<
       continue;
     }
     const size_t first = CSGTriangle::list.size();
-    CSGTriangle::Split(s, splitter, 1, n);
+    if (!CSGTriangle::Split(s, splitter, 1, n)) continue;
     for (size_t j = first; j < CSGTriangle::list.size(); ++j) {
       grid.Insert(static_cast<int>(j), CSGTriangle::list[j]);
     }
@@ -118,47 +125,118 @@ int SplitBy(const CSGTriangle& splitter, int n, CSGPieceGrid& grid, std::vector<
   return split;
 }
 
-// The distance from the piece's centroid back along its normal to the nearest face of the
-// target that faces the same way as the piece (with facing) or the other way (without);
-// negative for a face just in front. The rays start kTouching in front of the piece, so that
-// a face the piece lies in is hit whichever side of the centroid rounding put it.
-double DistanceBehind(const CSGTriangle& t, const CSGRayTarget& target, bool facing) {
-  const double third = 1.0 / 3.0;
-  const double g[3] = {(double(t.p[0].x) + t.p[1].x + t.p[2].x) * third,
-                       (double(t.p[0].y) + t.p[1].y + t.p[2].y) * third,
-                       (double(t.p[0].z) + t.p[1].z + t.p[2].z) * third};
-  const double dir[3] = {-double(t.normal[0]), -double(t.normal[1]), -double(t.normal[2])};
-  const double o[3] = {g[0] - kTouching * dir[0], g[1] - kTouching * dir[1],
-                       g[2] - kTouching * dir[2]};
-  const double hit = CSGRayHits(target, o, dir, 1, 1, facing ? 0 : 1, 1);
-  return hit == kNoHit ? kNoHit : hit - kTouching;
+double Magnitude(const float p[3]) {
+  return std::max({std::fabs(double(p[0])), std::fabs(double(p[1])), std::fabs(double(p[2]))});
+}
+double Magnitude(const CSGCorner& c) {
+  return std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)});
 }
 
-// A piece lying in a face of the other mesh that faces the same way is touching, whether or
-// not a face facing the other way lies there too: so a mesh and its copy decide alike.
+// Whether the piece lies in the plane of w, to rounding: parallel to it, every corner in it.
+// Corners alone would take a thin piece that meets w along an edge for one lying in it.
+bool LiesIn(const CSGTriangle& t, const WorldTriangle& w) {
+  double e1[3], e2[3], n[3];
+  Sub(w.p[1], w.p[0], e1);
+  Sub(w.p[2], w.p[0], e2);
+  Cross(e1, e2, n);
+  const double length = std::sqrt(Dot(n, n));
+  if (!(length > 0)) return false;
+  double across[3];
+  Cross(n, t.plane, across);
+  if (std::sqrt(Dot(across, across)) >= kParallelFaces * length) return false;
+  double magnitude = std::max({Magnitude(w.p[0]), Magnitude(w.p[1]), Magnitude(w.p[2])});
+  for (const CSGCorner& c : t.p) magnitude = std::max(magnitude, Magnitude(c));
+  const double tolerance = CSGTriangle::OnPlane(magnitude);
+  for (const CSGCorner& c : t.p) {
+    const double to[3] = {c.x - w.p[0][0], c.y - w.p[0][1], c.z - w.p[0][2]};
+    if (std::fabs(Dot(to, n)) > tolerance * length) return false;
+  }
+  return true;
+}
+
+enum class Contact { kNone, kSameFacing, kOtherFacing };
+
+// Whether a face of the target that the ray o + t d meets for t in [0, window] holds the whole
+// piece, and which way it faces against the piece. A face facing the same way wins, so that a
+// mesh and its copy decide alike.
+Contact ContactOf(const CSGTriangle& t, const CSGRayTarget& target, const double o[3],
+                  const double d[3], double window) {
+  Contact found = Contact::kNone;
+  double limit = window;
+  target.tree.AlongRay(o, d, limit, [&](int i, double&) {
+    if (found == Contact::kSameFacing) return;
+    const WorldTriangle& w = target.triangles[static_cast<size_t>(i)];
+    double at = 0;
+    for (const int swap : {0, 1}) {
+      if (!CSGRayTriangle(o, d, w.p[0], w.p[1], w.p[2], 1, 1, swap, at) || at > window) continue;
+      if (!LiesIn(t, w)) return;
+      found = swap ? Contact::kOtherFacing : Contact::kSameFacing;
+      return;
+    }
+  });
+  return found;
+}
+
+// A piece that lies in a face of the other mesh facing the same way is touching; one lying in
+// a face facing the other way has the other mesh behind it, so is inside. Any other piece has
+// its centroid off the other's surface, and the faces that rays back from it meet decide: it
+// is inside when the nearest faces away from it. The faces are looked for from a little in
+// front of the piece, so that a face the piece lies in is found whichever side of the
+// centroid rounding put it.
 bool KeepPiece(const CSGTriangle& t, const CSGRayTarget& target, int keep_inside,
                int keep_touching) {
-  const double u = DistanceBehind(t, target, true);
-  if (std::fabs(u) < kTouching) return keep_touching != 0;
-  const double v = DistanceBehind(t, target, false);
+  const double third = 1.0 / 3.0;
+  const double g[3] = {(t.p[0].x + t.p[1].x + t.p[2].x) * third,
+                       (t.p[0].y + t.p[1].y + t.p[2].y) * third,
+                       (t.p[0].z + t.p[1].z + t.p[2].z) * third};
+  const double dir[3] = {-double(t.normal[0]), -double(t.normal[1]), -double(t.normal[2])};
+  const double band = kTouching * CSGTriangle::scale;
+  const double o[3] = {g[0] - band * dir[0], g[1] - band * dir[1], g[2] - band * dir[2]};
+  const Contact contact = ContactOf(t, target, o, dir, 2 * band);
+  switch (contact) {
+    case Contact::kSameFacing: return keep_touching != 0;
+    case Contact::kOtherFacing: return keep_inside != 0;
+    case Contact::kNone: break;
+  }
+  const double u = CSGRayHits(target, g, dir, 1, 1, 0, 1);
+  const double v = CSGRayHits(target, g, dir, 1, 1, 1, 1);
   return keep_inside ? u > v : u <= v;
 }
 
-// Appends the piece to target, which moves on to a further surface painted like s once it
-// cannot address three more vertices.
-void AddPiece(Mesh* mesh, const Surface& s, Surface*& target, const CSGTriangle& t) {
-  if (target->no_verts + 3 > Surface::kMaxVertices) {
-    target = mesh->CreateSurface(&s.brush);
-    target->ShaderMat = s.ShaderMat;
+// Half the largest extent of the box round the mesh's vertices; 0 for a mesh without any.
+double HalfSize(const Mesh& mesh) {
+  double lo[3], hi[3];
+  std::fill_n(lo, 3, std::numeric_limits<double>::infinity());
+  std::fill_n(hi, 3, -std::numeric_limits<double>::infinity());
+  for (const Surface* s : mesh.surf_list) {
+    const size_t verts =
+        std::min<size_t>(static_cast<size_t>(std::max(s->no_verts, 0)), s->vert_coords.size() / 3);
+    for (size_t v = 0; v < verts; ++v) {
+      for (int a = 0; a < 3; ++a) {
+        const double c = s->vert_coords[v * 3 + static_cast<size_t>(a)];
+        if (!std::isfinite(c)) continue;
+        lo[a] = std::min(lo[a], c), hi[a] = std::max(hi[a], c);
+      }
+    }
   }
-  int v[3];
-  for (int c = 0; c < 3; ++c) {
-    const CSGCorner& p = t.p[c];
-    v[c] = target->AddVertex(p.x, p.y, p.z, p.u, p.v);
-    target->VertexNormal(v[c], t.normal[0], t.normal[1], t.normal[2]);
+  double half = 0;
+  for (int a = 0; a < 3; ++a) {
+    if (lo[a] <= hi[a]) half = std::max(half, (hi[a] - lo[a]) / 2);
   }
-  target->AddTriangle(v[0], v[1], v[2]);
+  return half;
 }
+
+// Measures an operation's tolerances by the larger of the two meshes for as long as it runs.
+class ScaleOfOperation {
+ public:
+  ScaleOfOperation(const Mesh& a, const Mesh& b) {
+    const double size = std::max(HalfSize(a), HalfSize(b));
+    CSGTriangle::scale = std::isfinite(size) && size > 0 ? size : 1.0;
+  }
+  ~ScaleOfOperation() { CSGTriangle::scale = 1; }
+  ScaleOfOperation(const ScaleOfOperation&) = delete;
+  ScaleOfOperation& operator=(const ScaleOfOperation&) = delete;
+};
 
 }  // namespace
 
@@ -226,7 +304,7 @@ void CSGRebuildSurfaces(Mesh* mesh, Mesh& other, int keep_inside, int keep_touch
       Surface* target_surface = s;
       for (const CSGTriangle* t : pieces[i]) {
         if (KeepPiece(*t, target, keep_inside, keep_touching)) {
-          AddPiece(mesh, *s, target_surface, *t);
+          CSGAddTriangle(mesh, *s, target_surface, t->p, t->normal);
         }
       }
     }
@@ -238,7 +316,8 @@ CSGRayTarget::CSGRayTarget(const Mesh& mesh)
     : triangles(WorldTriangles(mesh)), tree([this] {
         std::vector<Box3> boxes;
         boxes.reserve(triangles.size());
-        for (const WorldTriangle& t : triangles) boxes.push_back(Box3::Of(t, 1e-4f));
+        const auto pad = static_cast<float>(1e-4 * CSGTriangle::scale);
+        for (const WorldTriangle& t : triangles) boxes.push_back(Box3::Of(t, pad));
         return boxes;
       }()) {}
 
@@ -246,17 +325,16 @@ bool CSGRayTriangle(const double o[3], const double d[3], const float p0[3], con
                     const float p2[3], int unbounded, int cull, int swap, double& t_hit) {
   const float* a = swap ? p2 : p0;
   const float* c = swap ? p0 : p2;
-  double e1[3], e2[3], pvec[3], tvec[3], qvec[3];
+  double e1[3], e2[3], n[3], pvec[3], tvec[3], qvec[3];
   Sub(p1, a, e1);
   Sub(c, a, e2);
-  if (cull) {
-    double n[3];
-    Cross(e1, e2, n);
-    if (Dot(n, d) >= 0) return false;
-  }
+  Cross(e1, e2, n);
+  if (cull && Dot(n, d) >= 0) return false;
   Cross(d, e2, pvec);
+  // The determinant is twice the area times the cosine between ray and normal: a ray is taken
+  // as parallel by that cosine, so that small triangles are found as surely as large ones.
   const double det = Dot(e1, pvec);
-  if (std::fabs(det) < kMinDeterminant) return false;
+  if (std::fabs(det) < kMinCosine * std::sqrt(Dot(n, n) * Dot(d, d))) return false;
   const double inv = 1.0 / det;
   for (int i = 0; i < 3; ++i) tvec[i] = o[i] - a[i];
   const double u = Dot(tvec, pvec) * inv;
@@ -294,6 +372,7 @@ Mesh* MeshCSG(Mesh& a, Mesh& b, int type) {
   if (type != CSG_SUBTRACT && type != CSG_UNION && type != CSG_INTERSECT) return nullptr;
   Mesh* result = CSGWorldCopy(a);
   Mesh* kept_b = CSGWorldCopy(b);
+  const ScaleOfOperation scale(*result, *kept_b);
   CSGTriangle::Clear();
 
   // The part of a that the operation keeps.
@@ -317,5 +396,6 @@ Mesh* MeshCSG(Mesh& a, Mesh& b, int type) {
   if (type == CSG_SUBTRACT) kept_b->FlipMesh();
   kept_b->AddMesh(result);
   kept_b->FreeEntity();
+  CSGCloseSeams(*result, CSGTriangle::SeamWidth());
   return result;
 }

@@ -40,7 +40,7 @@ struct CSGRayTarget {
 // 1 unless unbounded. The hit's t goes into t_hit.
 bool CSGRayTriangle(const double o[3], const double d[3], const float p0[3], const float p1[3],
                     const float p2[3], int unbounded, int cull, int swap, double& t_hit);
-// With nearest, the distance from o to the nearest hit (65536 when there is none); else the
-// number of hits.
+// With nearest, the distance from o to the nearest hit (infinity when there is none, a
+// distance no coordinates reach); else the number of hits.
 double CSGRayHits(const CSGRayTarget& target, const double o[3], const double d[3], int unbounded,
                   int cull, int swap, int nearest);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,8 @@ struct Solid {
   double area = 0;
   double volume = 0;       // positive when the faces point outwards
   double closure[3] = {};  // sum of area-weighted normals: zero for a closed surface
-  int misfacing = 0;       // triangles whose vertex normals disagree with their winding
+  int misfacing =
+      0;  // triangles, other than slivers, whose vertex normals disagree with their winding
 };
 
 Solid Measure(Mesh* m) {
@@ -44,7 +48,17 @@ Solid Measure(Mesh* m) {
                     6;
       const int v = s->TriangleVertex(t, 0);
       const double vn = n[0] * s->VertexNX(v) + n[1] * s->VertexNY(v) + n[2] * s->VertexNZ(v);
-      if (vn <= 0) ++out.misfacing;
+      // A sliver far thinner than its length, kept so that its neighbours meet, faces as
+      // the rounding of its corners has it.
+      double longest = 0;
+      for (int k = 0; k < 3; ++k) {
+        const double* p = c[k];
+        const double* q = c[(k + 1) % 3];
+        longest = std::max(longest, std::hypot(q[0] - p[0], q[1] - p[1], q[2] - p[2]));
+      }
+      const double twice_area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      const bool sliver = twice_area < CSGTriangle::kSeamWidth * longest * longest;
+      if (vn <= 0 && !sliver) ++out.misfacing;
       ++out.triangles;
     }
   }
@@ -59,6 +73,61 @@ void ExpectSolid(Mesh* m, double area, double volume) {
     EXPECT_NEAR(c, 0, 1e-3);
   }
   EXPECT_EQ(s.misfacing, 0);
+}
+
+// Where a corner of one triangle lies inside another's edge, the result puts a corner on that
+// edge within the seam width of it: welding at twice that width catches every pair.
+constexpr double kWeldAtUnitSize = 2 * CSGTriangle::kSeamWidth;
+
+// Corners within weld of each other, directly or through others, count as one vertex. A
+// surface is closed when every edge running from one such vertex to another is run the other
+// way as often: each hole or crack leaves edges that are not.
+int UnmatchedEdges(Mesh* m, double weld) {
+  std::vector<std::array<double, 3>> corners;
+  for (Surface* s : m->surf_list) {
+    for (int t = 0; t < s->CountTriangles(); ++t) {
+      for (int k = 0; k < 3; ++k) {
+        const int v = s->TriangleVertex(t, k);
+        corners.push_back({s->VertexX(v), s->VertexY(v), s->VertexZ(v)});
+      }
+    }
+  }
+  std::vector<size_t> root(corners.size());
+  for (size_t i = 0; i < root.size(); ++i) root[i] = i;
+  const std::function<size_t(size_t)> find = [&](size_t i) {
+    return root[i] == i ? i : root[i] = find(root[i]);
+  };
+  std::map<std::array<int64_t, 3>, std::vector<size_t>> cells;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const auto& p = corners[i];
+    std::array<int64_t, 3> cell;
+    for (int a = 0; a < 3; ++a) cell[a] = static_cast<int64_t>(std::floor(p[a] / weld));
+    for (int64_t dx = -1; dx <= 1; ++dx) {
+      for (int64_t dy = -1; dy <= 1; ++dy) {
+        for (int64_t dz = -1; dz <= 1; ++dz) {
+          const auto it = cells.find({cell[0] + dx, cell[1] + dy, cell[2] + dz});
+          if (it == cells.end()) continue;
+          for (const size_t j : it->second) {
+            const auto& q = corners[j];
+            if (std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]) <= weld) root[find(i)] = find(j);
+          }
+        }
+      }
+    }
+    cells[cell].push_back(i);
+  }
+  std::map<std::pair<size_t, size_t>, int> runs;  // from a to b: +1; from b to a: -1 (a < b)
+  for (size_t t = 0; t + 2 < corners.size(); t += 3) {
+    for (size_t k = 0; k < 3; ++k) {
+      const size_t a = find(t + k), b = find(t + (k + 1) % 3);
+      if (a != b) runs[{std::min(a, b), std::max(a, b)}] += a < b ? 1 : -1;
+    }
+  }
+  int unmatched = 0;
+  for (const auto& [edge, run] : runs) {
+    unmatched += run != 0 ? 1 : 0;
+  }
+  return unmatched;
 }
 
 Mesh* CubeAt(float x) {
@@ -215,7 +284,9 @@ TEST(MeshCSG, AModelOfCrossingTrianglesUnitesWithACube) {
   Mesh* common = Mesh::MeshCSG(model, cube, CSG_INTERSECT);
   const Solid united = Measure(both);
   EXPECT_GT(united.triangles, inputs.triangles / 2);
-  EXPECT_LT(united.triangles, 4 * (inputs.triangles + 12));
+  // Closing the seams gives a triangle of its own to each corner that one piece puts inside
+  // another's edge; shredding gave tens of thousands.
+  EXPECT_LT(united.triangles, 8 * (inputs.triangles + 12));
   EXPECT_EQ(united.misfacing, 0);
   EXPECT_EQ(TrianglesInsideTheUnitCube(both, 1e-3), 0);
   // Between them, union and intersection keep every part of both surfaces once, but for the
@@ -267,6 +338,54 @@ TEST(MeshCSG, UnknownTypeAndMissingMeshesGiveNothing) {
   EXPECT_EQ(Mesh::MeshCSG(nullptr, a, CSG_UNION), nullptr);
 }
 
+// Meshes no one would model on purpose: each operation finishes, and whatever it keeps has
+// finite corners.
+TEST(MeshCSG, AwkwardMeshesGiveResultsOfFiniteCorners) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Awkward {
+    std::string name;
+    std::vector<std::array<float, 3>> corners;  // three per triangle
+  };
+  const Awkward cases[] = {
+      {"no triangles", {}},
+      {"a corner that is not a number", {{0, 0, 0}, {nan, 0, 0}, {0, 1, 0}}},
+      {"an infinite corner", {{0, 0, 0}, {inf, 0, 0}, {0, 1, 0}}},
+      {"corners near the largest float", {{-3e38f, 0, 0}, {3e38f, 0, 0}, {0, 3e38f, 1}}},
+      {"a triangle without area", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}},
+      {"corners apart by the least float", {{0, 0, 0}, {1e-45f, 0, 0}, {0, 1e-45f, 0}}},
+  };
+  for (const Awkward& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh* odd = Mesh::CreateMesh();
+    Surface* s = odd->CreateSurface();
+    for (size_t i = 0; i + 2 < c.corners.size(); i += 3) {
+      int v[3];
+      for (int k = 0; k < 3; ++k) {
+        const std::array<float, 3>& p = c.corners[i + static_cast<size_t>(k)];
+        v[k] = s->AddVertex(p[0], p[1], p[2]);
+      }
+      s->AddTriangle(v[0], v[1], v[2]);
+    }
+    Mesh* cube = CubeAt(0.5f);
+    for (const int type : {CSG_SUBTRACT, CSG_UNION, CSG_INTERSECT}) {
+      for (const bool odd_first : {true, false}) {
+        Mesh* r = odd_first ? Mesh::MeshCSG(odd, cube, type) : Mesh::MeshCSG(cube, odd, type);
+        ASSERT_NE(r, nullptr);
+        for (Surface* rs : r->surf_list) {
+          for (int v = 0; v < rs->CountVertices(); ++v) {
+            EXPECT_TRUE(std::isfinite(rs->VertexX(v)) && std::isfinite(rs->VertexY(v)) &&
+                        std::isfinite(rs->VertexZ(v)));
+          }
+        }
+        r->FreeEntity();
+      }
+    }
+    odd->FreeEntity();
+    cube->FreeEntity();
+  }
+}
+
 TEST(MeshCSG, TurnedAndScaledInputsWorkInWorldSpace) {
   Mesh* a = CubeAt(0);
   Mesh* b = CubeAt(0);
@@ -306,9 +425,90 @@ TEST(MeshCSG, ResultsPastTheVertexLimitContinueInAFurtherSurface) {
   EXPECT_GE(r->CountSurfaces(), 6);
 }
 
-// Cuts leave slivers, which are dropped; a mesh's own triangles are kept however small, so
-// that what nothing cuts stays whole, unless rays could not find them.
-TEST(CSGTriangle, SmallCutPiecesAreRejectedAndAMeshsOwnTrianglesKept) {
+// Two cubes of half-size s, the second moved by s along x, share a slab of half their
+// volume. Tolerances that hold for meshes of about unit size only emptied the results of
+// small cubes and misjudged large ones.
+TEST(MeshCSG, TheSameOverlapGivesTheSameResultAtAnyScale) {
+  struct Expected {
+    int type;
+    double volume;  // in cubes of side s
+  };
+  const Expected operations[] = {{CSG_SUBTRACT, 4}, {CSG_UNION, 12}, {CSG_INTERSECT, 4}};
+  for (const double s : {1e-4, 1e-3, 1e-2, 1.0, 1e3, 1e5, 1e6}) {
+    SCOPED_TRACE(s);
+    const float f = static_cast<float>(s);
+    Mesh* a = Mesh::CreateCube();
+    a->ScaleEntity(f, f, f);
+    Mesh* b = Mesh::CreateCube();
+    b->ScaleEntity(f, f, f);
+    b->PositionEntity(f, 0, 0);
+    for (const Expected& e : operations) {
+      SCOPED_TRACE(e.type);
+      Mesh* r = Mesh::MeshCSG(a, b, e.type);
+      const Solid m = Measure(r);
+      EXPECT_GT(m.triangles, 0);
+      EXPECT_NEAR(m.volume / (s * s * s), e.volume, 1e-5 * e.volume);
+      EXPECT_EQ(m.misfacing, 0);
+      EXPECT_EQ(UnmatchedEdges(r, kWeldAtUnitSize * s), 0);
+      r->FreeEntity();
+    }
+    a->FreeEntity();
+    b->FreeEntity();
+  }
+}
+
+struct Overlap {
+  std::string name;
+  std::function<Mesh*()> make_a, make_b;
+  bool halves;  // b's face halves a: what a minus b keeps matches what a and b share
+};
+
+// Every piece of a lies inside b or outside it, so that a minus b and a intersection b
+// share out a's volume, and b's pieces are shared out by the union and the intersection;
+// each result is a closed surface. Pieces dropped along the cuts left holes.
+TEST(MeshCSG, ResultsShareOutTheVolumesAndAreClosed) {
+  auto sphere = [](int segments, float x, float y, float z) {
+    return [=] {
+      Mesh* m = Mesh::CreateSphere(segments);
+      m->PositionEntity(x, y, z);
+      return m;
+    };
+  };
+  auto cube_at_one = [] { return CubeAt(1); };
+  const Overlap cases[] = {
+      {"sphere of 100 segments halved by a cube", sphere(100, 0, 0, 0), cube_at_one, true},
+      {"sphere of 64 segments halved by a cube", sphere(64, 0, 0, 0), cube_at_one, true},
+      {"spheres of 25 segments", sphere(25, 0, 0, 0), sphere(25, 0.5f, 0.3f, 0.2f), false},
+  };
+  for (const Overlap& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh* a = c.make_a();
+    Mesh* b = c.make_b();
+    const double va = Measure(a).volume, vb = Measure(b).volume;
+    double volume[3];
+    for (const int type : {CSG_SUBTRACT, CSG_UNION, CSG_INTERSECT}) {
+      SCOPED_TRACE(type);
+      Mesh* r = Mesh::MeshCSG(a, b, type);
+      const Solid m = Measure(r);
+      volume[type] = m.volume;
+      EXPECT_EQ(m.misfacing, 0);
+      EXPECT_EQ(UnmatchedEdges(r, kWeldAtUnitSize), 0);
+      r->FreeEntity();
+    }
+    EXPECT_NEAR(volume[CSG_SUBTRACT] + volume[CSG_INTERSECT], va, 1e-5 * va);
+    EXPECT_NEAR(volume[CSG_UNION] + volume[CSG_INTERSECT], va + vb, 1e-5 * (va + vb));
+    if (c.halves) {
+      EXPECT_NEAR(volume[CSG_SUBTRACT], volume[CSG_INTERSECT], 1e-5 * va);
+    }
+    a->FreeEntity();
+    b->FreeEntity();
+  }
+}
+
+// Pieces are kept however thin or small, cut or a mesh's own: a piece dropped is a hole in the
+// result. Only cracks, thinner across their longest edge than a result's seams are wide (a
+// cut through or beside a corner), and pieces that are not numbers are rejected.
+TEST(CSGTriangle, PiecesAreKeptHoweverThinButCracksAreNot) {
   struct Piece {
     std::string name;
     CSGCorner c[3];
@@ -317,11 +517,13 @@ TEST(CSGTriangle, SmallCutPiecesAreRejectedAndAMeshsOwnTrianglesKept) {
   };
   const CSGCorner thin[3] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0.5f, 0.005f, 0, 0, 1}};
   const CSGCorner short_edge[3] = {{0, 0, 0, 0, 0}, {0.005f, 0, 0, 1, 0}, {0, 1, 0, 0, 1}};
+  const CSGCorner crack[3] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0.5f, 5e-6f, 0, 0, 1}};
   const Piece pieces[] = {
       {"ordinary", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, 1, true},
-      {"thin", {thin[0], thin[1], thin[2]}, 1, false},
-      {"short edge", {short_edge[0], short_edge[1], short_edge[2]}, 1, false},
-      // Heron's product for these rounds below zero.
+      {"thin", {thin[0], thin[1], thin[2]}, 1, true},
+      {"short edge", {short_edge[0], short_edge[1], short_edge[2]}, 1, true},
+      {"small", {{0, 0, 0, 0, 0}, {0.002f, 0, 0, 1, 0}, {0, 0.002f, 0, 0, 1}}, 1, true},
+      {"crack", {crack[0], crack[1], crack[2]}, 1, false},
       {"collinear",
        {{-0.441632628f, -0.81688714f, 0.171518564f, 0, 0},
         {0.140133262f, 0.939191461f, -0.1641469f, 0, 0},
@@ -334,10 +536,11 @@ TEST(CSGTriangle, SmallCutPiecesAreRejectedAndAMeshsOwnTrianglesKept) {
        {short_edge[0], short_edge[1], short_edge[2]},
        0,
        true},
-      {"a mesh's triangle of too little area",
+      {"a mesh's small triangle",
        {{0, 0, 0, 0, 0}, {0.002f, 0, 0, 1, 0}, {0, 0.002f, 0, 0, 1}},
        0,
-       false},
+       true},
+      {"a mesh's crack", {crack[0], crack[1], crack[2]}, 0, false},
       {"a mesh's triangle without area",
        {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {2, 0, 0, 0, 1}},
        0,
