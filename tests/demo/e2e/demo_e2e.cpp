@@ -173,10 +173,13 @@ double GroundWidth(const Shot& s) {
 }
 
 void StartPicture(Demo& demo, Shots& shots) {
+  // Any picture before the first key is a start picture; falling cubes may hide the whole far
+  // edge in one, so a later one is taken then.
   bool shown = false;
   const Shot s = shots.Until(
-      "start", 300, [](const Shot& x) { return Shows(x, "Cubes: 100"); }, shown);
-  Check(shown, "\"Cubes: 100\" did not show; read \"" + CountLine(s) + "\"");
+      "start", 300, [](const Shot& x) { return Shows(x, "Cubes: 100") && x.FarEdge() >= 0; },
+      shown);
+  Check(Shows(s, "Cubes: 100"), "\"Cubes: 100\" did not show; read \"" + CountLine(s) + "\"");
   Check(s.ReadLine(20, 20) == "Cursors to rotate", "line 1 reads \"" + s.ReadLine(20, 20) + "\"");
   Check(s.ReadLine(20, 40) == "A/Z to move; SHIFT to move faster",
         "line 2 reads \"" + s.ReadLine(20, 40) + "\"");

@@ -147,7 +147,7 @@ int Shot::FarEdge() const {
   for (int x = width_ * 3 / 8; x < width_ * 5 / 8; x += 4) {
     for (int y = kTextBottom; y + 3 < height_; ++y) {
       if (IsGround(KindAt(x, y)) && IsGround(KindAt(x, y + 1)) && IsGround(KindAt(x, y + 3))) {
-        rows.push_back(y);
+        if (KindAt(x, y - 1) == Kind::kSky) rows.push_back(y);
         break;
       }
     }

@@ -30,8 +30,9 @@ class Shot {
   // blanks are dropped.
   std::string ReadLine(int x, int y) const;
 
-  // The topmost ground row (ground or shadow, with ground below) in the middle columns; -1
-  // when none is seen.
+  // The topmost ground row (ground or shadow, with ground below) in the middle columns, taken
+  // only where sky lies right above it: a cube in front of the edge, falling or near the
+  // camera, hides it in its columns, which then do not count. -1 when none is seen.
   int FarEdge() const;
   // The mean column of the ground's pixels (its shadows included) in the rows just below its
   // topmost one: the middle of its far part, which a turn of the camera moves sideways.
