@@ -4,9 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -44,18 +41,6 @@ Point PointOf(const CSGCorner& c) {
   return {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)};
 }
 
-struct PointHash {
-  size_t operator()(const Point& p) const {
-    uint64_t h = 1469598103934665603ull;
-    for (const float f : p) {
-      uint32_t bits = 0;
-      std::memcpy(&bits, &f, sizeof bits);
-      h = (h ^ bits) * 1099511628211ull;
-    }
-    return static_cast<size_t>(h);
-  }
-};
-
 uint64_t CellKey(const std::array<int64_t, 3>& c) {
   uint64_t h = 1469598103934665603ull;
   for (const int64_t v : c) h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull;
@@ -72,8 +57,8 @@ int64_t CellIndex(double coordinate, double cell) {
 
 double Length(const double d[3]) { return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]); }
 
-// The corners of all triangles, once each, in a sparse grid of cells at least twice the
-// tolerance wide, so that the corners near an edge are found in the cells along it.
+// Points, once each and in order, in a sparse grid of cells at least twice the reach of the
+// questions asked wide, so that the points near a segment are found in the cells along it.
 class CornerGrid {
  public:
   CornerGrid(std::vector<Point> points, double cell)
@@ -86,8 +71,16 @@ class CornerGrid {
     }
   }
 
-  // The corners in the cells within reach of the segment a b, each once: the segment is
-  // walked in steps no longer than a cell, each step looking in the cells of its box.
+  const std::vector<Point>& points() const { return points_; }
+  // The place of p in points().
+  size_t IndexOf(const Point& p) const {
+    return static_cast<size_t>(std::lower_bound(points_.begin(), points_.end(), p) -
+                               points_.begin());
+  }
+
+  // The points, with their places, in the cells within reach of the segment a b, each once:
+  // the segment is walked in steps no longer than a cell, each step looking in the cells of
+  // its box.
   template <class Visit>
   void NearSegment(const double a[3], const double b[3], double reach, Visit visit) {
     if (++stamp_ == 0) {
@@ -124,7 +117,7 @@ class CornerGrid {
     for (const int i : it->second) {
       if (seen_[static_cast<size_t>(i)] == stamp_) continue;
       seen_[static_cast<size_t>(i)] = stamp_;
-      visit(points_[static_cast<size_t>(i)]);
+      visit(static_cast<size_t>(i), points_[static_cast<size_t>(i)]);
     }
   }
 
@@ -164,7 +157,7 @@ std::vector<OnEdge> CornersInside(const SeamTriangle& t, int e, double tolerance
   const double length = Length(d);
   std::vector<OnEdge> out;
   if (!(length > 2 * tolerance)) return out;
-  grid.NearSegment(pa, pb, tolerance, [&](const Point& p) {
+  grid.NearSegment(pa, pb, tolerance, [&](size_t, const Point& p) {
     if (IsCorner(t, p)) return;
     const double to[3] = {p[0] - pa[0], p[1] - pa[1], p[2] - pa[2]};
     const double from_b[3] = {p[0] - pb[0], p[1] - pb[1], p[2] - pb[2]};
@@ -237,52 +230,36 @@ void SplitAtCorners(const SeamTriangle& t, const std::vector<OnEdge> inside[3],
 }
 
 // Corners within tolerance of each other, directly or through others, are one corner: each
-// is moved to the first of them. Returns, per surface, whether any of its corners moved.
+// is moved to the least of them. Returns, per surface, whether any of its corners moved.
 std::vector<bool> WeldCorners(std::vector<std::vector<SeamTriangle>>& triangles, double tolerance) {
-  std::unordered_map<Point, size_t, PointHash> index;
-  std::vector<Point> points;
+  std::vector<Point> corners;
   for (const std::vector<SeamTriangle>& in_surface : triangles) {
     for (const SeamTriangle& t : in_surface) {
-      for (const CSGCorner& c : t.c) {
-        if (index.emplace(PointOf(c), points.size()).second) points.push_back(PointOf(c));
-      }
+      for (const CSGCorner& c : t.c) corners.push_back(PointOf(c));
     }
   }
+  CornerGrid grid(std::move(corners), 2 * tolerance);
+  const std::vector<Point>& points = grid.points();
   std::vector<size_t> root(points.size());
   for (size_t i = 0; i < root.size(); ++i) root[i] = i;
   const auto find = [&](size_t i) {
     while (root[i] != i) i = root[i] = root[root[i]];
     return i;
   };
-  std::unordered_map<uint64_t, std::vector<size_t>> cells;
-  const auto cell_of = [&](const Point& p, int axis) {
-    return CellIndex(double(p[static_cast<size_t>(axis)]), tolerance);
-  };
   for (size_t i = 0; i < points.size(); ++i) {
-    const Point& p = points[i];
-    const int64_t c[3] = {cell_of(p, 0), cell_of(p, 1), cell_of(p, 2)};
-    for (int64_t x = c[0] - 1; x <= c[0] + 1; ++x) {
-      for (int64_t y = c[1] - 1; y <= c[1] + 1; ++y) {
-        for (int64_t z = c[2] - 1; z <= c[2] + 1; ++z) {
-          const auto it = cells.find(CellKey({x, y, z}));
-          if (it == cells.end()) continue;
-          for (const size_t j : it->second) {
-            const Point& q = points[j];
-            const double d[3] = {double(p[0]) - q[0], double(p[1]) - q[1], double(p[2]) - q[2]};
-            if (Length(d) > tolerance) continue;
-            const size_t a = find(i), b = find(j);
-            root[std::max(a, b)] = std::min(a, b);
-          }
-        }
-      }
-    }
-    cells[CellKey({c[0], c[1], c[2]})].push_back(i);
+    const double p[3] = {points[i][0], points[i][1], points[i][2]};
+    grid.NearSegment(p, p, tolerance, [&](size_t j, const Point& q) {
+      const double d[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+      if (Length(d) > tolerance) return;
+      const size_t a = find(i), b = find(j);
+      root[std::max(a, b)] = std::min(a, b);
+    });
   }
   std::vector<bool> moved(triangles.size(), false);
   for (size_t s = 0; s < triangles.size(); ++s) {
     for (SeamTriangle& t : triangles[s]) {
       for (CSGCorner& c : t.c) {
-        const Point& to = points[find(index.at(PointOf(c)))];
+        const Point& to = points[find(grid.IndexOf(PointOf(c)))];
         if (to == PointOf(c)) continue;
         c.x = to[0], c.y = to[1], c.z = to[2];
         moved[s] = true;
@@ -321,8 +298,7 @@ int CSGCloseSeams(Mesh& mesh, double tolerance) {
       }
     }
   }
-  if (edge_count == 0) return 0;
-  const double mean = edges / double(edge_count);
+  const double mean = edge_count > 0 ? edges / double(edge_count) : 0.0;
   CornerGrid grid(std::move(corners), std::max(std::isfinite(mean) ? mean : 0.0, 2 * tolerance));
   int split = 0;
   for (size_t i = 0; i < surfaces.size(); ++i) {

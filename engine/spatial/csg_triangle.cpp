@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "engine/core/mesh.h"
@@ -47,14 +46,14 @@ double TwiceArea(const CSGCorner c[3]) {
   return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
 }
 
+}  // namespace
+
 // Thinner across its longest edge than a result's seams are wide: the crack left along a cut
 // through or beside a corner, or a triangle without area. The seam pass closes over it, its
 // lone corner lying on its neighbour's edge; kept, it would put that corner there for the
 // neighbour but not for itself, and its centroid, by which it is classified, would lie within
 // the width by which the two meshes' cuts may place their common curve apart. Any wider piece is
 // kept, however thin or small: dropping it would leave a hole.
-}  // namespace
-
 bool CSGIsCrack(const CSGCorner c[3]) {
   const double longest =
       std::max({Distance(c[0], c[1]), Distance(c[1], c[2]), Distance(c[2], c[0])});
@@ -161,22 +160,25 @@ double OnPlaneOf(const CSGTriangle& plane, const CSGTriangle& piece) {
       std::max({Magnitude(plane), Magnitude(piece), std::fabs(plane.plane[3])}));
 }
 
-// The signed height of c over plane's plane, and whether that is in front (1), behind (-1) or
-// in the plane (0).
-int Side(const CSGTriangle& plane, double tolerance, const CSGCorner& c, double& height) {
+// The signed heights of piece's corners over plane's plane, and whether each is in front (1),
+// behind (-1) or in the plane (0).
+void Sides(const CSGTriangle& plane, const CSGTriangle& piece, int side[3], double height[3]) {
+  const double tolerance = OnPlaneOf(plane, piece);
   const double* n = plane.plane;
-  height = n[0] * c.x + n[1] * c.y + n[2] * c.z + n[3];
-  return height > tolerance ? 1 : (height < -tolerance ? -1 : 0);
+  for (int i = 0; i < 3; ++i) {
+    const CSGCorner& c = piece.p[i];
+    height[i] = n[0] * c.x + n[1] * c.y + n[2] * c.z + n[3];
+    side[i] = height[i] > tolerance ? 1 : (height[i] < -tolerance ? -1 : 0);
+  }
 }
 
 // Where piece meets other's plane, as an interval of positions along dir; false when it does
 // not reach the plane.
 bool IntervalOnPlane(const CSGTriangle& piece, const CSGTriangle& other, const double dir[3],
                      double& lo, double& hi) {
-  const double tolerance = OnPlaneOf(other, piece);
   double height[3];
   int side[3];
-  for (int i = 0; i < 3; ++i) side[i] = Side(other, tolerance, piece.p[i], height[i]);
+  Sides(other, piece, side, height);
   lo = std::numeric_limits<double>::infinity();
   hi = -lo;
   auto take = [&](double x, double y, double z) {
@@ -267,10 +269,9 @@ int CSGTriangle::Split(const CSGTriangle& piece, const CSGTriangle& other, int d
   // The cut follows the sides of the corners as Separates reckons them, so that it runs along
   // the plane: an edge is crossed where its ends lie on opposite sides, and a corner in the
   // plane is a corner of the cut.
-  const double tolerance = OnPlaneOf(other, piece);
   double height[3];
   int side[3];
-  for (int i = 0; i < 3; ++i) side[i] = Side(other, tolerance, p[i], height[i]);
+  Sides(other, piece, side, height);
   CSGCorner cross[3] = {};
   bool hit[3];
   int crossed = 0;
@@ -292,15 +293,11 @@ int CSGTriangle::Split(const CSGTriangle& piece, const CSGTriangle& other, int d
 }
 
 bool CSGTriangle::Separates(const CSGTriangle& other, const CSGTriangle& piece) {
-  const double tolerance = OnPlaneOf(other, piece);
-  bool front = false, back = false;
-  for (const CSGCorner& c : piece.p) {
-    double height = 0;
-    const int side = Side(other, tolerance, c, height);
-    front = front || side > 0;
-    back = back || side < 0;
-  }
-  return front && back;
+  double height[3];
+  int side[3];
+  Sides(other, piece, side, height);
+  const auto [low, high] = std::minmax({side[0], side[1], side[2]});
+  return low < 0 && high > 0;
 }
 
 bool CSGTriangle::MeetInASegment(const CSGTriangle& a, const CSGTriangle& b) {
