@@ -1,7 +1,9 @@
 #include "engine/spatial/collision_passes.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/core/codes.h"
 #include "engine/core/entity.h"
@@ -64,41 +66,60 @@ void MoveTo(Entity& e, const Vector& p) {
   e.PositionEntity(p.x, p.y, p.z, 1);
 }
 
-// One leg of a source against all of a rule's targets; the nearest target hit, or null.
-Entity* CollideWithTargets(SweepState& state, SweepHit& hit, const Entity& source,
-                           const Entity::List& targets, int method,
-                           const Entity::HiddenPass& hidden) {
-  Entity* nearest = nullptr;
-  for (Entity* target : targets) {
-    if (target == &source || hidden.Hidden(*target)) continue;
-    const Matrix& m = target->dynamic == 1 ? target->old_mat : target->mat;
-    if (method != COLLIDE_POLYGON) {
-      state.SetRadiusAndBox(target->radius_x, target->box_x, target->box_y, target->box_z,
-                            target->box_x + target->box_w, target->box_y + target->box_h,
-                            target->box_z + target->box_d);
+// A rule of a source type with the targets it names.
+struct RuleTargets {
+  const CollisionRule* rule;
+  const Entity::List* targets;
+};
+
+// The nearest target of one leg and the rule that named it.
+struct NearestTarget {
+  Entity* target = nullptr;
+  const CollisionRule* rule = nullptr;
+};
+
+// One leg of a source against the targets of all its rules, each met by its rule's method.
+NearestTarget CollideWithTargets(SweepState& state, SweepHit& hit, const Entity& source,
+                                 const std::vector<RuleTargets>& rules,
+                                 const Entity::HiddenPass& hidden) {
+  NearestTarget nearest;
+  for (const RuleTargets& named : rules) {
+    const int method = named.rule->method;
+    for (Entity* target : *named.targets) {
+      if (target == &source || hidden.Hidden(*target)) continue;
+      const Matrix& m = target->dynamic == 1 ? target->old_mat : target->mat;
+      if (method != COLLIDE_POLYGON) {
+        state.SetRadiusAndBox(target->radius_x, target->box_x, target->box_y, target->box_z,
+                              target->box_x + target->box_w, target->box_y + target->box_h,
+                              target->box_z + target->box_d);
+      }
+      const CollisionTree* tree = method == COLLIDE_POLYGON ? TargetTree(*target, state) : nullptr;
+      // Each accepted hit is no later than the one before, so the last target hit is nearest.
+      if (state.Collide(hit, RigidTransform::FromMatrix(m), tree, method)) {
+        nearest = {target, named.rule};
+      }
     }
-    const CollisionTree* tree = method == COLLIDE_POLYGON ? TargetTree(*target, state) : nullptr;
-    // Each accepted hit is no later than the one before, so the last target hit is nearest.
-    if (state.Collide(hit, RigidTransform::FromMatrix(m), tree, method)) nearest = target;
   }
   return nearest;
 }
 
-void SweepSource(Entity& source, const Entity::List& targets, const CollisionRule& rule,
+// One move of a source against everything its rules name: a slide off one rule's target
+// then meets the others' on the way, where a move per rule would end inside them.
+void SweepSource(Entity& source, const std::vector<RuleTargets>& rules,
                  const Entity::HiddenPass& hidden) {
-  // Every rule that has the source starts its records afresh.
+  // The records tell what this update met.
   source.collisions.clear();
   source.no_collisions = 0;
-  if (hidden.Hidden(source)) return;
+  if (rules.empty() || hidden.Hidden(source)) return;
   SweepState state(GlobalPosition(source), OldPosition(source),
                    {source.radius_x, source.radius_y, source.radius_x});
   for (;;) {
     SweepHit hit;
-    Entity* target = CollideWithTargets(state, hit, source, targets, rule.method, hidden);
-    if (!target) break;
+    const NearestTarget nearest = CollideWithTargets(state, hit, source, rules, hidden);
+    if (!nearest.target) break;
     // The response computes this hit's contact point; the record takes it afterwards.
-    const int goes_on = state.Respond(hit, rule.response);
-    AddRecord(source, *target, LastContact(), LastNormal());
+    const int goes_on = state.Respond(hit, nearest.rule->response);
+    AddRecord(source, *nearest.target, LastContact(), LastNormal());
     if (!goes_on) break;
   }
   if (state.Finish()) MoveTo(source, LastSweep());
@@ -150,13 +171,24 @@ void CarryOnTarget(Entity& source, Entity& target, int response) {
 
 }  // namespace
 
+// Source types in the order of their first rule, each with the rules that name targets.
 void UpdateCollisionsStatic() {
   const Entity::HiddenPass hidden;
-  for (const CollisionRule* rule : CollisionRule::collision_list) {
-    const Entity::List* sources = TypeList(rule->src_type);
-    const Entity::List* targets = TypeList(rule->dst_type);
-    if (!sources || !targets) continue;
-    for (Entity* source : *sources) SweepSource(*source, *targets, *rule, hidden);
+  const std::vector<CollisionRule*>& list = CollisionRule::collision_list;
+  std::array<bool, Entity::kCollisionTypes> swept{};
+  std::vector<RuleTargets> rules;
+  for (auto first = list.begin(); first != list.end(); ++first) {
+    const int type = (*first)->src_type;
+    const Entity::List* sources = TypeList(type);
+    if (!sources || swept[type]) continue;
+    swept[type] = true;
+    rules.clear();
+    for (auto rule = first; rule != list.end(); ++rule) {
+      if ((*rule)->src_type != type) continue;
+      if (const Entity::List* targets = TypeList((*rule)->dst_type))
+        rules.push_back({*rule, targets});
+    }
+    for (Entity* source : *sources) SweepSource(*source, rules, hidden);
   }
 }
 

@@ -4,8 +4,9 @@
 
 // The static pass, then the dynamic pass.
 void UpdateCollisions();
-// Sweeps each source against the rule's targets (a dynamic target at its previous matrix),
-// records every hit and moves the source to the answer of the response.
+// Sweeps each source once against the targets of all the rules of its type (a dynamic
+// target at its previous matrix), each met by its own rule's method and answered by its
+// response; records every hit, in the order met, and moves the source to the answer.
 void UpdateCollisionsStatic();
 // Sweeps each source against every dynamic target in that target's own moving frame, so
 // that a source is carried along by a moving platform.

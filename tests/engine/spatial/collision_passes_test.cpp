@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 
 #include "collision_support.h"
 #include "engine/core/camera.h"
@@ -165,34 +167,125 @@ TEST_F(CollisionPassesTest, AMovingTargetThatCannotBeInvertedIsSkipped) {
   EXPECT_EQ(mover->CountCollisions(), 0);
 }
 
-TEST_F(CollisionPassesTest, ALaterRuleForTheSameSourceReplacesTheRecords) {
-  Mesh* far_wall = Wall(50, 0);  // met by the first rule
+TEST_F(CollisionPassesTest, RulesOfOneSourceStopItAtTheNearestTargetOfAnyOfThem) {
+  Mesh* far_wall = Wall(50, 0);
   far_wall->EntityType(2);
-  Mesh* near_wall = Wall(50, 5);  // met by the second, on the way to where the first left it
+  Mesh* near_wall = Wall(50, 5);
   near_wall->EntityType(3);
   for (Mesh* m : {far_wall, near_wall}) MarkDrawn(m);
   Pivot* mover = Mover(10, 0, 0);
-  Global::Collisions(1, 3, COLLIDE_POLYGON, RESPONSE_STOP);
-  Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_STOP);
-  Global::Collisions(1, 3, COLLIDE_POLYGON, RESPONSE_STOP);  // updates the first rule in place
-  // Rules run in creation order: walls of type 3 first, then type 2.
-  mover->PositionEntity(-10, 0, 0);
-  Global::UpdateWorld();
-  EXPECT_NEAR(mover->EntityX(1), 6.001f, 1e-4);
-  ASSERT_EQ(mover->CountCollisions(), 0)
-      << "the second rule swept from 10 to 6.001 and met nothing";
+  struct Case {
+    int first_type, second_type;
+    const char* what;
+  } const cases[] = {{3, 2, "near wall's rule first"}, {2, 3, "far wall's rule first"}};
+  for (const Case& c : cases) {
+    Global::ClearCollisions();
+    Global::Collisions(1, c.first_type, COLLIDE_POLYGON, RESPONSE_SLIDE);
+    Global::Collisions(1, c.second_type, COLLIDE_POLYGON, RESPONSE_STOP);
+    // A repeated pair updates its rule in place; the rules keep their order.
+    Global::Collisions(1, c.first_type, COLLIDE_POLYGON, RESPONSE_STOP);
+    ASSERT_EQ(CollisionRule::collision_list.size(), 2u);
+    mover->PositionEntity(10, 0, 0);
+    MarkDrawn(mover);
+    mover->PositionEntity(-10, 0, 0);
+    Global::UpdateWorld();
+    EXPECT_NEAR(mover->EntityX(1), 6.001f, 1e-4) << c.what;
+    EXPECT_EQ(mover->CountCollisions(), 1) << c.what;
+    EXPECT_EQ(mover->CollisionEntity(1), near_wall) << c.what;
+  }
+}
 
-  // The other way round: the later rule meets the near wall and holds the only record.
-  Global::ClearCollisions();
-  mover->PositionEntity(10, 0, 0);
-  MarkDrawn(mover);
-  Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_STOP);
-  Global::Collisions(1, 3, COLLIDE_POLYGON, RESPONSE_STOP);
-  mover->PositionEntity(-10, 0, 0);
-  Global::UpdateWorld();
-  EXPECT_NEAR(mover->EntityX(1), 6.001f, 1e-4);
-  ASSERT_EQ(mover->CountCollisions(), 1);
-  EXPECT_EQ(mover->CollisionEntity(1), near_wall);
+// The scene of a program with balls on the ground and on each other: a ball settling on the
+// ground keeps that record whichever order the two rules were made in.
+TEST_F(CollisionPassesTest, EveryRuleOfASourceKeepsItsRecords) {
+  struct Case {
+    bool ground_rule_first;
+    bool ball_rule;
+  } const cases[] = {{true, true}, {false, true}, {true, false}};
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.ball_rule ? "with" : "without") + " the ball rule, " +
+                             (c.ground_rule_first ? "ground rule first" : "ball rule first");
+    Mesh* ground = Floor(50);
+    ground->EntityType(2);
+    MarkDrawn(ground);
+    Pivot* balls[] = {Mover(0, 1.001f, 0), Mover(10, 1.001f, 0)};
+    if (!c.ground_rule_first) Global::Collisions(1, 1, COLLIDE_SPHERE, RESPONSE_SLIDE);
+    Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_SLIDE);
+    if (c.ground_rule_first && c.ball_rule)
+      Global::Collisions(1, 1, COLLIDE_SPHERE, RESPONSE_SLIDE);
+    for (Pivot* ball : balls) ball->TranslateEntity(0, -0.1f, 0);  // a step of gravity
+    Global::UpdateWorld();
+    for (Pivot* ball : balls) {
+      EXPECT_NEAR(ball->EntityY(1), 1.001f, 1e-5) << what;
+      EXPECT_EQ(ball->CountCollisions(), 1) << what;
+      EXPECT_EQ(ball->CollisionEntity(1), ground) << what;
+    }
+    Global::ClearWorld(1, 0, 0);
+  }
+}
+
+// A mover rolling along the ground runs into an obstacle that leans over it (a slope facing
+// down and back, or a ball above its path), whose slide sends it down. However the rules are
+// ordered and whatever they answer, it ends wedged between the two, clear of both, and both
+// hits are recorded in the order they happened.
+TEST_F(CollisionPassesTest, NoRuleOfASourceSendsItIntoTheTargetsOfAnother) {
+  struct Case {
+    bool ball;  // else the slope
+    bool ground_rule_first;
+    int ground_response, obstacle_response;
+  } const cases[] = {
+      {false, true, RESPONSE_SLIDE, RESPONSE_SLIDE},
+      {false, false, RESPONSE_SLIDE, RESPONSE_SLIDE},
+      {false, true, RESPONSE_SLIDE_LIMITED, RESPONSE_SLIDE_LIMITED},
+      {false, false, RESPONSE_SLIDE_LIMITED, RESPONSE_SLIDE_LIMITED},
+      {false, true, RESPONSE_STOP, RESPONSE_SLIDE},
+      {false, false, RESPONSE_STOP, RESPONSE_SLIDE},
+      {true, true, RESPONSE_SLIDE, RESPONSE_SLIDE},
+      {true, false, RESPONSE_SLIDE, RESPONSE_SLIDE},
+      {true, true, RESPONSE_STOP, RESPONSE_SLIDE_LIMITED},
+      {true, false, RESPONSE_SLIDE_LIMITED, RESPONSE_SLIDE},
+  };
+  const Vector slope_point{3, 1.2f, 0};
+  const Vector slope_normal = Vector(-1, -1, 0) * (1 / std::sqrt(2.0f));
+  const Vector ball_centre{3, 2.5f, 0};
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.ball ? "ball" : "slope") + ", " +
+                             (c.ground_rule_first ? "ground rule first" : "its rule first") +
+                             ", responses " + std::to_string(c.ground_response) + " and " +
+                             std::to_string(c.obstacle_response);
+    Mesh* ground = Floor(50);
+    ground->EntityType(2);
+    MarkDrawn(ground);
+    Entity* obstacle = nullptr;
+    if (c.ball) {
+      obstacle = Pivot::CreatePivot();
+      obstacle->PositionEntity(ball_centre.x, ball_centre.y, ball_centre.z);
+    } else {
+      Mesh* slope = Mesh::CreateMesh();
+      collisiontest::AddSquare(slope, slope_point, Vector(5, -5, 0), {0, 0, 5}, slope_normal);
+      obstacle = slope;
+    }
+    obstacle->EntityType(3);
+    MarkDrawn(obstacle);
+    const int method = c.ball ? COLLIDE_SPHERE : COLLIDE_POLYGON;
+    if (!c.ground_rule_first) Global::Collisions(1, 3, method, c.obstacle_response);
+    Global::Collisions(1, 2, COLLIDE_POLYGON, c.ground_response);
+    if (c.ground_rule_first) Global::Collisions(1, 3, method, c.obstacle_response);
+    Pivot* mover = Mover(0, 1.2f, 0);
+    mover->PositionEntity(4, 1.2f, 0);
+    Global::UpdateWorld();
+
+    const Vector at = collisiontest::PositionOf(mover);
+    EXPECT_NEAR(at.y, 1.001f, 1e-5) << what << ": not resting on the ground";
+    const float clearance =
+        c.ball ? Length(at - ball_centre) - 1 : Dot(at - slope_point, slope_normal);
+    EXPECT_GE(clearance, 1) << what << ": in the obstacle";
+    EXPECT_LT(clearance, 1.05f) << what << ": not wedged against the obstacle";
+    EXPECT_EQ(mover->CountCollisions(), 2) << what;
+    EXPECT_EQ(mover->CollisionEntity(1), obstacle) << what;
+    EXPECT_EQ(mover->CollisionEntity(2), ground) << what;
+    Global::ClearWorld(1, 0, 0);
+  }
 }
 
 TEST_F(CollisionPassesTest, AHiddenMoverKeepsItsPositionAndLosesItsRecords) {
@@ -306,6 +399,9 @@ TEST_F(CollisionPassesTest, ARecordOfAFreedTargetNamesNothing) {
   EXPECT_EQ(mover->CollisionSurface(1), nullptr);
   EXPECT_EQ(mover->EntityCollided(2), nullptr);
   EXPECT_FLOAT_EQ(mover->CollisionNX(1), 1) << "the values stay";
+  // The next update met nothing, though no target of the rule is left.
+  Global::UpdateWorld();
+  EXPECT_EQ(mover->CountCollisions(), 0);
 }
 
 // Through the real camera pass: what the render walk writes is where the sweep starts.
