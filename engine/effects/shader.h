@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/shader_ref.h"
 #include "engine/core/surface_ref.h"
 
 class Material;
@@ -84,6 +85,7 @@ class Shader {
   std::string name;
   uint8_t samplers_changed = 0;     // 1 until the next TurnOn has set the sampler uniforms
   std::vector<ShaderParam> params;  // in binding order
+  const uint64_t serial;            // never reused; see ShaderRef
 
   static int next_shader_id;
   // The program of the world's ambient shader last made current; 0 is fixed function.
@@ -140,14 +142,14 @@ class Shader {
   // Sets the world's ambient shader, whose program becomes current at its first use; with
   // none, fixed function returns at once.
   static void AmbientShader(Shader* shader);
-  // True while shader has been created and not freed, for holders that may outlive it.
-  static bool IsLive(const Shader* shader);
 
   Shader(const Shader&) = delete;
   Shader& operator=(const Shader&) = delete;
 
  private:
+  friend class WeakRef<Shader>;
   Shader();
+  explicit Shader(ShaderRef::Registration r);
   ~Shader();
 
   // The program when it holds a linked executable, else null.
@@ -172,4 +174,5 @@ class Shader {
 
   // What the last TurnOn set up, for TurnOff; held apart so that this header needs no GL.
   std::unique_ptr<texture_unit::UsedUnits> bound_units_;
+  const uint32_t ref_slot_;  // this shader's slot in the live table
 };

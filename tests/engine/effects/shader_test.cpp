@@ -152,7 +152,7 @@ TEST_F(ShaderGlTest, CurrentProgramChangesWhenTheAmbientShaderIsMadeCurrent) {
     Shader::AmbientShader(former);
     DrawWith(*former);
     if (plain_write) {
-      Global::ambient_shader = next;
+      Global::ambient_shader = ShaderRef(next);
     } else {
       Shader::AmbientShader(next);
     }
@@ -193,9 +193,10 @@ TEST_F(ShaderGlTest, CurrentProgramReturnsToZeroWhenTheAmbientShaderGoes) {
   DrawWith(*replacement);
   ASSERT_NE(CurrentProgram(), 0);
   std::erase(shaders_, replacement);
+  const ShaderRef freed(replacement);
   replacement->FreeShader();
-  EXPECT_EQ(Global::ambient_shader, nullptr);
-  EXPECT_FALSE(Shader::IsLive(replacement));
+  EXPECT_EQ(Global::ambient_shader.get(), nullptr);
+  EXPECT_EQ(freed.get(), nullptr);
   EXPECT_EQ(Shader::current_program, 0u);
   EXPECT_EQ(CurrentProgram(), 0);
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -206,7 +207,7 @@ TEST_F(ShaderGlTest, FreeShaderLeavesAShaderWithoutProgramAsItIs) {
   shader->program->FreeProgram();
   shader->program = nullptr;  // as when GL gives no program
   shader->FreeShader();
-  EXPECT_TRUE(Shader::IsLive(shader));
+  EXPECT_EQ(ShaderRef(shader).get(), shader);
   EXPECT_EQ(shader->name, "bare");
   shader->program = ProgramObject::Create("again");  // so that the fixture can free it
 }
