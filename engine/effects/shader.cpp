@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 #include "engine/core/global.h"
 #include "engine/core/render/gl_state.h"
 #include "engine/core/render/texture_unit.h"
@@ -185,22 +187,21 @@ void Shader::SetInteger4(const std::string& var, int x, int y, int z, int w) {
 
 void Shader::SetIntegers(const std::string& var, int count, const int* v) {
   MakeCurrent();
-  ProgramObject* prog = UsableProgram();
-  if (!prog) {
-    RestoreCurrent();
-    return;
-  }
-  const GLint at = prog->UniformLocation(var);
-  switch (count) {
-    case 1: glUniform1i(at, v[0]); break;
-    case 2: glUniform2i(at, v[0], v[1]); break;
-    case 3: glUniform3i(at, v[0], v[1], v[2]); break;
-    default: glUniform4i(at, v[0], v[1], v[2], v[3]); break;
-  }
+  if (ProgramObject* prog = UsableProgram())
+    prog->UniformInts(prog->UniformLocation(var), count, v);
   RestoreCurrent();
 }
 
-void Shader::AddParam(ShaderParam param) { params.push_back(std::move(param)); }
+// One binding per name: called again for the name (once a frame, say), a Use replaces the
+// earlier binding instead of piling up beside it; the later one won anyway.
+void Shader::AddParam(ShaderParam param) {
+  const auto [at, added] = param_at_.try_emplace(param.name, params.size());
+  if (added) {
+    params.push_back(std::move(param));
+  } else {
+    params[at->second] = std::move(param);
+  }
+}
 
 void Shader::UseFloat(const std::string& var, const float* x) {
   if (!x) return;
@@ -289,6 +290,7 @@ void Shader::AssignSlot(Texture* texture, const std::string& var, int index, int
   slot->unit = index;
   slot->is_material = is_material;
   samplers[static_cast<size_t>(index)] = std::move(slot);
+  filled_end_ = std::max(filled_end_, index + 1);
   samplers_changed = 1;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/effects/shader_object.h"
 #include "shader_fixture.h"
 
@@ -57,14 +59,42 @@ TEST_F(ShaderGlTest, UseFloatIsReadAgainAtEveryDraw) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(ShaderGlTest, TwoBindingsOfOneNameApplyInOrderTheLaterWinning) {
+// A name bound again (once a frame, say) replaces its binding, whatever the kinds: the list
+// does not grow, and the last binding is the one applied.
+TEST_F(ShaderGlTest, ABindingOfANameAlreadyBoundReplacesIt) {
   Shader* shader = Make(kPassVertex, kRedFromK);
+  static const float f = 0.25f;
+  static const int i = 1;
+  const struct {
+    const char* what;
+    int kind;
+    std::function<void(Shader&)> bind;
+  } kinds[] = {
+      {"UseFloat", ShaderParam::kFloat1, [](Shader& s) { s.UseFloat("k", &f); }},
+      {"UseFloat2", ShaderParam::kFloat2, [](Shader& s) { s.UseFloat2("k", &f, &f); }},
+      {"UseFloat3", ShaderParam::kFloat3, [](Shader& s) { s.UseFloat3("k", &f, &f, &f); }},
+      {"UseFloat4", ShaderParam::kFloat4, [](Shader& s) { s.UseFloat4("k", &f, &f, &f, &f); }},
+      {"UseInteger", ShaderParam::kInt1, [](Shader& s) { s.UseInteger("k", &i); }},
+      {"UseInteger2", ShaderParam::kInt2, [](Shader& s) { s.UseInteger2("k", &i, &i); }},
+      {"UseInteger3", ShaderParam::kInt3, [](Shader& s) { s.UseInteger3("k", &i, &i, &i); }},
+      {"UseInteger4", ShaderParam::kInt4, [](Shader& s) { s.UseInteger4("k", &i, &i, &i, &i); }},
+      {"UseSurface", ShaderParam::kSurface, [](Shader& s) { s.UseSurface("k", nullptr, 1); }},
+      {"UseMatrix", ShaderParam::kModelViewMatrix, [](Shader& s) { s.UseMatrix("k", 3); }},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.what);
+    for (int call = 0; call < 1000; ++call) k.bind(*shader);
+    ASSERT_EQ(shader->params.size(), 1u);
+    EXPECT_EQ(shader->params[0].kind, k.kind);
+  }
   const float first = 0.25f, later = 0.5f;
   shader->UseFloat("k", &first);
+  shader->UseFloat("other", &first);
   shader->UseFloat("k", &later);
-  ASSERT_EQ(shader->params.size(), 2u);
+  EXPECT_EQ(shader->params.size(), 2u);
   DrawWith(*shader);
   EXPECT_NEAR(Red(), 128, 2);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderGlTest, SetWritesOnceAndLeavesTheCurrentProgramAsItWas) {
