@@ -30,14 +30,14 @@ Shader* api_CreateShader(const char* name, const char* vertex_source, const char
 void api_ShadeMesh(Entity* mesh, Shader* shader) {
   // The surfaces the mesh draws: a repeat's shared ones, and those no_surfs does not count.
   if (auto* m = dynamic_cast<Mesh*>(mesh)) {
-    for (Surface* s : m->surf_list) s->ShaderMat = shader;
+    for (Surface* s : m->surf_list) s->ShaderMat = ShaderRef(shader);
   }
 }
 
 // A terrain, geosphere or octree turns its own shader on around its draw.
 void api_ShadeEntity(Entity* e, Shader* shader) {
   if (auto* t = dynamic_cast<Terrain*>(e)) {
-    t->ShaderMat = shader;
+    t->ShaderMat = ShaderRef(shader);
   } else if (dynamic_cast<Mesh*>(e)) {
     api_ShadeMesh(e, shader);
   }

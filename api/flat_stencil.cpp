@@ -2,6 +2,7 @@
 #include <GL/glew.h>
 
 #include "api/flat.h"
+#include "api/flat_support.h"
 #include "engine/core/render/gl_state.h"
 #include "engine/effects/stencil.h"
 
@@ -10,14 +11,14 @@ extern "C" {
 void api_UseStencil(Stencil* stencil) {
   if (!stencil) {
     gl_state::Disable(GL_STENCIL_TEST);
-  } else if (Stencil::IsLive(stencil)) {
+  } else if (LiveAt(stencil)) {
     stencil->UseStencil();
   }
 }
 
 void api_FreeStencil(Stencil* stencil) {
   // Freed once however often it is given: a second call finds it gone.
-  if (Stencil::IsLive(stencil)) stencil->FreeStencil();
+  if (LiveAt(stencil)) stencil->FreeStencil();
 }
 
 }  // extern "C"

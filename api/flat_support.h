@@ -1,7 +1,10 @@
-// What the flat entries share: text crossing in and out.
+// What the flat entries share: text crossing in and out, and addresses of objects that may
+// have ended.
 #pragma once
 
 #include <string>
+
+#include "engine/core/weak_ref.h"
 
 // The text as an engine string; a null pointer raises framework::RuntimeError, so that the
 // engine is never called with it.
@@ -11,4 +14,12 @@ std::string TextArg(const char* text, const char* entry);
 inline const char* KeepText(std::string& buffer, std::string value) {
   buffer = std::move(value);
   return buffer.c_str();
+}
+
+// Whether address is a live object of its kind, for the kinds that may end while the caller
+// still holds their address (actions, shadows, stencils). The flat interface has only the
+// address to go by: one that a new object has taken names that object.
+template <class T>
+bool LiveAt(const T* address) {
+  return WeakRef<T>::Find(address).get() != nullptr;
 }

@@ -50,7 +50,7 @@ Brush* fields_Surface_Brush(Surface* surface, int32_t code) {
 }
 
 Shader* fields_Surface_Shader(Surface* surface, int32_t code) {
-  return surface && code == 18 ? surface->ShaderMat : nullptr;
+  return surface && code == 18 ? surface->ShaderMat.get() : nullptr;
 }
 
 int32_t* fields_Surface_VboId(Surface* surface, int32_t code) {

@@ -22,5 +22,5 @@ Entity* fields_Terrain_Camera(Entity* terrain, int32_t code) {
 
 Shader* fields_Terrain_Shader(Entity* terrain, int32_t code) {
   auto* t = dynamic_cast<Terrain*>(terrain);
-  return t && code == 10 ? t->ShaderMat : nullptr;
+  return t && code == 10 ? t->ShaderMat.get() : nullptr;
 }

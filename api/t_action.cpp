@@ -26,7 +26,7 @@ int TAction::FreeObject(const Action* a) {
 std::shared_ptr<TAction> TAction::CreateObject(Action* a) {
   if (!a) return nullptr;
   auto made = std::make_shared<TAction>();
-  made->serial_ = a->serial;
+  made->action_ = WeakRef<Action>(a);
   made->Attach(a, nullptr);
   made->instance = a;
   Classes().action_map.Insert(made);
@@ -39,9 +39,7 @@ std::shared_ptr<TAction> TAction::GetOrMake(Action* a) {
   return CreateObject(a);
 }
 
-bool TAction::ObjectLives() const {
-  return Action::IsLive(instance) && instance->serial == serial_;
-}
+bool TAction::ObjectLives() const { return action_.get() != nullptr; }
 
 void TAction::AddList_(ListRef list) {
   Mirror<TAction>& m = *Classes().action_list;

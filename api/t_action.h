@@ -8,6 +8,7 @@
 
 #include "api/mirror.h"
 #include "api/wrapper.h"
+#include "engine/core/weak_ref.h"
 #include "framework/list.h"
 
 class Action;
@@ -51,7 +52,7 @@ class TAction : public TObject {
   FamilyMap* Family() const override;
 
  private:
-  uint64_t serial_ = 0;  // tells this action from a later one made at its address
+  WeakRef<Action> action_;  // not taken in by a later action at the address
   int32_t exists_ = 0;
 };
 

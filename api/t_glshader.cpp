@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/core/render/gl_state.h"
+#include "engine/effects/uniform_table.h"
 #include "framework/runtime.h"
 #include "framework/stream.h"
 #include "framework/strings.h"
@@ -83,6 +84,17 @@ bool MesaError(std::string_view log, int& line, std::string& message) {
   return false;
 }
 
+// Whether program can be put in use again: a program that failed a relink while in use stays
+// in use until replaced, but GL refuses to put it back.
+bool CanBeInUse(GLint program) {
+  if (program == 0) return true;
+  GLint linked = 0;
+  if (glIsProgram(static_cast<GLuint>(program))) {
+    glGetProgramiv(static_cast<GLuint>(program), GL_LINK_STATUS, &linked);
+  }
+  return linked != 0;
+}
+
 std::string GlText(GLenum name) {
   const auto* text = reinterpret_cast<const char*>(glGetString(name));
   return text ? text : "";
@@ -90,13 +102,19 @@ std::string GlText(GLenum name) {
 
 }  // namespace
 
-TGLShader::TGLShader() { WatchForTheEnd(); }
+TGLShader::TGLShader() : uniforms_(std::make_unique<UniformTable>()) { WatchForTheEnd(); }
 
 TGLShader::~TGLShader() { DeleteProgram(); }
 
 void TGLShader::DeleteProgram() {
+  linked_ = 0;
+  uniforms_->Clear();
   if (ProgramObject <= 0 || Ending() || !glXGetCurrentContext() || !glDeleteObjectARB) return;
   glDeleteObjectARB(static_cast<GLhandleARB>(ProgramObject));
+}
+
+bool TGLShader::Usable() const {
+  return ProgramObject > 0 && static_cast<unsigned>(ProgramObject) == linked_;
 }
 
 void TGLShader::CreateProgram(const char* line) {
@@ -176,8 +194,12 @@ std::shared_ptr<TGLShader> TGLShader::link() {
     framework::Print("link 3");
     Error = 1;
     ErrorShader = SHERROR_LINK;
+    linked_ = 0;
+    uniforms_->Clear();
     return nullptr;
   }
+  linked_ = static_cast<unsigned>(ProgramObject);
+  uniforms_->Read(linked_);
   Error = 0;
   framework::Print(" Shader linked OK");
   return Self<TGLShader>();
@@ -264,8 +286,9 @@ void TGLShader::ParseLog(std::string_view log, int& line, std::string& message) 
 }
 
 int TGLShader::Enable() {
-  // -1 or 0 names no program: GL would only raise an error.
-  if (ProgramObject > 0) gl_state::UseProgram(static_cast<GLuint>(ProgramObject));
+  // A program without an executable (or -1 or 0, which name none): GL would only raise an
+  // error.
+  if (Usable()) gl_state::UseProgram(static_cast<GLuint>(ProgramObject));
   return 0;
 }
 
@@ -275,20 +298,25 @@ int TGLShader::Disable() {
 }
 
 int TGLShader::GetUniformLocation(const std::string& name) {
-  if (ProgramObject < 1 || !glGetUniformLocationARB) return -1;
+  if (!Usable() || !glGetUniformLocationARB) return -1;
   return glGetUniformLocationARB(static_cast<GLhandleARB>(ProgramObject), name.c_str());
 }
 
-template <class Apply>
-int TGLShader::SetUniform(const std::string& name, const char* problem, Apply apply) {
+// A uniform call reaches the program in use, so this one is put in use for it.
+template <class Suits, class Apply>
+int TGLShader::SetUniform(const std::string& name, const char* problem, Suits suits, Apply apply) {
   const GLint location = GetUniformLocation(name);
-  if (location < 0) {
+  if (location < 0 || !suits(location)) {
     Error = 1;
     ErrorShader = SHERROR_VARIABLE;
     ErrorMessage = problem + name + "'";
     return 0;
   }
+  GLint in_use = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &in_use);
+  gl_state::UseProgram(static_cast<GLuint>(ProgramObject));
   apply(location);
+  gl_state::UseProgram(CanBeInUse(in_use) ? static_cast<GLuint>(in_use) : 0);
   return 1;
 }
 
@@ -300,47 +328,70 @@ constexpr const char* kArrayProblem = "Problem Setting Uniform Float Array Var '
 
 int TGLShader::setUniformFloatArray1(const std::string& name, int count, const float* values) {
   if (!values && count > 0) return 0;  // nothing to read the values from
-  return SetUniform(name, kArrayProblem, [&](GLint at) { glUniform1fv(at, count, values); });
+  return SetUniform(
+      name, kArrayProblem, [&](GLint at) { return uniforms_->TakesFloats(at, 1, count); },
+      [&](GLint at) { glUniform1fv(at, count, values); });
 }
 
 int TGLShader::setUniformMatrix4(const std::string& name, int count, int transpose,
                                  const float* values) {
   if (!values && count > 0) return 0;
   const auto flag = static_cast<GLboolean>(transpose & 0xFF);
-  return SetUniform(name, kArrayProblem,
-                    [&](GLint at) { glUniformMatrix4fv(at, count, flag, values); });
+  return SetUniform(
+      name, kArrayProblem, [&](GLint at) { return uniforms_->TakesMatrix4(at, count); },
+      [&](GLint at) { glUniformMatrix4fv(at, count, flag, values); });
 }
 
 int TGLShader::setUniformFloat1(const std::string& name, float v0) {
-  return SetUniform(name, kFloatProblem, [&](GLint at) { glUniform1fARB(at, v0); });
+  return SetUniform(
+      name, kFloatProblem, [&](GLint at) { return uniforms_->TakesFloats(at, 1); },
+      [&](GLint at) { glUniform1fARB(at, v0); });
 }
 
 int TGLShader::setUniformFloat2(const std::string& name, float v0, float v1) {
-  return SetUniform(name, kFloatProblem, [&](GLint at) { glUniform2fARB(at, v0, v1); });
+  return SetUniform(
+      name, kFloatProblem, [&](GLint at) { return uniforms_->TakesFloats(at, 2); },
+      [&](GLint at) { glUniform2fARB(at, v0, v1); });
 }
 
 int TGLShader::setUniformFloat3(const std::string& name, float v0, float v1, float v2) {
-  return SetUniform(name, kFloatProblem, [&](GLint at) { glUniform3fARB(at, v0, v1, v2); });
+  return SetUniform(
+      name, kFloatProblem, [&](GLint at) { return uniforms_->TakesFloats(at, 3); },
+      [&](GLint at) { glUniform3fARB(at, v0, v1, v2); });
 }
 
 int TGLShader::setUniformFloat4(const std::string& name, float v0, float v1, float v2, float v3) {
-  return SetUniform(name, kFloatProblem, [&](GLint at) { glUniform4fARB(at, v0, v1, v2, v3); });
+  return SetUniform(
+      name, kFloatProblem, [&](GLint at) { return uniforms_->TakesFloats(at, 4); },
+      [&](GLint at) { glUniform4fARB(at, v0, v1, v2, v3); });
 }
 
 int TGLShader::setUniformInt1(const std::string& name, int v0) {
-  return SetUniform(name, kIntProblem, [&](GLint at) { glUniform1iARB(at, v0); });
+  const int v[1] = {v0};
+  return SetUniform(
+      name, kIntProblem, [&](GLint at) { return uniforms_->TakesInts(at, 1, v); },
+      [&](GLint at) { glUniform1iARB(at, v0); });
 }
 
 int TGLShader::setUniformInt2(const std::string& name, int v0, int v1) {
-  return SetUniform(name, kIntProblem, [&](GLint at) { glUniform2iARB(at, v0, v1); });
+  const int v[2] = {v0, v1};
+  return SetUniform(
+      name, kIntProblem, [&](GLint at) { return uniforms_->TakesInts(at, 2, v); },
+      [&](GLint at) { glUniform2iARB(at, v0, v1); });
 }
 
 int TGLShader::setUniformInt3(const std::string& name, int v0, int v1, int v2) {
-  return SetUniform(name, kIntProblem, [&](GLint at) { glUniform3iARB(at, v0, v1, v2); });
+  const int v[3] = {v0, v1, v2};
+  return SetUniform(
+      name, kIntProblem, [&](GLint at) { return uniforms_->TakesInts(at, 3, v); },
+      [&](GLint at) { glUniform3iARB(at, v0, v1, v2); });
 }
 
 int TGLShader::setUniformInt4(const std::string& name, int v0, int v1, int v2, int v3) {
-  return SetUniform(name, kIntProblem, [&](GLint at) { glUniform4iARB(at, v0, v1, v2, v3); });
+  const int v[4] = {v0, v1, v2, v3};
+  return SetUniform(
+      name, kIntProblem, [&](GLint at) { return uniforms_->TakesInts(at, 4, v); },
+      [&](GLint at) { glUniform4iARB(at, v0, v1, v2, v3); });
 }
 
 int TGLShader::CheckCompability() {

@@ -10,6 +10,8 @@
 
 #include "api/wrapper.h"
 
+class UniformTable;
+
 namespace api {
 
 class TGLShader : public TObject {
@@ -48,13 +50,15 @@ class TGLShader : public TObject {
   // Prints where the last error arose and its message. 0.
   int ErrorReport();
 
-  // The program on or off. 0.
+  // The program on or off. 0. Enable does nothing while the program has no executable (its
+  // last link failed, or it never linked).
   int Enable();
   int Disable();
 
-  // The uniform's location in the program, -1 when it has none. The setters set the uniform
-  // in the program in use: 1, or 0 when the name has no location, with the problem in the
-  // fields.
+  // The uniform's location in the program, -1 when it has none (or no executable). The
+  // setters set the uniform in this program, whichever is in use (and leave that one in
+  // use): 1, or 0 when the name has no location or the values do not suit the uniform (its
+  // type, its width, a sampler's unit range), with the problem in the fields.
   int GetUniformLocation(const std::string& name);
   int setUniformFloatArray1(const std::string& name, int count, const float* values);
   int setUniformMatrix4(const std::string& name, int count, int transpose, const float* values);
@@ -88,8 +92,13 @@ class TGLShader : public TObject {
   int CheckStatus(unsigned object, std::string& message, int is_shader, bool program_log);
   void CreateProgram(const char* line);
   void DeleteProgram();
-  template <class Apply>
-  int SetUniform(const std::string& name, const char* problem, Apply apply);
+  // True while ProgramObject holds the executable of its last, successful, link.
+  bool Usable() const;
+  template <class Suits, class Apply>
+  int SetUniform(const std::string& name, const char* problem, Suits suits, Apply apply);
+
+  unsigned linked_ = 0;                     // the program whose last link succeeded; 0 for none
+  std::unique_ptr<UniformTable> uniforms_;  // of that link
 };
 
 }  // namespace api

@@ -25,13 +25,11 @@ int TShader::FreeObject(const Shader* s) {
 std::shared_ptr<TShader> TShader::CreateObject(Shader* s) {
   if (!s) return nullptr;
   auto made = MakeWrapper<TShader>(&Classes().shader_map, s, nullptr);
-  made->shader_id_ = s->shader_id;
+  made->shader_ = WeakRef<Shader>(s);
   return made;
 }
 
-bool TShader::ObjectLives() const {
-  return Shader::IsLive(instance) && instance->shader_id == shader_id_;
-}
+bool TShader::ObjectLives() const { return shader_.get() != nullptr; }
 
 void TShader::FreeShader() {
   Shader* s = Receiver();

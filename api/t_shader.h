@@ -1,11 +1,13 @@
 // TShader: the wrapper of a shader, which tells whether its shader is still the one made for
-// it; TConstraint and TRigidBody, which hold their object's address and nothing else.
+// it (by a weak reference, so that a later shader at its address is not taken for it); TConstraint
+// and TRigidBody, which hold their object's address and nothing else.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "api/wrapper.h"
+#include "engine/core/weak_ref.h"
 
 class Constraint;
 class RigidBody;
@@ -51,7 +53,7 @@ class TShader : public TObject {
   void Unbind() override { instance = nullptr; }
 
  private:
-  int shader_id_ = -1;  // tells this shader from a later one made at its address
+  WeakRef<Shader> shader_;
 };
 
 class TConstraint : public TObject {

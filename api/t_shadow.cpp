@@ -45,7 +45,7 @@ int TShadowObject::FreeObject(const ShadowObject* s) {
 std::shared_ptr<TShadowObject> TShadowObject::CreateObject(ShadowObject* s) {
   if (!s) return nullptr;
   auto made = std::make_shared<TShadowObject>();
-  made->serial_ = s->serial;
+  made->shadow_ = WeakRef<ShadowObject>(s);
   made->Attach(s, nullptr);
   made->instance = s;
   Classes().shad_map.Insert(made);
@@ -53,9 +53,7 @@ std::shared_ptr<TShadowObject> TShadowObject::CreateObject(ShadowObject* s) {
   return made;
 }
 
-bool TShadowObject::ObjectLives() const {
-  return ShadowObject::IsLive(instance) && instance->serial == serial_;
-}
+bool TShadowObject::ObjectLives() const { return shadow_.get() != nullptr; }
 
 void TShadowObject::InitGlobals() {
   StaticViews& v = Statics();
@@ -141,10 +139,13 @@ int TStencil::FreeObject(const Stencil* s) {
 }
 
 std::shared_ptr<TStencil> TStencil::CreateObject(Stencil* s) {
-  return s ? MakeWrapper<TStencil>(&Classes().stencil_map, s, nullptr) : nullptr;
+  if (!s) return nullptr;
+  auto made = MakeWrapper<TStencil>(&Classes().stencil_map, s, nullptr);
+  made->stencil_ = WeakRef<Stencil>(s);
+  return made;
 }
 
-bool TStencil::ObjectLives() const { return Stencil::IsLive(instance); }
+bool TStencil::ObjectLives() const { return stencil_.get() != nullptr; }
 
 void TStencil::FreeStencil() {
   Stencil* s = Receiver();

@@ -8,6 +8,7 @@
 
 #include "api/mirror.h"
 #include "api/wrapper.h"
+#include "engine/core/weak_ref.h"
 #include "framework/list.h"
 
 class ShadowObject;
@@ -74,7 +75,7 @@ class TShadowObject : public TObject {
  private:
   void BindViews(ShadowObject* s);
 
-  uint64_t serial_ = 0;  // tells this shadow from a later one made at its address
+  WeakRef<ShadowObject> shadow_;  // not taken in by a later shadow at the address
   int32_t exists_ = 0;
 };
 
@@ -102,6 +103,9 @@ class TStencil : public TObject {
   bool ObjectLives() const override;
   void Unbind() override { instance = nullptr; }
   FamilyMap* Family() const override;
+
+ private:
+  WeakRef<Stencil> stencil_;  // not taken in by a later stencil at the address
 };
 
 }  // namespace api

@@ -28,7 +28,7 @@ OBJECTS = {
 }
 # Objects that can end while the caller still holds their address (the engine deletes a
 # finished action; a shadow or stencil may have been freed already): an entry takes one only
-# while its class's IsLive says it lives, and otherwise acts as for a null one.
+# while LiveAt (api/flat_support.h) finds it live, and otherwise acts as for a null one.
 LIVE_CHECKED = {"Action", "ShadowObject", "Stencil"}
 # The types the flat interface names, and those only the glue adds (C++ alone).
 FLAT_TYPES = sorted({"Entity"} | OBJECTS - {"Matrix", "AnimationKeys"})
@@ -144,7 +144,7 @@ class Param:
     def refusal(self):
         """The test that refuses the argument, or None for one taken as it comes."""
         if self.type_name in LIVE_CHECKED and self.kind == "pointer":
-            lives = f"{self.type_name}::IsLive({self.name})"
+            lives = f"LiveAt({self.name})"
             return f"({self.name} && !{lives})" if self.optional else f"!{lives}"
         return f"!{self.checked_name}" if self.required else None
 

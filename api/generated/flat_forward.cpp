@@ -681,7 +681,7 @@ void api_UpdateTexCoords(Surface* surface) {
 
 void api_ShadeSurface(Surface* surface, Shader* shader) {
   if (!surface) return;
-  surface->ShaderMat = shader;
+  surface->ShaderMat = ShaderRef(shader);
 }
 
 // Brushes
@@ -1298,7 +1298,7 @@ ShadowObject* api_CreateShadow(Entity* mesh_arg, uint8_t static_flag) {
 }
 
 void api_FreeShadow(ShadowObject* shadow) {
-  if (!ShadowObject::IsLive(shadow)) return;
+  if (!LiveAt(shadow)) return;
   shadow->FreeShadow();
 }
 
@@ -1307,28 +1307,28 @@ void api_FreeShadow(ShadowObject* shadow) {
 Stencil* api_CreateStencil() { return Stencil::CreateStencil(); }
 
 void api_StencilClsColor(Stencil* stencil, float red, float green, float blue) {
-  if (!Stencil::IsLive(stencil)) return;
+  if (!LiveAt(stencil)) return;
   stencil->StencilClsColor(red, green, blue);
 }
 
 void api_StencilClsMode(Stencil* stencil, int32_t color, int32_t zbuffer) {
-  if (!Stencil::IsLive(stencil)) return;
+  if (!LiveAt(stencil)) return;
   stencil->StencilClsMode(color, zbuffer);
 }
 
 void api_StencilAlpha(Stencil* stencil, float alpha) {
-  if (!Stencil::IsLive(stencil)) return;
+  if (!LiveAt(stencil)) return;
   stencil->StencilAlpha(alpha);
 }
 
 void api_StencilMode(Stencil* stencil, int32_t ref, int32_t func) {
-  if (!Stencil::IsLive(stencil)) return;
+  if (!LiveAt(stencil)) return;
   stencil->StencilMode(ref, func);
 }
 
 void api_StencilMesh(Stencil* stencil, Entity* mesh_arg, int32_t mode) {
   Mesh* const mesh = dynamic_cast<Mesh*>(mesh_arg);
-  if (!Stencil::IsLive(stencil) || !mesh) return;
+  if (!LiveAt(stencil) || !mesh) return;
   stencil->StencilMesh(mesh, mode);
 }
 
@@ -1391,12 +1391,12 @@ Action* api_ActionInertia(Entity* e, float rate) {
 }
 
 void api_AppendAction(Action* action, Action* other) {
-  if (!Action::IsLive(action) || !Action::IsLive(other)) return;
+  if (!LiveAt(action) || !LiveAt(other)) return;
   action->AppendAction(other);
 }
 
 void api_FreeAction(Action* action) {
-  if (!Action::IsLive(action)) return;
+  if (!LiveAt(action)) return;
   action->FreeAction();
 }
 

@@ -422,22 +422,22 @@ void glue_TShadowObject_Update(Entity* camera_arg) {
 void glue_TShadowObject_RenderVolume() { ShadowObject::RenderVolume(); }
 
 void glue_TShadowObject_UpdateAnim(ShadowObject* shadow) {
-  if (!ShadowObject::IsLive(shadow)) return;
+  if (!LiveAt(shadow)) return;
   shadow->UpdateAnim();
 }
 
 void glue_TShadowObject_Init(ShadowObject* shadow) {
-  if (!ShadowObject::IsLive(shadow)) return;
+  if (!LiveAt(shadow)) return;
   shadow->Init();
 }
 
 void glue_TShadowObject_InitShadow(ShadowObject* shadow) {
-  if (!ShadowObject::IsLive(shadow)) return;
+  if (!LiveAt(shadow)) return;
   shadow->InitShadow();
 }
 
 void glue_TShadowObject_UpdateCaster(ShadowObject* shadow) {
-  if (!ShadowObject::IsLive(shadow)) return;
+  if (!LiveAt(shadow)) return;
   shadow->UpdateCaster();
 }
 

@@ -40,7 +40,7 @@ constinit int Global::rate = kStart.rate;
 constinit float Global::ambient_red = kStart.ambient_red;
 constinit float Global::ambient_green = kStart.ambient_green;
 constinit float Global::ambient_blue = kStart.ambient_blue;
-constinit Shader* Global::ambient_shader = nullptr;
+constinit ShaderRef Global::ambient_shader;
 constinit int Global::vbo_enabled = kStart.vbo_enabled;
 constinit int Global::vbo_min_tris = kStart.vbo_min_tris;
 constinit int Global::Shadows_enabled = kStart.Shadows_enabled;
@@ -106,7 +106,7 @@ void Global::ResetSettings() {
   Mode = kStart.Mode, depth = kStart.depth, rate = kStart.rate;
   ambient_red = kStart.ambient_red, ambient_green = kStart.ambient_green;
   ambient_blue = kStart.ambient_blue;
-  ambient_shader = nullptr;
+  ambient_shader.reset();
   vbo_enabled = kStart.vbo_enabled, vbo_min_tris = kStart.vbo_min_tris;
   Shadows_enabled = kStart.Shadows_enabled;
   anim_speed = kStart.anim_speed;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/core/shader_ref.h"
+
 class Camera;
 class Mesh;
 class Pivot;
@@ -26,8 +28,8 @@ class Global {
   static int width, height;      // size of the graphics; the default camera viewport
   static int Mode, depth, rate;  // stored only
   static float ambient_red, ambient_green, ambient_blue;
-  static Shader* ambient_shader;  // given to every new surface
-  static int vbo_enabled;         // cleared by the GL set-up before GL 1.5
+  static ShaderRef ambient_shader;  // given to every new surface
+  static int vbo_enabled;           // cleared by the GL set-up before GL 1.5
   static int vbo_min_tris;
   static int Shadows_enabled;
   static float anim_speed;  // world animation speed factor, stored by UpdateWorld

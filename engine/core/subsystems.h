@@ -27,8 +27,6 @@ struct ModelReader {
 
 // The shader operations the mesh renderer brackets a surface's draw with.
 struct SurfaceShaderCalls {
-  // True while shader has been created and not freed.
-  bool (*is_live)(const Shader* shader) = nullptr;
   void (*turn_on)(Shader* shader, const Matrix& mat, Surface* surface) = nullptr;
   // For renderers without a surface: one interleaved array of 8 floats per vertex
   // (position, normal, texture coordinates).

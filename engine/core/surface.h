@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/brush.h"
+#include "engine/core/shader_ref.h"
 #include "engine/core/surface_list.h"
 #include "engine/core/surface_ref.h"
 
@@ -53,8 +54,8 @@ class Surface {
   std::vector<int32_t> vert_bone1_no, vert_bone2_no, vert_bone3_no, vert_bone4_no;
   std::vector<float> vert_weight1, vert_weight2, vert_weight3, vert_weight4;
   Brush brush;
-  Shader* ShaderMat = nullptr;  // not owned
-  int vbo_id[7] = {};           // by BufferSlot
+  ShaderRef ShaderMat;  // not owned
+  int vbo_id[7] = {};   // by BufferSlot
   int vert_array_size = 1;
   int tri_array_size = 1;
   int vmin = 1000000;  // model-file vertex numbers held here, for routing bone weights

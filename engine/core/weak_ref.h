@@ -1,17 +1,23 @@
 // A weak reference to an engine object that others name without owning it: it knows when
 // its object has ended.
 //
-// Each kind that is named this way (entities, surfaces) gives every object a serial number
-// that is never reused and a slot in the kind's table of live objects; a reference keeps both
-// and is valid while the slot still holds its serial. A holder calls get(), which gives null
-// once the object is gone, whoever ended it and however (with its owner, by a free, by an
-// edit that replaced it).
+// Each kind that is named this way (entities, surfaces, shaders, stencils, shadows, actions)
+// gives every object a serial number that is never reused and a slot in the kind's table of
+// live objects; a reference keeps both and is valid while the slot still holds its serial. A
+// holder calls get(), which gives null once the object is gone, whoever ended it and however
+// (with its owner, by a free, by an edit that replaced it), and also once a new object has
+// taken the ended one's address.
 //
 // An object of kind T registers in its constructor (serial and ref_slot_ from Register) and
-// unregisters in its destructor, and names WeakRef<T> its friend.
+// unregisters in its destructor, and names WeakRef<T> its friend. The table's code is in
+// weak_ref_table.h, instantiated once per kind in that kind's own source file.
 #pragma once
 
 #include <cstdint>
+
+// A kind whose table also keeps an index by address (see WeakRef::Find).
+template <class T>
+concept FoundByAddress = T::kFoundByAddress;
 
 template <class T>
 class WeakRef {
@@ -33,6 +39,12 @@ class WeakRef {
   explicit operator bool() const { return get() != nullptr; }
   void reset() { serial_ = 0; }
   uint64_t serial() const { return serial_; }
+
+  // The live object at address, for a boundary that is handed bare addresses (the flat
+  // interface): empty when no live object of the kind lies there. An address that a new
+  // object has taken names the new one, as it must there. Only for kinds that declare
+  // `static constexpr bool kFoundByAddress = true;`, whose table keeps an index by address.
+  static WeakRef Find(const T* address) requires FoundByAddress<T>;
 
   struct Registration {
     uint64_t serial;

@@ -76,7 +76,7 @@ void Fluid::Render() {
   const bool ordered = order != 0;
   const bool fog_off = SetDrawState(brush, ordered);
   const bool normals = (brush.fx & FX_FULL_BRIGHT) == 0;
-  Shader* shader = Shader::IsLive(s->ShaderMat) ? s->ShaderMat : nullptr;
+  Shader* shader = s->ShaderMat.get();
   if (shader) {
     shader->TurnOn(mat, s);
     DrawArrays(*s, normals);

@@ -18,7 +18,6 @@ Mesh* ParticleBatchFor(Mesh* sprite) { return ParticleBatch::ParticleBatchFor(*s
 }  // namespace
 
 void InstallEffects(Subsystems& table) {
-  table.shaders.is_live = Shader::IsLive;
   table.shaders.turn_on = TurnOn;
   table.shaders.turn_on_array = TurnOnArray;
   table.shaders.turn_off = TurnOff;

@@ -87,7 +87,7 @@ void ParticleBatch::Render() {
   gl_state::LightModelAmbient(kFullBright);
   const bool depth_writes_off = SetBlending(*points, brush) || ordered;
 
-  Shader* shader = Shader::IsLive(points->ShaderMat) ? points->ShaderMat : nullptr;
+  Shader* shader = points->ShaderMat.get();
   texture_unit::UsedUnits used;
   if (shader) {
     shader->TurnOn(mat, points);

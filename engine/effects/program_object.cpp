@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/effects/active_variables.h"
 #include "engine/effects/shader_object.h"
 
 ProgramObject::List ProgramObject::program_list;
@@ -12,26 +13,6 @@ namespace {
 
 void Erase(std::vector<ShaderObject*>& list, const ShaderObject* object) {
   list.erase(std::remove(list.begin(), list.end(), object), list.end());
-}
-
-// Reads every active uniform or attribute name into variables with the given kind.
-template <class GetActive>
-void ReadActiveNames(GLuint program, GLenum count_param, GLenum length_param, int kind,
-                     GetActive get_active, std::map<std::string, int>& variables) {
-  GLint count = 0;
-  GLint longest = 0;
-  glGetProgramiv(program, count_param, &count);
-  glGetProgramiv(program, length_param, &longest);
-  std::vector<GLchar> buffer(static_cast<size_t>(std::max(longest, 0)) + 1);
-  for (GLint i = 0; i < count; ++i) {
-    GLsizei length = 0;
-    GLint size = 0;
-    GLenum type = 0;
-    buffer[0] = 0;
-    get_active(program, static_cast<GLuint>(i), static_cast<GLsizei>(buffer.size()), &length, &size,
-               &type, buffer.data());
-    variables[std::string(buffer.data(), static_cast<size_t>(std::max(length, 0)))] = kind;
-  }
 }
 
 }  // namespace
@@ -68,10 +49,14 @@ int ProgramObject::Attach(ShaderObject* object, std::vector<ShaderObject*>& list
 
 void ProgramObject::RefreshVariables() {
   variables.clear();
-  ReadActiveNames(id, GL_ACTIVE_UNIFORMS, GL_ACTIVE_UNIFORM_MAX_LENGTH, kUniform,
-                  glGetActiveUniform, variables);
-  ReadActiveNames(id, GL_ACTIVE_ATTRIBUTES, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, kAttribute,
-                  glGetActiveAttrib, variables);
+  uniforms_.Read(id);
+  const auto as = [&](int kind) {
+    return [&, kind](const std::string& variable, GLint, GLenum) { variables[variable] = kind; };
+  };
+  ForEachActive(id, GL_ACTIVE_UNIFORMS, GL_ACTIVE_UNIFORM_MAX_LENGTH, glGetActiveUniform,
+                as(kUniform));
+  ForEachActive(id, GL_ACTIVE_ATTRIBUTES, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, glGetActiveAttrib,
+                as(kAttribute));
 }
 
 void ProgramObject::DetachShader(ProgramObject* program, ShaderObject* object) {
@@ -125,15 +110,8 @@ void ProgramObject::SetFloat4(const std::string& var, float x, float y, float z,
 
 void ProgramObject::SetFloats(const std::string& var, int count, const float* v) {
   const auto found = variables.find(var);
-  if (found == variables.end()) return;
-  if (found->second == kUniform) {
-    const GLint at = UniformLocation(var);
-    switch (count) {
-      case 1: glUniform1f(at, v[0]); break;
-      case 2: glUniform2f(at, v[0], v[1]); break;
-      case 3: glUniform3f(at, v[0], v[1], v[2]); break;
-      default: glUniform4f(at, v[0], v[1], v[2], v[3]); break;
-    }
+  if (found == variables.end() || found->second != kAttribute) {
+    UniformFloats(UniformLocation(var), count, v);
     return;
   }
   const GLint at = AttributeLocation(var);
@@ -145,4 +123,28 @@ void ProgramObject::SetFloats(const std::string& var, int count, const float* v)
     case 3: glVertexAttrib3f(index, v[0], v[1], v[2]); break;
     default: glVertexAttrib4f(index, v[0], v[1], v[2], v[3]); break;
   }
+}
+
+void ProgramObject::UniformFloats(int at, int count, const float* v) const {
+  if (!linked || !uniforms_.TakesFloats(at, count)) return;
+  switch (count) {
+    case 1: glUniform1f(at, v[0]); break;
+    case 2: glUniform2f(at, v[0], v[1]); break;
+    case 3: glUniform3f(at, v[0], v[1], v[2]); break;
+    default: glUniform4f(at, v[0], v[1], v[2], v[3]); break;
+  }
+}
+
+void ProgramObject::UniformInts(int at, int count, const int* v) const {
+  if (!linked || !uniforms_.TakesInts(at, count, v)) return;
+  switch (count) {
+    case 1: glUniform1i(at, v[0]); break;
+    case 2: glUniform2i(at, v[0], v[1]); break;
+    case 3: glUniform3i(at, v[0], v[1], v[2]); break;
+    default: glUniform4i(at, v[0], v[1], v[2], v[3]); break;
+  }
+}
+
+void ProgramObject::UniformMatrix4(int at, const float* m) const {
+  if (linked && uniforms_.TakesMatrix4(at)) glUniformMatrix4fv(at, 1, GL_FALSE, m);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/engine_list.h"
+#include "engine/effects/uniform_table.h"
 
 class ShaderObject;
 
@@ -40,7 +41,9 @@ class ProgramObject {
   // Deletes the attached shader objects and the GL program, leaves program_list and ends.
   void FreeProgram();
 
-  // By the name's kind in variables (absent names are ignored); the program must be current.
+  // An attribute by the name's kind in variables, else the uniform GL gives the name (an
+  // active name, an element of an array, a member of a structure); other names are ignored.
+  // The program must be current.
   void SetFloat(const std::string& var, float x);
   void SetFloat2(const std::string& var, float x, float y);
   void SetFloat3(const std::string& var, float x, float y, float z);
@@ -49,6 +52,13 @@ class ProgramObject {
   // Uniform or attribute location by name, looked up now.
   int UniformLocation(const std::string& var) const;
   int AttributeLocation(const std::string& var) const;
+
+  // The uniform calls at a location of this program, which must be current: count (1..4)
+  // floats or ints, or one 4 x 4 matrix. A location the program lacks, values that do not suit
+  // the uniform there (see UniformTable), or a program whose last link failed, are refused.
+  void UniformFloats(int at, int count, const float* v) const;
+  void UniformInts(int at, int count, const int* v) const;
+  void UniformMatrix4(int at, const float* m) const;
 
   ProgramObject(const ProgramObject&) = delete;
   ProgramObject& operator=(const ProgramObject&) = delete;
@@ -61,4 +71,5 @@ class ProgramObject {
   void SetFloats(const std::string& var, int count, const float* v);
 
   List::Pos list_pos_ = nullptr;
+  UniformTable uniforms_;  // of the last successful link
 };

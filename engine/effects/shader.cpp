@@ -2,38 +2,35 @@
 
 #include <GL/glew.h>
 
-#include <unordered_set>
+#include <algorithm>
 
 #include "engine/core/global.h"
 #include "engine/core/render/gl_state.h"
 #include "engine/core/render/texture_unit.h"
 #include "engine/core/texture.h"
+#include "engine/core/weak_ref_table.h"
 #include "engine/effects/material.h"
 #include "engine/effects/program_object.h"
 #include "engine/effects/shader_object.h"
+
+template class WeakRef<Shader>;
 
 int Shader::next_shader_id = 0;
 unsigned Shader::current_program = 0;
 
 namespace {
 
-std::unordered_set<const Shader*>& LiveShaders() {
-  static std::unordered_set<const Shader*> live;
-  return live;
-}
+int live_shaders = 0;
 
-// The ambient shader whose program current_program is (with its shader_id, since a freed
-// shader's address may be taken again); none while current_program is 0.
-const Shader* current_owner = nullptr;
-int current_owner_id = -1;
+// The ambient shader whose program current_program is; none while current_program is 0.
+ShaderRef current_owner;
 
 void UseProgram(unsigned id) { gl_state::UseProgram(id); }
 
 // Back to fixed function: no program current.
 void DropCurrentProgram() {
   Shader::current_program = 0;
-  current_owner = nullptr;
-  current_owner_id = -1;
+  current_owner.reset();
   UseProgram(0);
 }
 
@@ -46,24 +43,31 @@ ShaderParam NewParam(const std::string& var, int kind) {
 
 }  // namespace
 
-Shader::Shader() : bound_units_(std::make_unique<texture_unit::UsedUnits>()) {}
+Shader::Shader() : Shader(ShaderRef::Register(this)) {}
 
-Shader::~Shader() = default;
+Shader::Shader(ShaderRef::Registration r)
+    : serial(r.serial),
+      bound_units_(std::make_unique<texture_unit::UsedUnits>()),
+      ref_slot_(r.slot) {
+  ++live_shaders;
+}
+
+Shader::~Shader() {
+  ShaderRef::Unregister(ref_slot_);
+  --live_shaders;
+}
 
 Shader* Shader::CreateShader(const std::string& name) {
   Shader* shader = new Shader();
   shader->name = name.empty() ? "NoName" : name;
   shader->shader_id = next_shader_id++;
   shader->program = ProgramObject::Create(shader->name + std::to_string(shader->shader_id));
-  LiveShaders().insert(shader);
   return shader;
 }
 
 void Shader::ResetShaderIds() {
-  if (LiveShaders().empty()) next_shader_id = 0;
+  if (live_shaders == 0) next_shader_id = 0;
 }
-
-bool Shader::IsLive(const Shader* shader) { return shader && LiveShaders().count(shader) != 0; }
 
 void Shader::AddShaderFiles(const std::string& vertex_file, const std::string& fragment_file) {
   if (!program) return;
@@ -103,20 +107,19 @@ ProgramObject* Shader::UsableProgram() const {
 // otherwise).
 void Shader::ForgetStaleAmbient() {
   if (current_program == 0) return;
-  const bool owner_lives = IsLive(current_owner) && current_owner->shader_id == current_owner_id;
-  if (owner_lives && IsLive(Global::ambient_shader)) return;
+  if (current_owner.get() && Global::ambient_shader.get()) return;
   DropCurrentProgram();
 }
 
 void Shader::AmbientShader(Shader* shader) {
-  Global::ambient_shader = shader;
+  Global::ambient_shader = ShaderRef(shader);
   ForgetStaleAmbient();
 }
 
 void Shader::MakeCurrent() {
   ForgetStaleAmbient();
   if (!program) return;
-  const bool ambient = this == Global::ambient_shader;
+  const bool ambient = this == Global::ambient_shader.get();
   if (!program->linked) {
     // No executable: draw with fixed function rather than raise a GL error.
     if (ambient) {
@@ -129,8 +132,7 @@ void Shader::MakeCurrent() {
   if (ambient) {
     if (current_program == program->id) return;
     current_program = program->id;
-    current_owner = this;
-    current_owner_id = shader_id;
+    current_owner = ShaderRef(this);
   }
   UseProgram(program->id);
 }
@@ -185,22 +187,21 @@ void Shader::SetInteger4(const std::string& var, int x, int y, int z, int w) {
 
 void Shader::SetIntegers(const std::string& var, int count, const int* v) {
   MakeCurrent();
-  ProgramObject* prog = UsableProgram();
-  if (!prog) {
-    RestoreCurrent();
-    return;
-  }
-  const GLint at = prog->UniformLocation(var);
-  switch (count) {
-    case 1: glUniform1i(at, v[0]); break;
-    case 2: glUniform2i(at, v[0], v[1]); break;
-    case 3: glUniform3i(at, v[0], v[1], v[2]); break;
-    default: glUniform4i(at, v[0], v[1], v[2], v[3]); break;
-  }
+  if (ProgramObject* prog = UsableProgram())
+    prog->UniformInts(prog->UniformLocation(var), count, v);
   RestoreCurrent();
 }
 
-void Shader::AddParam(ShaderParam param) { params.push_back(std::move(param)); }
+// One binding per name: called again for the name (once a frame, say), a Use replaces the
+// earlier binding instead of piling up beside it; the later one won anyway.
+void Shader::AddParam(ShaderParam param) {
+  const auto [at, added] = param_at_.try_emplace(param.name, params.size());
+  if (added) {
+    params.push_back(std::move(param));
+  } else {
+    params[at->second] = std::move(param);
+  }
+}
 
 void Shader::UseFloat(const std::string& var, const float* x) {
   if (!x) return;
@@ -289,14 +290,15 @@ void Shader::AssignSlot(Texture* texture, const std::string& var, int index, int
   slot->unit = index;
   slot->is_material = is_material;
   samplers[static_cast<size_t>(index)] = std::move(slot);
+  filled_end_ = std::max(filled_end_, index + 1);
   samplers_changed = 1;
 }
 
 // A shader that GL gave no program is left as it is.
 void Shader::FreeShader() {
   if (!program) return;
-  if (Global::ambient_shader == this) Global::ambient_shader = nullptr;
-  LiveShaders().erase(this);
+  if (Global::ambient_shader.get() == this) Global::ambient_shader.reset();
+  if (current_owner.get() == this) current_owner.reset();
   ForgetStaleAmbient();
   RestoreCurrent();
   program->FreeProgram();

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/core/shader_ref.h"
 #include "engine/core/surface_ref.h"
 
 class Material;
@@ -83,7 +85,8 @@ class Shader {
   int shader_id = 0;
   std::string name;
   uint8_t samplers_changed = 0;     // 1 until the next TurnOn has set the sampler uniforms
-  std::vector<ShaderParam> params;  // in binding order
+  std::vector<ShaderParam> params;  // in binding order, one per name
+  const uint64_t serial;            // never reused; see ShaderRef
 
   static int next_shader_id;
   // The program of the world's ambient shader last made current; 0 is fixed function.
@@ -106,7 +109,7 @@ class Shader {
   void SetInteger3(const std::string& var, int x, int y, int z);
   void SetInteger4(const std::string& var, int x, int y, int z, int w);
 
-  // A null address makes no binding.
+  // A null address makes no binding. A binding of a name already bound replaces that one.
   void UseFloat(const std::string& var, const float* x);
   void UseFloat2(const std::string& var, const float* x, const float* y);
   void UseFloat3(const std::string& var, const float* x, const float* y, const float* z);
@@ -140,14 +143,14 @@ class Shader {
   // Sets the world's ambient shader, whose program becomes current at its first use; with
   // none, fixed function returns at once.
   static void AmbientShader(Shader* shader);
-  // True while shader has been created and not freed, for holders that may outlive it.
-  static bool IsLive(const Shader* shader);
 
   Shader(const Shader&) = delete;
   Shader& operator=(const Shader&) = delete;
 
  private:
+  friend class WeakRef<Shader>;
   Shader();
+  explicit Shader(ShaderRef::Registration r);
   ~Shader();
 
   // The program when it holds a linked executable, else null.
@@ -164,12 +167,16 @@ class Shader {
   // Drawing, in shader_draw.cpp.
   void ApplyParam(ProgramObject& prog, const ShaderParam& param, const Matrix& mat,
                   Surface* surface, const float* vertex_array) const;
-  static void ApplyMatrix(int at, int kind, const Matrix& mat);
+  static void ApplyMatrix(const ProgramObject& prog, int at, int kind, const Matrix& mat);
   void SetSamplerUniforms(ProgramObject& prog) const;
   void BindSamplers(Surface& surface);
   void UnbindSamplers();
-  int CountSlots() const;
+  // One past the last slot a draw reaches: the highest filled one that a program can sample.
+  int SlotEnd() const;
 
   // What the last TurnOn set up, for TurnOff; held apart so that this header needs no GL.
   std::unique_ptr<texture_unit::UsedUnits> bound_units_;
+  std::unordered_map<std::string, size_t> param_at_;  // name -> its binding in params
+  int filled_end_ = 0;                                // one past the highest filled slot
+  const uint32_t ref_slot_;                           // this shader's slot in the live table
 };

@@ -2,6 +2,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "engine/core/camera.h"
@@ -18,46 +19,38 @@ namespace {
 
 constexpr GLsizei kVertexArrayStride = 32;
 
-void SetIntUniform(GLint at, int count, const int* const* v) {
-  switch (count) {
-    case 1: glUniform1i(at, *v[0]); break;
-    case 2: glUniform2i(at, *v[0], *v[1]); break;
-    case 3: glUniform3i(at, *v[0], *v[1], *v[2]); break;
-    default: glUniform4i(at, *v[0], *v[1], *v[2], *v[3]); break;
-  }
+// The values the references of a binding point at now.
+template <class T>
+std::array<T, 4> ReadValues(const std::array<const T*, 4>& refs, int count) {
+  std::array<T, 4> v{};
+  for (int k = 0; k < count; ++k) v[static_cast<size_t>(k)] = *refs[static_cast<size_t>(k)];
+  return v;
 }
 
-void SetFloatUniform(GLint at, int count, const float* const* v) {
-  switch (count) {
-    case 1: glUniform1f(at, *v[0]); break;
-    case 2: glUniform2f(at, *v[0], *v[1]); break;
-    case 3: glUniform3f(at, *v[0], *v[1], *v[2]); break;
-    default: glUniform4f(at, *v[0], *v[1], *v[2], *v[3]); break;
-  }
-}
-
-void SetFloatAttribute(GLint at, int count, const float* const* v) {
+void SetFloatAttribute(GLint at, int count, const std::array<float, 4>& v) {
   if (at < 0) return;
   const GLuint index = static_cast<GLuint>(at);
   switch (count) {
-    case 1: glVertexAttrib1f(index, *v[0]); break;
-    case 2: glVertexAttrib2f(index, *v[0], *v[1]); break;
-    case 3: glVertexAttrib3f(index, *v[0], *v[1], *v[2]); break;
-    default: glVertexAttrib4f(index, *v[0], *v[1], *v[2], *v[3]); break;
+    case 1: glVertexAttrib1f(index, v[0]); break;
+    case 2: glVertexAttrib2f(index, v[0], v[1]); break;
+    case 3: glVertexAttrib3f(index, v[0], v[1], v[2]); break;
+    default: glVertexAttrib4f(index, v[0], v[1], v[2], v[3]); break;
   }
 }
 
-// Where a parameter's variable sits in the program, looked up once per link of it.
+// Where a parameter's variable sits in the program, looked up once per link of it: an
+// attribute by the program's map, else whatever uniform GL gives the name (array elements and
+// structure members included, which the map of active names does not hold).
 const ShaderParam::Location& Locate(const ProgramObject& prog, const ShaderParam& param) {
   ShaderParam::Location& at = param.location;
   if (at.link == prog.link_count) return at;
   at.link = prog.link_count;
   const auto found = prog.variables.find(param.name);
-  at.kind = found == prog.variables.end() ? 0 : found->second;
-  const bool attribute =
-      param.kind == ShaderParam::kSurface ||
-      (param.kind <= ShaderParam::kFloat4 && at.kind == ProgramObject::kAttribute);
+  const bool attribute = param.kind == ShaderParam::kSurface ||
+                         (param.kind <= ShaderParam::kFloat4 && found != prog.variables.end() &&
+                          found->second == ProgramObject::kAttribute);
   at.index = attribute ? prog.AttributeLocation(param.name) : prog.UniformLocation(param.name);
+  at.kind = at.index < 0 ? 0 : attribute ? ProgramObject::kAttribute : ProgramObject::kUniform;
   return at;
 }
 
@@ -194,12 +187,12 @@ void Shader::ApplyParam(ProgramObject& prog, const ShaderParam& param, const Mat
   if (kind >= ShaderParam::kFloat1 && kind <= ShaderParam::kFloat4) {
     // Names the program does not have are ignored.
     const int count = kind - ShaderParam::kFloat1 + 1;
-    if (where.kind == ProgramObject::kUniform)
-      SetFloatUniform(where.index, count, param.floats.data());
-    if (where.kind == ProgramObject::kAttribute)
-      SetFloatAttribute(where.index, count, param.floats.data());
+    const std::array<float, 4> v = ReadValues(param.floats, count);
+    if (where.kind == ProgramObject::kUniform) prog.UniformFloats(where.index, count, v.data());
+    if (where.kind == ProgramObject::kAttribute) SetFloatAttribute(where.index, count, v);
   } else if (kind >= ShaderParam::kInt1 && kind <= ShaderParam::kInt4) {
-    SetIntUniform(where.index, kind - ShaderParam::kInt1 + 1, param.ints.data());
+    const int count = kind - ShaderParam::kInt1 + 1;
+    prog.UniformInts(where.index, count, ReadValues(param.ints, count).data());
   } else if (kind == ShaderParam::kSurface) {
     const GLint at = where.index;
     if (at < 0) return;
@@ -215,24 +208,20 @@ void Shader::ApplyParam(ProgramObject& prog, const ShaderParam& param, const Mat
     // Without a pointer the array would read from address 0: leave it off.
     if (pointed) glEnableVertexAttribArray(static_cast<GLuint>(at));
   } else if (kind >= ShaderParam::kObjectMatrix && kind <= ShaderParam::kModelViewMatrix) {
-    ApplyMatrix(where.index, param.kind, mat);
+    ApplyMatrix(prog, where.index, param.kind, mat);
   }
 }
 
-// A unit the context cannot sample is not given to a sampler (GL would refuse the value).
+// Every filled slot, whatever lies below it empty. A unit the context cannot sample is not
+// given to a sampler (GL would refuse the value).
 void Shader::SetSamplerUniforms(ProgramObject& prog) const {
-  const int count = std::min(CountSlots(), gl_state::Caps().sampled_units);
-  for (int k = 0; k < count; ++k) {
-    const SamplerSlot& slot = *samplers[static_cast<size_t>(k)];
-    glUniform1i(prog.UniformLocation(slot.name), slot.unit);
+  for (int k = 0, end = SlotEnd(); k < end; ++k) {
+    const SamplerSlot* slot = samplers[static_cast<size_t>(k)].get();
+    if (slot) prog.UniformInts(prog.UniformLocation(slot->name), 1, &slot->unit);
   }
 }
 
-int Shader::CountSlots() const {
-  int count = 0;
-  while (count < kSamplerSlots && samplers[static_cast<size_t>(count)]) ++count;
-  return count;
-}
+int Shader::SlotEnd() const { return std::min(filled_end_, gl_state::Caps().sampled_units); }
 
 void Shader::TurnOff() {
   ForgetStaleAmbient();
@@ -247,21 +236,20 @@ void Shader::TurnOff() {
   }
 }
 
-void Shader::ApplyMatrix(int at, int kind, const Matrix& mat) {
+void Shader::ApplyMatrix(const ProgramObject& prog, int at, int kind, const Matrix& mat) {
   Matrix view;
   switch (kind) {
-    case ShaderParam::kObjectMatrix: glUniformMatrix4fv(at, 1, GL_FALSE, &mat.grid[0][0]); break;
+    case ShaderParam::kObjectMatrix: prog.UniformMatrix4(at, &mat.grid[0][0]); break;
     case ShaderParam::kViewMatrix:
-      if (ViewMatrix(view)) glUniformMatrix4fv(at, 1, GL_FALSE, &view.grid[0][0]);
+      if (ViewMatrix(view)) prog.UniformMatrix4(at, &view.grid[0][0]);
       break;
     case ShaderParam::kProjMatrix:
-      if (Global::camera_in_use)
-        glUniformMatrix4fv(at, 1, GL_FALSE, Global::camera_in_use->proj_mat);
+      if (Global::camera_in_use) prog.UniformMatrix4(at, Global::camera_in_use->proj_mat);
       break;
     default:
       if (ViewMatrix(view)) {
         view.Multiply(mat);  // the object's matrix applies to the vertex first
-        glUniformMatrix4fv(at, 1, GL_FALSE, &view.grid[0][0]);
+        prog.UniformMatrix4(at, &view.grid[0][0]);
       }
       break;
   }
@@ -271,13 +259,15 @@ void Shader::ApplyMatrix(int at, int kind, const Matrix& mat) {
 // the program to sample.
 void Shader::BindSamplers(Surface& surface) {
   const gl_state::Capabilities& caps = gl_state::Caps();
-  const int count = std::min(CountSlots(), caps.sampled_units);
   *bound_units_ = texture_unit::UsedUnits{};
-  for (int k = 0; k < count; ++k) {
-    const SamplerSlot& slot = *samplers[static_cast<size_t>(k)];
-    const Texture& t = *slot.texture;
-    const texture_unit::UnitTexture unit{&t, static_cast<GLuint>(t.texture), slot.is_material != 0};
-    texture_unit::SetUp(k, unit, SamplerCoords(slot, surface), k < caps.fixed_units, *bound_units_);
+  for (int k = 0, end = SlotEnd(); k < end; ++k) {
+    const SamplerSlot* slot = samplers[static_cast<size_t>(k)].get();
+    if (!slot) continue;
+    const Texture& t = *slot->texture;
+    const texture_unit::UnitTexture unit{&t, static_cast<GLuint>(t.texture),
+                                         slot->is_material != 0};
+    texture_unit::SetUp(k, unit, SamplerCoords(*slot, surface), k < caps.fixed_units,
+                        *bound_units_);
   }
 }
 

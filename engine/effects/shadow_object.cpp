@@ -5,14 +5,16 @@
 #include <GL/glew.h>
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "engine/core/codes.h"
 #include "engine/core/colour.h"
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
 #include "engine/core/render/gl_state.h"
+#include "engine/core/weak_ref_table.h"
 #include "engine/effects/shadow_edges.h"
+
+template class WeakRef<ShadowObject>;
 
 ShadowObject::List ShadowObject::shadow_list;
 float ShadowObject::VolumeLength = 1000;
@@ -34,15 +36,6 @@ ShadowObject::List& AllShadows() {
   static ShadowObject::List all;
   return all;
 }
-
-// Every shadow object not yet deleted, by address; never destroyed, since the shadows deleted
-// at exit still leave it.
-std::unordered_set<const ShadowObject*>& LiveShadows() {
-  static auto* live = new std::unordered_set<const ShadowObject*>;
-  return *live;
-}
-
-uint64_t next_serial = 1;
 
 // The corner position of vertex v (API sense), or the origin when the surface does not hold
 // that vertex.
@@ -82,14 +75,12 @@ namespace {
 ShadowsAtExit shadows_at_exit;
 }  // namespace
 
-ShadowObject::ShadowObject() : serial(next_serial++) { LiveShadows().insert(this); }
+ShadowObject::ShadowObject() : ShadowObject(ShadowRef::Register(this)) {}
 
-bool ShadowObject::IsLive(const ShadowObject* shadow) {
-  return shadow && LiveShadows().count(shadow) != 0;
-}
+ShadowObject::ShadowObject(ShadowRef::Registration r) : serial(r.serial), ref_slot_(r.slot) {}
 
 ShadowObject::~ShadowObject() {
-  LiveShadows().erase(this);
+  ShadowRef::Unregister(ref_slot_);
   shadow_list.erase(list_pos_);
   AllShadows().erase(all_pos_);
   if (Mesh* volume = VolumeMesh()) volume->FreeEntity();

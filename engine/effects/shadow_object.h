@@ -18,10 +18,14 @@
 #include "engine/core/engine_list.h"
 #include "engine/core/entity_ref.h"
 #include "engine/core/surface_ref.h"
+#include "engine/core/weak_ref.h"
 
 class Camera;
 class Light;
 class Mesh;
+class ShadowObject;
+
+using ShadowRef = WeakRef<ShadowObject>;
 
 // One caster triangle and its neighbours across its three edges.
 struct ShadowTriangle {
@@ -71,10 +75,10 @@ class ShadowObject {
   static void RemoveShadowfromMesh(Mesh* mesh);
   // The API's ResetShadow: a static shadow builds its volume once more.
   void ResetShadow() { VCreated = 0; }
-  // True while shadow has been made and not yet deleted, for holders that may outlive it;
-  // serial tells a shadow from a later one made at the same address.
-  static bool IsLive(const ShadowObject* shadow);
-  const uint64_t serial;
+  // Holders that may outlive a shadow name it by ShadowRef; the flat interface checks the
+  // addresses it is given with ShadowRef::Find.
+  static constexpr bool kFoundByAddress = true;
+  const uint64_t serial;  // never reused; see ShadowRef
   // True while the shadow is in shadow_list.
   bool Listed() const { return list_pos_ != nullptr; }
 
@@ -93,7 +97,9 @@ class ShadowObject {
   ShadowObject& operator=(const ShadowObject&) = delete;
 
  private:
+  friend class WeakRef<ShadowObject>;
   ShadowObject();
+  explicit ShadowObject(ShadowRef::Registration r);
   ~ShadowObject();
 
   // The volume as the pass draws it: the triangles of the volume surfaces over shared
@@ -139,6 +145,7 @@ class ShadowObject {
   int built_verts_ = 0;  // vertices the last build wrote into the volume surfaces
   List::Pos list_pos_ = nullptr;
   List::Pos all_pos_ = nullptr;  // among every shadow not yet deleted
+  const uint32_t ref_slot_;      // this shadow's slot in the live table
 
   friend struct ShadowsAtExit;
 };

@@ -4,22 +4,19 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_set>
 
 #include "engine/core/codes.h"
 #include "engine/core/colour.h"
 #include "engine/core/mesh.h"
 #include "engine/core/render/gl_state.h"
+#include "engine/core/weak_ref_table.h"
 #include "engine/effects/screen_quad.h"
+
+template class WeakRef<Stencil>;
 
 int Stencil::stencil_clear = 0;
 
 namespace {
-
-std::unordered_set<const Stencil*>& LiveStencils() {
-  static std::unordered_set<const Stencil*> live;
-  return live;
-}
 
 // The GL comparison of a StencilCompare code; 0 for a code that has none.
 GLenum Comparison(int code) {
@@ -67,19 +64,16 @@ Stencil* Stencil::CreateStencil() {
   GLint bits = 0;
   glGetIntegerv(GL_STENCIL_BITS, &bits);
   stencil_clear = (bits - 1) ^ 2;
-  auto* stencil = new Stencil();
-  LiveStencils().insert(stencil);
-  return stencil;
+  return new Stencil();
 }
 
-void Stencil::FreeStencil() {
-  LiveStencils().erase(this);
-  delete this;
-}
+Stencil::Stencil() : Stencil(StencilRef::Register(this)) {}
 
-bool Stencil::IsLive(const Stencil* stencil) {
-  return stencil && LiveStencils().count(stencil) != 0;
-}
+Stencil::Stencil(StencilRef::Registration r) : serial(r.serial), ref_slot_(r.slot) {}
+
+Stencil::~Stencil() { StencilRef::Unregister(ref_slot_); }
+
+void Stencil::FreeStencil() { delete this; }
 
 void Stencil::StencilClsColor(float r, float g, float b) {
   cls_red = ColourUnit(r);

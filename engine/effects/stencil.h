@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "engine/core/entity_ref.h"
+#include "engine/core/weak_ref.h"
 
 class Mesh;
+class Stencil;
+
+using StencilRef = WeakRef<Stencil>;
 
 class Stencil {
  public:
@@ -31,8 +35,10 @@ class Stencil {
   static Stencil* CreateStencil();
   // Deletes the stencil; its meshes stay as they are.
   void FreeStencil();
-  // Whether stencil was made and not yet freed, so that a second free can be told apart.
-  static bool IsLive(const Stencil* stencil);
+  // Holders name a stencil by StencilRef; the flat interface checks the addresses it is given
+  // with StencilRef::Find, so that a second free can be told apart.
+  static constexpr bool kFoundByAddress = true;
+  const uint64_t serial;  // never reused; see StencilRef
 
   // Colour arguments 0..255.
   void StencilClsColor(float r, float g, float b);
@@ -50,9 +56,13 @@ class Stencil {
   Stencil& operator=(const Stencil&) = delete;
 
  private:
-  Stencil() = default;
-  ~Stencil() = default;
+  friend class WeakRef<Stencil>;
+  Stencil();
+  explicit Stencil(StencilRef::Registration r);
+  ~Stencil();
 
   void CountMeshes() const;
   void ClearPassingArea() const;
+
+  const uint32_t ref_slot_;  // this stencil's slot in the live table
 };

@@ -1,9 +1,10 @@
 #include "engine/loading/action.h"
 
-#include <unordered_set>
-
 #include "engine/core/codes.h"
 #include "engine/core/entity.h"
+#include "engine/core/weak_ref_table.h"
+
+template class WeakRef<Action>;
 
 Action::List Action::action_list;
 
@@ -19,22 +20,14 @@ namespace {
 
 ActionsAtExit actions_at_exit;  // after action_list, so destroyed before it
 
-// Never destroyed: the actions deleted at exit still leave it.
-std::unordered_set<const Action*>& LiveActions() {
-  static auto* live = new std::unordered_set<const Action*>;
-  return *live;
-}
-
-uint64_t next_serial = 1;
-
 }  // namespace
 
-Action::Action() : serial(next_serial++) { LiveActions().insert(this); }
+Action::Action() : Action(ActionRef::Register(this)) {}
 
-bool Action::IsLive(const Action* action) { return action && LiveActions().count(action) != 0; }
+Action::Action(ActionRef::Registration r) : serial(r.serial), ref_slot_(r.slot) {}
 
 Action::~Action() {
-  LiveActions().erase(this);
+  ActionRef::Unregister(ref_slot_);
   action_list.erase(list_pos_);
   if (waiting_on_) waiting_on_->appended.erase(appended_pos_);
   while (!appended.empty()) delete appended.front();

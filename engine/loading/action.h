@@ -11,8 +11,12 @@
 
 #include "engine/core/engine_list.h"
 #include "engine/core/entity_ref.h"
+#include "engine/core/weak_ref.h"
 
+class Action;
 class Entity;
+
+using ActionRef = WeakRef<Action>;
 
 class Action {
  public:
@@ -38,10 +42,10 @@ class Action {
   void FreeAction() { act = 0; }
   // One step of every action, front to back; actions that join during the walk step in it.
   static void Update();
-  // True while action has been made and not yet deleted by Update, for holders that may
-  // outlive it; serial tells an action from a later one made at the same address.
-  static bool IsLive(const Action* action);
-  const uint64_t serial;
+  // Holders that may outlive an action name it by ActionRef; the flat interface checks the
+  // addresses it is given with ActionRef::Find.
+  static constexpr bool kFoundByAddress = true;
+  const uint64_t serial;  // never reused; see ActionRef
   // True while the action is in action_list (not waiting behind another).
   bool Running() const { return list_pos_ != nullptr; }
 
@@ -49,7 +53,9 @@ class Action {
   Action& operator=(const Action&) = delete;
 
  private:
+  friend class WeakRef<Action>;
   Action();
+  explicit Action(ActionRef::Registration r);
   ~Action();
 
   // Takes this action's step; false when it has finished and is to be deleted, its
@@ -64,6 +70,7 @@ class Action {
   List::Pos list_pos_ = nullptr;      // entry in action_list; null while waiting
   Action* waiting_on_ = nullptr;      // the action whose appended list holds this one
   List::Pos appended_pos_ = nullptr;  // entry in that list
+  const uint32_t ref_slot_;           // this action's slot in the live table
 
   friend struct ActionsAtExit;
 };

@@ -89,7 +89,7 @@ OcTree* OcTree::CreateOcTree(float width, float height, float depth, Entity* par
   o->class_name = "OcTree";
   o->root.half[0] = width, o->root.half[1] = height, o->root.half[2] = depth;
   o->JoinScene(parent);
-  o->ShaderMat = nullptr;
+  o->ShaderMat.reset();
   return o;
 }
 
@@ -110,7 +110,7 @@ void OcTree::OctreeBlock(Mesh* mesh, int level, float x, float y, float z, float
 void OcTree::FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow&) const {
   auto* o = static_cast<OcTree*>(&copy);
   o->CopyFamilyFrom(*this, new_parent);
-  o->ShaderMat = nullptr;
+  o->ShaderMat.reset();
   o->root.Copy(root);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/engine_list.h"
 #include "engine/core/entity.h"
 #include "engine/core/entity_ref.h"
+#include "engine/core/shader_ref.h"
 #include "engine/spatial/collision_math.h"
 
 class Camera;
@@ -47,7 +48,7 @@ class Terrain : public Entity {
   std::vector<float> height;              // (size + 1)^2 samples, normally 0..1
   std::unique_ptr<CollisionTree> col_tree;
   EntityRef eyepoint;  // the camera being rendered, set by the render walk
-  Shader* ShaderMat = nullptr;
+  ShaderRef ShaderMat;
   float max_scale = 1;                    // largest global scale, refreshed before every split
   std::vector<float> normals;             // 3 per sample
   float eye_x = 0, eye_y = 0, eye_z = 0;  // camera or sweep start, grid coordinates

@@ -57,10 +57,9 @@ texture_unit::UsedUnits BindTextures(const Brush& b, const float* vertices) {
   return used;
 }
 
-Shader* LiveShader(Shader* shader) {
+Shader* LiveShader(const ShaderRef& shader) {
   const SurfaceShaderCalls& calls = Subsystems::Table().shaders;
-  if (!shader || !calls.is_live || !calls.turn_on_array || !calls.turn_off) return nullptr;
-  return calls.is_live(shader) ? shader : nullptr;
+  return calls.turn_on_array && calls.turn_off ? shader.get() : nullptr;
 }
 
 void DrawArrays(const Matrix& mat, const float* vertices, int triangles, bool normals) {

@@ -210,10 +210,10 @@ TEST_F(CommandsGlTest, AmbientShaderSetsBothSidesAndTheNullObjectClearsThem) {
   ASSERT_NE(shader, nullptr);
   AmbientShader(shader);
   EXPECT_EQ(TGlobal::ambient_shader(), shader);
-  EXPECT_EQ(Global::ambient_shader, TShader::GetInstance(shader));
+  EXPECT_EQ(Global::ambient_shader.get(), TShader::GetInstance(shader));
   AmbientShader(nullptr);
   EXPECT_EQ(TGlobal::ambient_shader(), nullptr);
-  EXPECT_EQ(Global::ambient_shader, nullptr);
+  EXPECT_EQ(Global::ambient_shader.get(), nullptr);
   FreeShader(shader);
 }
 

@@ -64,7 +64,7 @@ TEST_F(FlatEndedObjectsGlTest, EntriesGivenAnActionTheEngineEndedDoNothing) {
     SCOPED_TRACE(c.name);
     Entity* e = api_CreatePivot(nullptr);
     Action* ended = c.end(e);
-    ASSERT_FALSE(Action::IsLive(ended));
+    ASSERT_FALSE(ActionRef::Find(ended));
     Entity* mover = api_CreatePivot(nullptr);
     Action* running = api_ActionMoveBy(mover, 0, 0, 10, 1);
     c.use(ended, running);
@@ -74,7 +74,7 @@ TEST_F(FlatEndedObjectsGlTest, EntriesGivenAnActionTheEngineEndedDoNothing) {
     EXPECT_FLOAT_EQ(api_EntityZ(mover, 1), 1);
     api_FreeAction(running);
     api_UpdateWorld(1);
-    EXPECT_FALSE(Action::IsLive(running));
+    EXPECT_FALSE(ActionRef::Find(running));
     EXPECT_TRUE(Action::action_list.empty());
   }
 }

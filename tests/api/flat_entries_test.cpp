@@ -7,6 +7,7 @@
 
 #include "api/api_fixture.h"
 #include "api/flat.h"
+#include "api/glue.h"
 #include "engine/core/camera.h"
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
@@ -172,23 +173,27 @@ TEST_F(FlatEntriesGlTest, ShadeEntityReachesWhatEachKindDraws) {
     ASSERT_NE(e, nullptr);
     ASSERT_FALSE(AsMesh(e)->surf_list.empty()) << e->class_name;
     api_ShadeEntity(e, shader);
-    for (Surface* s : AsMesh(e)->surf_list) EXPECT_EQ(s->ShaderMat, shader) << e->class_name;
+    for (Surface* s : AsMesh(e)->surf_list) {
+      EXPECT_EQ(s->ShaderMat.get(), shader) << e->class_name;
+      EXPECT_EQ(fields_Surface_Shader(s, 18), shader) << e->class_name;
+    }
     if (e == sprite) {
-      EXPECT_EQ(api_GetSurface(sprite_copy, 1)->ShaderMat, shader);
+      EXPECT_EQ(api_GetSurface(sprite_copy, 1)->ShaderMat.get(), shader);
     }
     api_ShadeMesh(e, nullptr);
-    for (Surface* s : AsMesh(e)->surf_list) EXPECT_EQ(s->ShaderMat, nullptr);
+    for (Surface* s : AsMesh(e)->surf_list) EXPECT_EQ(s->ShaderMat.get(), nullptr);
   }
   // The terrain family turns its own shader on around its draw; ShadeMesh does not reach it.
   for (Entity* e : {api_CreateTerrain(8, nullptr), api_CreateGeosphere(16, nullptr),
                     api_CreateOcTree(1, 1, 1, nullptr)}) {
     ASSERT_NE(e, nullptr);
     api_ShadeEntity(e, shader);
-    EXPECT_EQ(dynamic_cast<Terrain*>(e)->ShaderMat, shader) << e->class_name;
+    EXPECT_EQ(dynamic_cast<Terrain*>(e)->ShaderMat.get(), shader) << e->class_name;
+    EXPECT_EQ(fields_Terrain_Shader(e, 10), shader) << e->class_name;
     api_ShadeMesh(e, nullptr);
-    EXPECT_EQ(dynamic_cast<Terrain*>(e)->ShaderMat, shader) << e->class_name;
+    EXPECT_EQ(dynamic_cast<Terrain*>(e)->ShaderMat.get(), shader) << e->class_name;
     api_ShadeEntity(e, nullptr);
-    EXPECT_EQ(dynamic_cast<Terrain*>(e)->ShaderMat, nullptr) << e->class_name;
+    EXPECT_EQ(dynamic_cast<Terrain*>(e)->ShaderMat.get(), nullptr) << e->class_name;
   }
   api_ShadeEntity(nullptr, shader);
   api_FreeShader(shader);

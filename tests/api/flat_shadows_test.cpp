@@ -206,9 +206,9 @@ TEST_F(FlatStencilGlTest, FreeStencilTwiceFreesOnce) {
   Stencil* stencil = api_CreateStencil();
   Entity* mesh = LeftHalf();
   api_StencilMesh(stencil, mesh, 2);
-  EXPECT_TRUE(Stencil::IsLive(stencil));
+  EXPECT_TRUE(StencilRef::Find(stencil));
   api_FreeStencil(stencil);
-  EXPECT_FALSE(Stencil::IsLive(stencil));
+  EXPECT_FALSE(StencilRef::Find(stencil));
   api_FreeStencil(stencil);
   api_FreeStencil(nullptr);
   // Its mesh stays the application's.

@@ -2,13 +2,16 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "api/t_glshader.h"
 #include "engine/core/render/gl_state.h"
+#include "framework/stream.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -258,6 +261,148 @@ TEST_F(GlShaderGlTest, UniformNamesWithoutALocationAreKeptAsTheProblem) {
   EXPECT_EQ(shader->setUniformFloat4("colour", 1, 1, 1, 1), 1);
   shader->Disable();
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Every call that reaches the program, and what it gives when the program cannot take it.
+struct ProgramCall {
+  const char* name;
+  std::function<int(TGLShader&)> call;
+  int refused;  // the result when refused
+};
+
+std::vector<ProgramCall> ProgramCalls() {
+  static const float values[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  return {
+      {"Enable", [](TGLShader& s) { return s.Enable(); }, 0},
+      {"GetUniformLocation", [](TGLShader& s) { return s.GetUniformLocation("colour"); }, -1},
+      {"setUniformFloat1", [](TGLShader& s) { return s.setUniformFloat1("colour", 1); }, 0},
+      {"setUniformFloat4", [](TGLShader& s) { return s.setUniformFloat4("colour", 1, 1, 1, 1); },
+       0},
+      {"setUniformInt2", [](TGLShader& s) { return s.setUniformInt2("colour", 1, 1); }, 0},
+      {"setUniformFloatArray1",
+       [](TGLShader& s) { return s.setUniformFloatArray1("colour", 4, values); }, 0},
+      {"setUniformMatrix4",
+       [](TGLShader& s) { return s.setUniformMatrix4("colour", 1, 0, values); }, 0},
+  };
+}
+
+// A program whose last link failed has no executable: nothing reaches it, and no call
+// leaves a GL error behind.
+TEST_F(GlShaderGlTest, AfterAFailedLinkEnableAndTheSettersDoNothing) {
+  const std::string good_vertex = File("relink.vert", kVertex);
+  const std::string fragment = File("relink.frag", kFragment);
+  const std::string unlinked = File("relink-unlinked.vert",
+                                    "void helper();\nvoid main() {\n  helper();\n  gl_Position = "
+                                    "gl_Vertex;\n}\n");
+  for (const bool linked_before : {false, true}) {
+    SCOPED_TRACE(linked_before ? "relinked after a good link" : "never linked");
+    const auto shader = Shader();
+    Printed([&] {
+      if (linked_before) {
+        ASSERT_EQ(shader->InitShaders(good_vertex, fragment), 1);
+        ASSERT_TRUE(shader->Compile(framework::LoadText(unlinked), kFragment));
+        ASSERT_FALSE(shader->link());
+      } else {
+        ASSERT_EQ(shader->InitShaders(unlinked, fragment), 0);
+      }
+    });
+    ASSERT_EQ(shader->ErrorShader, TGLShader::SHERROR_LINK);
+    for (const ProgramCall& c : ProgramCalls()) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(c.call(*shader), c.refused);
+      EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+      GLint current = -1;
+      glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+      EXPECT_EQ(current, 0);
+    }
+  }
+}
+
+constexpr const char* kTypedFragment =
+    "uniform vec4 colour; uniform float f; uniform int n; uniform sampler2D t; uniform mat4 m;\n"
+    "uniform float fa[3];\n"
+    "void main() { gl_FragColor = colour + vec4(f + float(n) + m[0][0] + fa[0] + fa[1] + fa[2])\n"
+    "  + texture2D(t, vec2(0.5)); }\n";
+
+// A uniform keeps its type: a setter of another type or width, or a sampler unit the context
+// lacks, is refused as a name without a location is, and leaves no GL error.
+TEST_F(GlShaderGlTest, ASetterThatDoesNotSuitTheUniformIsRefused) {
+  const auto shader = Shader();
+  ASSERT_EQ(shader->InitShaders(File("typed.vert", kVertex), File("typed.frag", kTypedFragment)),
+            1);
+  shader->Enable();
+  static const float values[16] = {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const struct {
+    const char* name;
+    std::function<int()> set;
+    const char* message;  // null for one that suits
+  } cases[] = {
+      {"int on a float", [&] { return shader->setUniformInt1("f", 1); },
+       "Problem Setting Uniform (int) Var 'f'"},
+      {"two floats on a vec4", [&] { return shader->setUniformFloat2("colour", 1, 1); },
+       "Problem Setting Uniform Var 'colour'"},
+      {"float on an int", [&] { return shader->setUniformFloat1("n", 1); },
+       "Problem Setting Uniform Var 'n'"},
+      {"unit 999 on a sampler", [&] { return shader->setUniformInt1("t", 999); },
+       "Problem Setting Uniform (int) Var 't'"},
+      {"matrix on a float", [&] { return shader->setUniformMatrix4("f", 1, 0, values); },
+       "Problem Setting Uniform Float Array Var 'f'"},
+      {"three floats on one float", [&] { return shader->setUniformFloatArray1("f", 3, values); },
+       "Problem Setting Uniform Float Array Var 'f'"},
+      {"negative count", [&] { return shader->setUniformFloatArray1("fa", -1, values); },
+       "Problem Setting Uniform Float Array Var 'fa'"},
+      {"unit 3 on a sampler", [&] { return shader->setUniformInt1("t", 3); }, nullptr},
+      {"matrix on a mat4", [&] { return shader->setUniformMatrix4("m", 1, 0, values); }, nullptr},
+      {"three floats on an array", [&] { return shader->setUniformFloatArray1("fa", 3, values); },
+       nullptr},
+      {"an element of an array", [&] { return shader->setUniformFloat1("fa[2]", 5); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    shader->Error = 0;
+    shader->ErrorShader = TGLShader::SHERROR_NONE;
+    shader->ErrorMessage.clear();
+    EXPECT_EQ(c.set(), c.message ? 0 : 1);
+    EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(shader->Error, c.message ? 1 : 0);
+    EXPECT_EQ(shader->ErrorMessage, c.message ? c.message : "");
+  }
+  const auto program = static_cast<GLuint>(shader->ProgramObject);
+  GLint unit = -1;
+  glGetUniformiv(program, glGetUniformLocation(program, "t"), &unit);
+  EXPECT_EQ(unit, 3);
+  GLfloat element = 0;
+  glGetUniformfv(program, glGetUniformLocation(program, "fa[2]"), &element);
+  EXPECT_EQ(element, 5);
+  shader->Disable();
+}
+
+// A setter sets its own program's uniform, whichever program is in use (or none), and leaves
+// that one in use.
+TEST_F(GlShaderGlTest, ASetterReachesItsOwnProgramWhateverIsInUse) {
+  const auto mine = Shader();
+  const auto other = Shader();
+  ASSERT_EQ(mine->InitShaders(File("mine.vert", kVertex), File("mine.frag", kFragment)), 1);
+  ASSERT_EQ(other->InitShaders(File("other.vert", kVertex), File("other.frag", kFragment)), 1);
+  const auto colour_of = [](const TGLShader& s) {
+    const auto program = static_cast<GLuint>(s.ProgramObject);
+    std::array<GLfloat, 4> c{};
+    glGetUniformfv(program, glGetUniformLocation(program, "colour"), c.data());
+    return c;
+  };
+  for (const bool other_in_use : {false, true}) {
+    SCOPED_TRACE(other_in_use ? "another program in use" : "no program in use");
+    if (other_in_use) other->Enable();
+    const float v = other_in_use ? 0.5f : 0.25f;
+    EXPECT_EQ(mine->setUniformFloat4("colour", v, v, v, 1), 1);
+    EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(colour_of(*mine), (std::array<GLfloat, 4>{v, v, v, 1}));
+    EXPECT_EQ(colour_of(*other), (std::array<GLfloat, 4>{0, 0, 0, 0}));
+    GLint current = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, other_in_use ? other->ProgramObject : 0);
+  }
+  other->Disable();
 }
 
 TEST_F(GlShaderGlTest, AReloadDeletesTheProgramBefore) {

@@ -123,7 +123,7 @@ TEST(GlueFieldsTest, MeshSurfaceAndBrushCodes) {
             {s->vert_weight1.data(), s->vert_weight2.data(), s->vert_weight3.data(),
              s->vert_weight4.data()});
   ExpectRun("brush", fields_Surface_Brush, s, 17, {&s->brush});
-  EXPECT_EQ(fields_Surface_Shader(s, 18), s->ShaderMat);
+  EXPECT_EQ(fields_Surface_Shader(s, 18), s->ShaderMat.get());
   ExpectRun("vbo_id", fields_Surface_VboId, s, 19, {&s->vbo_id[0]});
   ExpectRun("sizes", fields_Surface_Int, s, 20,
             {&s->vert_array_size, &s->tri_array_size, &s->vmin, &s->vmax, &s->vbo_enabled,
@@ -221,10 +221,9 @@ TEST(GlueFieldsTest, TerrainCodes) {
     t->eyepoint = EntityRef(camera);
     EXPECT_EQ(fields_Terrain_Camera(e, 9), camera) << cls;
     EXPECT_EQ(fields_Terrain_Camera(e, 10), nullptr) << cls;
-    t->ShaderMat = reinterpret_cast<Shader*>(t);  // a value to tell apart, never used
-    EXPECT_EQ(fields_Terrain_Shader(e, 10), t->ShaderMat) << cls;
+    // Code 10 with a shader set: FlatEntriesGlTest.ShadeEntityReachesWhatEachKindDraws.
+    EXPECT_EQ(fields_Terrain_Shader(e, 10), nullptr) << cls;
     EXPECT_EQ(fields_Terrain_Shader(e, 9), nullptr) << cls;
-    t->ShaderMat = nullptr;
   }
   ExpectRun("triangleindex", statics_Int, GLUE_TERRAIN, 2, {&Terrain::triangleindex});
   ExpectNone("terrain statics", statics_Int, GLUE_TERRAIN, {0, 1, 3, 4, 5});

@@ -25,7 +25,6 @@ TEST(EngineStartTest, EveryEntryIsFilledAndEachFormatHasItsReader) {
       {"build_col_tree", table.build_col_tree != nullptr},
       {"meshes_intersect", table.meshes_intersect != nullptr},
       {"mesh_csg", table.mesh_csg != nullptr},
-      {"shaders.is_live", table.shaders.is_live != nullptr},
       {"shaders.turn_on", table.shaders.turn_on != nullptr},
       {"shaders.turn_on_array", table.shaders.turn_on_array != nullptr},
       {"shaders.turn_off", table.shaders.turn_off != nullptr},

@@ -205,7 +205,7 @@ void RenderSurface(const Mesh& mesh, Surface& surf, Surface* partner) {
   SetMaterial(b, ambient);
 
   const SurfaceShaderCalls& calls = Subsystems::Table().shaders;
-  Shader* shader = calls.is_live && calls.is_live(surf.ShaderMat) ? surf.ShaderMat : nullptr;
+  Shader* shader = calls.turn_on && calls.turn_off ? surf.ShaderMat.get() : nullptr;
   texture_unit::UsedUnits used;
   if (shader) {
     calls.turn_on(shader, mesh.mat, &surf);

@@ -22,7 +22,7 @@ void ExpectStartValues() {
   EXPECT_EQ(Global::ambient_red, 0.5f);
   EXPECT_EQ(Global::ambient_green, 0.5f);
   EXPECT_EQ(Global::ambient_blue, 0.5f);
-  EXPECT_EQ(Global::ambient_shader, nullptr);
+  EXPECT_EQ(Global::ambient_shader.get(), nullptr);
   EXPECT_EQ(Global::vbo_enabled, 1);
   EXPECT_EQ(Global::vbo_min_tris, 0);
   EXPECT_EQ(Global::Shadows_enabled, 0);

@@ -326,7 +326,7 @@ TEST_F(MeshRenderGlTest, ShadedSurfaceBindsNoTextures) {
                           "void main(){ gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n");
   Mesh* cube = FlatCube(0, 0, 5, 255, 0, 0);
   cube->EntityTexture(Checker(8, 1));
-  cube->GetSurface(1)->ShaderMat = green;
+  cube->GetSurface(1)->ShaderMat = ShaderRef(green);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
   Frame();

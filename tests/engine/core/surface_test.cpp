@@ -28,7 +28,7 @@ TEST(Surface, NewSurfaceHasTheDefaultsAndTakesTheWorldSettings) {
   EXPECT_EQ(s.vmin, 1000000);
   EXPECT_EQ(s.vmax, 0);
   EXPECT_EQ(s.vert_array_size, 1);
-  EXPECT_EQ(s.ShaderMat, nullptr);
+  EXPECT_EQ(s.ShaderMat.get(), nullptr);
   EXPECT_EQ(s.brush.red, 1);
   EXPECT_EQ(s.brush.alpha, 1);
   for (int id : s.vbo_id) EXPECT_EQ(id, 0);

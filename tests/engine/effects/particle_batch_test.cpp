@@ -35,7 +35,7 @@ TEST(ParticleBatchTest, OneBatchPerTextureBlendAndOrder) {
   ASSERT_EQ(batch->CountSurfaces(), 1);
   EXPECT_EQ(batch->GetSurface(1)->vbo_enabled, 0);
   EXPECT_EQ(batch->GetSurface(1)->no_verts, 0);
-  EXPECT_EQ(batch->GetSurface(1)->ShaderMat, Global::ambient_shader);
+  EXPECT_EQ(batch->GetSurface(1)->ShaderMat.serial(), Global::ambient_shader.serial());
   EXPECT_FLOAT_EQ(batch->MeshWidth(), 2e9f);
 
   EXPECT_EQ(ParticleBatch::ParticleBatchFor(*same), batch);

@@ -52,31 +52,54 @@ constexpr const char* kTwoSamplers =
     "uniform sampler2D first; uniform sampler2D third;\n"
     "void main(){ gl_FragColor = texture2D(first, vec2(0.5)) + texture2D(third, vec2(0.5)); }\n";
 
-TEST_F(SamplerGlTest, WalkStopsAtTheFirstEmptySlot) {
-  Shader* shader = Make(kPassVertex, kTwoSamplers);
-  Texture* red = Solid(255, 0, 0);
-  Texture* green = Solid(0, 255, 0);
-  EXPECT_EQ(shader->ShaderTexture(red, "first", 0), red);
-  shader->ShaderTexture(green, "third", 2);
-  EXPECT_EQ(shader->samplers_changed, 1);
+// Samplers s0 .. s4, one per slot, their colours added.
+constexpr const char* kFiveSamplers =
+    "uniform sampler2D s0, s1, s2, s3, s4;\n"
+    "void main(){ gl_FragColor = vec4((texture2D(s0, vec2(0.5)) + texture2D(s1, vec2(0.5))\n"
+    "  + texture2D(s2, vec2(0.5)) + texture2D(s3, vec2(0.5)) + texture2D(s4, vec2(0.5))).rgb, "
+    "1.0); }\n";
+
+TEST_F(SamplerGlTest, EveryFilledSlotIsBoundWhateverLiesEmptyBelowIt) {
+  struct Filled {
+    int slot;
+    uint8_t r, g, b;
+  };
+  const std::vector<std::vector<Filled>> layouts = {
+      {{2, 255, 0, 0}},
+      {{1, 0, 255, 0}, {3, 0, 0, 255}},
+      {{0, 255, 0, 0}, {2, 0, 0, 255}},
+      {{4, 0, 255, 0}},
+  };
   Surface* quad = QuadSurface();
-  glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glActiveTexture(GL_TEXTURE0);
-  gl_state::Forget();
-
-  shader->TurnOn(Matrix(), quad);
-  EXPECT_EQ(shader->samplers_changed, 0);
-  EXPECT_EQ(BoundOnUnit(0), red->texture);
-  EXPECT_EQ(BoundOnUnit(2), 0);
-  EXPECT_EQ(SamplerValue(*shader, "third"), 0);  // never set to its unit
-  shader->TurnOff();
-
-  shader->ShaderTexture(Solid(0, 0, 0), "unused", 1);
-  DrawSurface(*shader, *quad);
-  EXPECT_EQ(SamplerValue(*shader, "third"), 2);
-  EXPECT_TRUE(testsupport::ColourNear(testsupport::PixelAt(64, 64), {255, 255, 0, 255}, 2));
-  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+  for (const std::vector<Filled>& layout : layouts) {
+    SCOPED_TRACE("first filled slot " + std::to_string(layout.front().slot));
+    Shader* shader = Make(kPassVertex, kFiveSamplers);
+    testsupport::Rgba want{0, 0, 0, 255};
+    std::vector<Texture*> textures;
+    for (const Filled& f : layout) {
+      textures.push_back(Solid(f.r, f.g, f.b));
+      shader->ShaderTexture(textures.back(), "s" + std::to_string(f.slot), f.slot);
+      want.r = static_cast<uint8_t>(want.r + f.r);
+      want.g = static_cast<uint8_t>(want.g + f.g);
+      want.b = static_cast<uint8_t>(want.b + f.b);
+    }
+    shader->TurnOn(Matrix(), quad);
+    for (size_t k = 0; k < layout.size(); ++k) {
+      EXPECT_EQ(BoundOnUnit(layout[k].slot), textures[k]->texture) << "slot " << layout[k].slot;
+      EXPECT_EQ(SamplerValue(*shader, "s" + std::to_string(layout[k].slot)), layout[k].slot);
+    }
+    shader->TurnOff();
+    DrawSurface(*shader, *quad);
+    EXPECT_TRUE(testsupport::ColourNear(testsupport::PixelAt(64, 64), want, 2));
+    EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+    // TurnOff left no unit it set up switched on.
+    for (const Filled& f : layout) {
+      glActiveTexture(GL_TEXTURE0 + f.slot);
+      EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "slot " << f.slot;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    gl_state::Forget();
+  }
 }
 
 TEST_F(SamplerGlTest, TurnOffUndoesTheFixedFunctionTexturing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/effects/shader_object.h"
 #include "shader_fixture.h"
 
@@ -57,14 +59,42 @@ TEST_F(ShaderGlTest, UseFloatIsReadAgainAtEveryDraw) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(ShaderGlTest, TwoBindingsOfOneNameApplyInOrderTheLaterWinning) {
+// A name bound again (once a frame, say) replaces its binding, whatever the kinds: the list
+// does not grow, and the last binding is the one applied.
+TEST_F(ShaderGlTest, ABindingOfANameAlreadyBoundReplacesIt) {
   Shader* shader = Make(kPassVertex, kRedFromK);
+  static const float f = 0.25f;
+  static const int i = 1;
+  const struct {
+    const char* what;
+    int kind;
+    std::function<void(Shader&)> bind;
+  } kinds[] = {
+      {"UseFloat", ShaderParam::kFloat1, [](Shader& s) { s.UseFloat("k", &f); }},
+      {"UseFloat2", ShaderParam::kFloat2, [](Shader& s) { s.UseFloat2("k", &f, &f); }},
+      {"UseFloat3", ShaderParam::kFloat3, [](Shader& s) { s.UseFloat3("k", &f, &f, &f); }},
+      {"UseFloat4", ShaderParam::kFloat4, [](Shader& s) { s.UseFloat4("k", &f, &f, &f, &f); }},
+      {"UseInteger", ShaderParam::kInt1, [](Shader& s) { s.UseInteger("k", &i); }},
+      {"UseInteger2", ShaderParam::kInt2, [](Shader& s) { s.UseInteger2("k", &i, &i); }},
+      {"UseInteger3", ShaderParam::kInt3, [](Shader& s) { s.UseInteger3("k", &i, &i, &i); }},
+      {"UseInteger4", ShaderParam::kInt4, [](Shader& s) { s.UseInteger4("k", &i, &i, &i, &i); }},
+      {"UseSurface", ShaderParam::kSurface, [](Shader& s) { s.UseSurface("k", nullptr, 1); }},
+      {"UseMatrix", ShaderParam::kModelViewMatrix, [](Shader& s) { s.UseMatrix("k", 3); }},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.what);
+    for (int call = 0; call < 1000; ++call) k.bind(*shader);
+    ASSERT_EQ(shader->params.size(), 1u);
+    EXPECT_EQ(shader->params[0].kind, k.kind);
+  }
   const float first = 0.25f, later = 0.5f;
   shader->UseFloat("k", &first);
+  shader->UseFloat("other", &first);
   shader->UseFloat("k", &later);
-  ASSERT_EQ(shader->params.size(), 2u);
+  EXPECT_EQ(shader->params.size(), 2u);
   DrawWith(*shader);
   EXPECT_NEAR(Red(), 128, 2);
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderGlTest, SetWritesOnceAndLeavesTheCurrentProgramAsItWas) {
@@ -152,7 +182,7 @@ TEST_F(ShaderGlTest, CurrentProgramChangesWhenTheAmbientShaderIsMadeCurrent) {
     Shader::AmbientShader(former);
     DrawWith(*former);
     if (plain_write) {
-      Global::ambient_shader = next;
+      Global::ambient_shader = ShaderRef(next);
     } else {
       Shader::AmbientShader(next);
     }
@@ -193,9 +223,10 @@ TEST_F(ShaderGlTest, CurrentProgramReturnsToZeroWhenTheAmbientShaderGoes) {
   DrawWith(*replacement);
   ASSERT_NE(CurrentProgram(), 0);
   std::erase(shaders_, replacement);
+  const ShaderRef freed(replacement);
   replacement->FreeShader();
-  EXPECT_EQ(Global::ambient_shader, nullptr);
-  EXPECT_FALSE(Shader::IsLive(replacement));
+  EXPECT_EQ(Global::ambient_shader.get(), nullptr);
+  EXPECT_EQ(freed.get(), nullptr);
   EXPECT_EQ(Shader::current_program, 0u);
   EXPECT_EQ(CurrentProgram(), 0);
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -206,7 +237,7 @@ TEST_F(ShaderGlTest, FreeShaderLeavesAShaderWithoutProgramAsItIs) {
   shader->program->FreeProgram();
   shader->program = nullptr;  // as when GL gives no program
   shader->FreeShader();
-  EXPECT_TRUE(Shader::IsLive(shader));
+  EXPECT_EQ(ShaderRef(shader).get(), shader);
   EXPECT_EQ(shader->name, "bare");
   shader->program = ProgramObject::Create("again");  // so that the fixture can free it
 }

@@ -115,11 +115,11 @@ TEST_F(TerrainRenderGlTest, ATerrainShaderColoursItsDraw) {
   Shader* shader = Shader::CreateShader("terrain");
   shader->AddShaderStrings("void main() { gl_Position = ftransform(); }\n",
                            "void main() { gl_FragColor = vec4(1.0, 1.0, 0.0, 1.0); }\n");
-  t->ShaderMat = shader;
+  t->ShaderMat = ShaderRef(shader);
   Frame();
   EXPECT_TRUE(ColourNear(PixelAt(32, 64), {255, 255, 0, 255}, 2));
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
-  t->ShaderMat = nullptr;
+  t->ShaderMat.reset();
   shader->FreeShader();
 }
 
