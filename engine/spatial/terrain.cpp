@@ -96,6 +96,12 @@ void Terrain::FillFromImage(const unsigned char* pixels, int width, int rows) {
   for (size_t x = 0; x < filled; ++x) {
     for (size_t z = 0; z < w; ++z) height[x * w + z] = pixels[x * w + z] / 255.0f;
   }
+  // The far row x = size repeats the last one, and its far corner the last sample, so that
+  // a flat image gives a flat terrain. The far column needs nothing: with the stride of
+  // size, sample (x, size) is the next row's first.
+  float* last = &height[(w - 1) * w];
+  std::copy(last, last + w, last + w);
+  last[2 * w] = last[w - 1];
 }
 
 Entity* Terrain::StartCopy() const { return new Terrain(); }

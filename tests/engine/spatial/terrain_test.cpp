@@ -228,6 +228,11 @@ TEST(TerrainTest, LoadedImageRowsBecomeSampleRows) {
   EXPECT_FLOAT_EQ(t->TerrainHeight(1, 2), 6 * 17 / 255.0f);
   EXPECT_FLOAT_EQ(t->TerrainHeight(3, 3), 1);
   EXPECT_FLOAT_EQ(t->normals[(2 * 4 + 2) * 3 + 1], 15);  // 2 * vsize / size
+  // The far row repeats the last pixel row, and its far corner the last pixel; the far
+  // column is the next row's first sample.
+  for (int z = 0; z < 4; ++z) EXPECT_EQ(t->TerrainHeight(4, z), t->TerrainHeight(3, z)) << z;
+  EXPECT_EQ(t->TerrainHeight(4, 4), t->TerrainHeight(3, 3));
+  EXPECT_EQ(t->TerrainHeight(1, 4), t->TerrainHeight(2, 0));
 }
 
 TEST(TerrainTest, AnImageWithFewerRowsThanColumnsLeavesTheMissingRowsFlat) {
