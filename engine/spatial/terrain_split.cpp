@@ -85,9 +85,9 @@ bool Terrain::SearchLine::NearTimes(const Vector& centre, float r, double& a, do
   const double wz = static_cast<double>(origin.z) - centre.z;
   const double along = Dot(dx, dy, dz, wx, wy, wz);
   b = 2 * along;
-  const double size = std::max({std::fabs(centre.x), std::fabs(centre.y), std::fabs(centre.z)});
+  const double extent = std::max({std::fabs(centre.x), std::fabs(centre.y), std::fabs(centre.z)});
   const double reach =
-      (static_cast<double>(r) + radius) * (1 + kReachRounding) + kReachRounding * size;
+      (static_cast<double>(r) + radius) * (1 + kReachRounding) + kReachRounding * extent;
   // The squared distance from the line's nearest point: b^2 - 4ac without the cancellation
   // of its two large terms when the line starts far away.
   const double t = -along / a;
