@@ -428,7 +428,10 @@ RigidBody* api_CreateRigidBody(Entity* body, Entity* point1, Entity* point2, Ent
 Entity* api_CreateTerrain(int32_t size, Entity* parent);
 // A terrain as wide as the grey image; a flat one of size 128 when it cannot be read.
 Entity* api_LoadTerrain(const char* file, Entity* parent);
-// Raw samples, normally 0..1; a point off the grid is neither written nor read (0).
+// Raw samples, normally 0..1. Sample (x, z) is at x * size + z: a point with z = size is the
+// same sample as (x + 1, 0), and the far row x = size has samples of its own. A point off the
+// grid is neither written nor read (0); a height that is not a number or infinite is not
+// written.
 void api_ModifyTerrain(Entity* terrain, int32_t x, int32_t z, float height);
 float api_TerrainHeight(Entity* terrain, int32_t x, int32_t z);
 // A world point in the terrain's space: its x, the ground height below it (0 off the grid),
@@ -442,7 +445,8 @@ float api_TerrainZ(Entity* terrain, float x, float y, float z);
 Entity* api_CreateGeosphere(int32_t width, Entity* parent);
 // A flat geosphere of size 128 when the image cannot be read.
 Entity* api_LoadGeosphere(const char* file, Entity* parent);
-// Sets the sample that map pixel (x, z) lands on; nothing when it lands off the grid.
+// Sets the sample that map pixel (x, z) lands on; nothing when it lands off the grid or the
+// height is not a number or infinite.
 void api_ModifyGeosphere(Entity* geosphere, int32_t x, int32_t z, float height);
 // The height scale: a point of sample h lies (h * scale + 1) * size from the centre.
 void api_GeosphereHeight(Entity* geosphere, float scale);

@@ -1,9 +1,10 @@
 // Terrains of 513, 1025 and 2049 samples a side holding the same rolling ground where they
 // overlap, drawn at 64 x 64 from one camera path that circles over the part they share (the
 // views of the 1025 and 2049 terrains are then the same), and
-// swept by a sphere sliding along the same path. The time per frame should follow the
-// triangles drawn (the counters), not the size of the grid; a sweep should cost about the
-// same whatever the grid's size, since its window holds only triangles near its line.
+// swept by a sphere sliding along the same path, and picked from it. The time per frame
+// should follow the triangles drawn (the counters), not the size of the grid; a sweep or a
+// pick should cost about the same whatever the grid's size, since its window holds only
+// triangles near its line.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
@@ -143,8 +144,42 @@ void BM_TerrainSweep(benchmark::State& state) {
   state.counters["window"] = static_cast<double>(window) / static_cast<double>(legs);
 }
 
+// Picks from the path as a program makes them: straight down from 100 above the ground, and
+// from the camera to the ground 200 ahead, low over it. A pick refines where its line meets
+// the ground, so its window (the counter) holds the triangles near that part of the line.
+void BM_TerrainPick(benchmark::State& state) {
+  Terrain* t = TerrainOfSize(static_cast<int>(state.range(0)));
+  const bool down = state.range(1) == 0;
+  const RigidTransform transform = RigidTransform::FromMatrix(t->mat);
+  int64_t step = 0, window = 0, hits = 0;
+  for (auto _ : state) {
+    const int i = static_cast<int>(step++);
+    Vector from = PathPoint(*t, i), to = from;
+    if (down) {
+      from.y += 88;
+      to.y -= 112;
+    } else {
+      const float a = 2 * kPi * static_cast<float>(i % kPathSteps) / kPathSteps;
+      to = from + Vector(-200 * std::sin(a), 0, -200 * std::cos(a));
+      to.y = t->TerrainY(to.x, 0, to.z) - 12;
+    }
+    SweepState pick(to, from, {0, 0, 0});
+    pick.pick = true;
+    SweepHit hit;
+    t->TreeCheck(pick);
+    window += t->col_tree->TriangleCount();
+    hits += pick.Collide(hit, transform, t->col_tree.get(), 2);
+  }
+  state.counters["window"] = static_cast<double>(window) / static_cast<double>(step);
+  state.counters["hit"] = static_cast<double>(hits) / static_cast<double>(step);
+}
+
 BENCHMARK(BM_TerrainFrame)->Arg(513)->Arg(1025)->Arg(2049)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TerrainSplit)->Arg(513)->Arg(1025)->Arg(2049)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TerrainSweep)->Arg(513)->Arg(1025)->Arg(2049)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerrainPick)
+    ->ArgsProduct({{513, 1025, 2049}, {0, 1}})
+    ->ArgNames({"size", "low"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -204,12 +204,18 @@ inline std::string CheckLeg(const Leg& leg, double radius, const std::vector<D3>
 inline std::string CheckSweep(const Sweep& s, const CollisionTree& tree,
                               const RigidTransform& transform, const std::vector<Vector>& corners) {
   SweepState state(s.to, s.from, s.radii);
-  // The triangles as the sweep meets them: carried by the transform, then y scaled.
+  // The triangles as the sweep meets them: carried by the transform, then y scaled; a
+  // mirroring transform turns each one's winding over with it.
+  const bool mirrored = transform.basis.Determinant() < 0;
   std::vector<D3> tris;
-  for (const Vector& p : corners) {
-    Vector q = transform.Apply(p);
-    q.y *= state.y_scale;
-    tris.push_back(ToD(q));
+  for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+    const Vector& second = corners[i + (mirrored ? 2 : 1)];
+    const Vector& third = corners[i + (mirrored ? 1 : 2)];
+    for (const Vector* p : {&corners[i], &second, &third}) {
+      Vector q = transform.Apply(*p);
+      q.y *= state.y_scale;
+      tris.push_back(ToD(q));
+    }
   }
   std::vector<Leg> legs;
   for (int guard = 0; guard < 64; ++guard) {

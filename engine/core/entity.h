@@ -240,6 +240,7 @@ class Entity {
   // no_seqs, and nothing changed, for n below 0 or a whole animation longer than the range.
   int AddAnimSeq(int n);
   int LoadAnimSeq(const std::string& file);
+  // Nothing for a frame that is not a number or lies beyond an int's range.
   void SetAnimKey(float frame, int pos_key = 1, int rot_key = 1, int scale_key = 1);
 
   // Collision settings and queries; records are numbered from 1. Types outside -99..99 are

@@ -14,6 +14,14 @@ namespace {
 // Every key list of the bone gets exactly frames + 1 entries; new frames hold no key.
 void SizeKeys(AnimationKeys& k, int frames) { k.Resize(frames); }
 
+// A key frame's number: frame truncated toward zero; false for a frame that is not a number
+// or whose truncation no int holds.
+bool KeyFrameNumber(float frame, int& k) {
+  if (!(frame > -2147483649.0 && frame < 2147483648.0)) return false;
+  k = static_cast<int>(frame);
+  return true;
+}
+
 bool KeyFrameInRange(const AnimationKeys& k, int frame) {
   if (frame < 0) return false;
   const size_t f = static_cast<size_t>(frame);
@@ -156,9 +164,9 @@ int Entity::LoadAnimSeq(const std::string& file) {
 }
 
 void Entity::SetAnimKey(float frame, int pos_key, int rot_key, int scale_key) {
+  int k = 0;
   auto* mesh = dynamic_cast<Mesh*>(this);
-  if (!mesh) return;
-  const int k = static_cast<int>(frame);
+  if (!mesh || !KeyFrameNumber(frame, k)) return;
   if (anim == ANIM_BONES) {
     for (Bone* bone : mesh->bones) {
       if (bone && bone->keys) SetBoneKey(*bone, k, pos_key, rot_key, scale_key);

@@ -14,8 +14,12 @@ struct V3 {
 
 V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-// v * r / len, the step of length r (or of angle sum r) along v.
-V3 StepAlong(V3 v, float r, float len) { return {v.x * r / len, v.y * r / len, v.z * r / len}; }
+// v * r / len, the step of length r (or of angle sum r) along v; r / len is below 1 here,
+// so a large v and r do not overflow.
+V3 StepAlong(V3 v, float r, float len) {
+  const float k = r / len;
+  return {v.x * k, v.y * k, v.z * k};
+}
 float Length(V3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 float SumAbs(V3 v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); }
 
@@ -30,10 +34,15 @@ V3 WorldAngles(const Entity& e) { return {e.EntityPitch(1), e.EntityYaw(1), e.En
 
 // The goal is reached once the rate is more than what is left. What is left after equal
 // steps carries float rounding (ten steps of 0.1 from 1 leave 0.0999999), so a remainder
-// that equals the rate up to that rounding still takes its step. A rate of 0 or below would
-// never arrive, and would divide 0 by 0 at the goal, so it ends at once.
+// that equals the rate up to that rounding still takes its step. A rate of 0 or below, or
+// one that is not a number, would never arrive (and 0 would divide 0 by 0 at the goal), so
+// it ends at once; an infinite rate is more than anything left. So does a remainder too
+// large to measure, which no step could approach.
 constexpr float kRoundingSlack = 1e-5f;
-bool Reached(float rate, float left) { return rate <= 0 || rate - left > rate * kRoundingSlack; }
+bool Reached(float rate, float left) {
+  if (!(rate > 0) || std::isinf(rate) || !std::isfinite(left)) return true;
+  return rate - left > rate * kRoundingSlack;
+}
 
 bool MoveBy(Action& a, Entity& e) {
   const V3 left = Goal(a);
@@ -127,7 +136,7 @@ V3 TargetPoint(const Action& a, const Entity& target) {
 
 // Moves toward the point and turns toward the target's orientation, by up to the rate each.
 bool TrackByPoint(const Action& a, Entity& e, const Entity& target) {
-  if (a.rate <= 0) return true;
+  if (!(a.rate > 0)) return true;
   const V3 d = TargetPoint(a, target) - WorldPosition(e);
   const float dist = Length(d);
   if (dist >= a.rate) {
@@ -146,7 +155,7 @@ bool TrackByPoint(const Action& a, Entity& e, const Entity& target) {
 
 // Faces the target and moves forward while too far from it, backward while too near.
 bool TrackByDistance(const Action& a, Entity& e, const Entity& target) {
-  if (a.rate <= 0) return true;
+  if (!(a.rate > 0)) return true;
   const float dist = e.EntityDistance(&target);
   e.PointEntity(&target, 0);
   const float off = std::fabs(dist - a.x);
@@ -154,12 +163,16 @@ bool TrackByDistance(const Action& a, Entity& e, const Entity& target) {
   return false;
 }
 
-// The position is stored before the move, so the next displacement includes this one.
-void Glide(Action& a, Entity& e) {
+// The position is stored before the move, so the next displacement includes this one. A
+// rate that is not finite would make even a standing entity's position 0 x infinity: it
+// ends at once.
+bool Glide(Action& a, Entity& e) {
+  if (!std::isfinite(a.rate)) return true;
   const V3 now = WorldPosition(e);
   const V3 moved = now - Goal(a);
   SetGoal(a, now);
   e.TranslateEntity(moved.x * a.rate, moved.y * a.rate, moved.z * a.rate);
+  return false;
 }
 
 }  // namespace
@@ -177,7 +190,7 @@ void Action::StepKind(Entity& e) {
     case ACT_TINT_TO: reached = TintTo(*this, e); break;
     case ACT_TRACK_BY_POINT: reached = TrackByPoint(*this, e, *target.get()); break;
     case ACT_TRACK_BY_DISTANCE: reached = TrackByDistance(*this, e, *target.get()); break;
-    case ACT_INERTIA: Glide(*this, e); break;
+    case ACT_INERTIA: reached = Glide(*this, e); break;
     default: break;  // kept, but does nothing
   }
   if (reached) act = ACT_FINISHED;

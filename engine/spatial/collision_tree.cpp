@@ -154,6 +154,7 @@ struct CollisionTree::Walk {
   const RigidTransform& transform;
   SweepHit& hit;
   bool identity = false;
+  bool mirrored = false;  // a transform of negative determinant turns every winding over
   Vector qlo, qhi;
   Vector seg_origin, seg_dir;
   Vector reach;
@@ -162,6 +163,7 @@ struct CollisionTree::Walk {
     RigidTransform inverse;
     if (!transform.Inverse(inverse)) return false;  // a flattened target is never met
     identity = transform.IsIdentity();
+    mirrored = transform.basis.Determinant() < 0;
     const Vector end = ray.At(1.0f);
     const Vector r(radius, radius, radius);
     const Vector lo = Min(ray.origin, end) - r, hi = Max(ray.origin, end) + r;
@@ -222,6 +224,8 @@ struct CollisionTree::Walk {
     Vector p[3] = {c.p[0], c.p[1], c.p[2]};
     if (!identity) {
       for (Vector& q : p) q = transform.Apply(q);
+      // Taken back in reverse, the triangle faces the way it faced in its own space.
+      if (mirrored) std::swap(p[1], p[2]);
     }
     if (holder > i) {
       // Met before the holder in tree order: it would have lost a tie to it.

@@ -58,6 +58,7 @@ void Geosphere::SetSplitDistances(int width) {
 }
 
 void Geosphere::AllocateGrid(int width) {
+  grid_side_ = width / 2;
   size = static_cast<float>(width / 2);
   quarter = static_cast<float>(width / 4);
   const size_t side = static_cast<size_t>(width / 2) + 1;
@@ -65,9 +66,13 @@ void Geosphere::AllocateGrid(int width) {
   vertex_data.assign(side * side * kFloatsPerSample, 0.0f);
 }
 
+bool Geosphere::KeepsItsGridAndQuarter() const {
+  return KeepsItsGrid() && quarter == static_cast<float>(Side() / 2);
+}
+
 int64_t Geosphere::GridIndex(float u, float v) const {
-  if (!(u >= 0 && v >= 0 && u <= size && v <= size)) return -1;
-  const int64_t i = static_cast<int64_t>(u) * static_cast<int64_t>(size) + static_cast<int64_t>(v);
+  if (!KeepsItsGridAndQuarter() || !(u >= 0 && v >= 0 && u <= size && v <= size)) return -1;
+  const int64_t i = static_cast<int64_t>(u) * Side() + static_cast<int64_t>(v);
   return i < static_cast<int64_t>(height.size()) ? i : -1;
 }
 
@@ -90,6 +95,7 @@ void Geosphere::SetOutwardNormals() {
 // ---- Map coordinates ----
 
 void Geosphere::BuildOctahedron() {
+  if (!KeepsItsGridAndQuarter()) return;
   BaseTable base;
   BasePoints(base);
   const int depth = FloorLog2(static_cast<int>(quarter));
@@ -153,7 +159,8 @@ void Geosphere::WrapNormal(size_t sample) {
 }
 
 void Geosphere::WrapToSphere() {
-  const size_t side = static_cast<size_t>(size);
+  if (!KeepsItsGridAndQuarter()) return;
+  const size_t side = static_cast<size_t>(Side());
   const size_t samples = std::min(side * side, height.size());
   for (size_t k = 0; k < samples; ++k) WrapNormal(k);
 }
@@ -180,7 +187,7 @@ void Geosphere::TakeImage(const unsigned char* pixels, int width, int rows) {
     gradient[static_cast<size_t>(j) * 2] = static_cast<int16_t>(pixels[j - 1] - pixels[j + 1]);
     gradient[static_cast<size_t>(j) * 2 + 1] = static_cast<int16_t>(pixels[j - w] - pixels[j + w]);
   }
-  const size_t side = static_cast<size_t>(size);
+  const size_t side = static_cast<size_t>(Side());
   const size_t samples = std::min(side * side, height.size());
   for (size_t k = 0; k < samples; ++k) {
     float* d = &vertex_data[k * kFloatsPerSample];
@@ -202,6 +209,7 @@ void Geosphere::FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow&)
   auto* g = static_cast<Geosphere*>(&copy);
   g->CopyFamilyFrom(*this, new_parent);
   g->size = size;
+  g->grid_side_ = grid_side_;
   g->vsize = vsize;
   g->quarter = quarter;
   std::copy(std::begin(level2dzsize), std::end(level2dzsize), g->level2dzsize);
@@ -218,7 +226,8 @@ bool Geosphere::BeginFree() {
 // ---- Setting a sample by map pixel ----
 
 void Geosphere::ModifyGeosphere(int x, int z, float new_height) {
-  const auto c = static_cast<int64_t>(quarter);
+  if (!KeepsItsGridAndQuarter() || !std::isfinite(new_height)) return;
+  const int64_t c = Side() / 2;
   if (c < 1) return;
   const double cf = static_cast<double>(c), f = 2 * cf;
   const int64_t fi = 2 * c;
@@ -252,7 +261,7 @@ void Geosphere::ModifyGeosphere(int x, int z, float new_height) {
   }
   if (!ok) return;
   const int64_t row = c + h, column = c + g;
-  const auto s = static_cast<int64_t>(size);
+  const int64_t s = Side();
   if (row < 0 || column < 0 || row > s || column > s) return;
   const int64_t i = GridIndex(static_cast<float>(row), static_cast<float>(column));
   if (i >= 0) height[static_cast<size_t>(i)] = new_height;

@@ -39,7 +39,8 @@ class Geosphere : public Terrain {
   void UpdateTerrain() override;
   void TreeCheck(const SweepState& state) override;
 
-  // Sets the sample that map pixel (x, z) lands on; nothing when it lands off the grid.
+  // Sets the sample that map pixel (x, z) lands on; nothing when it lands off the grid or
+  // the height is not a number or infinite.
   void ModifyGeosphere(int x, int z, float new_height);
   // The drawing split for eyepoint into geo_vertices.
   void PrepareBaseTriangles();
@@ -51,6 +52,8 @@ class Geosphere : public Terrain {
 
   // Index of grid point (u, v), or -1 off the grid.
   int64_t GridIndex(float u, float v) const;
+  // As KeepsItsGrid, and quarter is still half the grid: else nothing is split or set.
+  bool KeepsItsGridAndQuarter() const;
 
  protected:
   Geosphere() = default;
@@ -83,10 +86,13 @@ class Geosphere : public Terrain {
   // The base points moved out to the surface.
   void ScaledBase(BaseTable& base) const;
   void Lift(SpherePoint& p) const;
+  // (h * vsize + 1) * size, the distance of a point of sample h from the centre; size for a
+  // height too large to measure or not a number, which then stands on the bare sphere.
+  float SurfaceDistance(float h) const;
   static SpherePoint Average(const SpherePoint& a, const SpherePoint& b);
+  // The bounding radius around centroid g, without the geosphere's scale.
   float CentroidRadius(const Vector& g, const SpherePoint& a, const SpherePoint& b,
                        const SpherePoint& c) const;
-  float EyeDistanceSquared(const Vector& p) const;
   void SplitTriangle(int depth, const SpherePoint& a, const SpherePoint& b, const SpherePoint& c,
                      const Camera& camera);
   void CollisionSplit(int depth, const SpherePoint& a, const SpherePoint& b, const SpherePoint& c);

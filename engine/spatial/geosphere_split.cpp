@@ -17,14 +17,18 @@ float SquaredLength(const Vector& v) { return Dot(v, v); }
 
 }  // namespace
 
+float Geosphere::SurfaceDistance(float h) const {
+  const float d = (h * vsize + 1) * size;
+  // Its square must be finite too: the splits measure squared distances.
+  return std::isfinite(d * d) ? d : size;
+}
+
 void Geosphere::ScaledBase(BaseTable& base) const {
   BasePoints(base);
-  const int q = static_cast<int>(quarter), s = static_cast<int>(size);
+  const int s = Side(), q = s / 2;
   // The samples each base point stands on.
   const int at[9][2] = {{q, q}, {s, q}, {q, s}, {0, q}, {q, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
-  for (int i = 0; i < 9; ++i) {
-    base[i].p = base[i].p * ((SampleAt(at[i][0], at[i][1]) * vsize + 1) * size);
-  }
+  for (int i = 0; i < 9; ++i) base[i].p = base[i].p * SurfaceDistance(SampleAt(at[i][0], at[i][1]));
 }
 
 void Geosphere::Lift(SpherePoint& p) const {
@@ -32,26 +36,23 @@ void Geosphere::Lift(SpherePoint& p) const {
   if (!(len > 0)) return;
   const int64_t i = GridIndex(p.u, p.v);
   const float h = i >= 0 ? height[static_cast<size_t>(i)] : 0.0f;
-  p.p = p.p * ((h * vsize + 1) * size / len);
+  p.p = p.p * (SurfaceDistance(h) / len);
 }
 
 float Geosphere::CentroidRadius(const Vector& g, const SpherePoint& a, const SpherePoint& b,
                                 const SpherePoint& c) const {
   const float d2 =
       std::max({SquaredLength(c.p - g), SquaredLength(b.p - g), SquaredLength(a.p - g)});
-  return std::sqrt(d2) * max_scale;
-}
-
-float Geosphere::EyeDistanceSquared(const Vector& p) const {
-  return SquaredLength(p - Vector(eye_x, eye_y, eye_z));
+  return std::sqrt(d2);
 }
 
 void Geosphere::PrepareBaseTriangles() {
   triangleindex = 0;
   geo_vertices.clear();
   const Camera* camera = Eyepoint();
-  if (!camera) return;
+  if (!camera || !KeepsItsGridAndQuarter()) return;
   TakeEye(*camera);
+  focus_ = {Vector(eye_x, eye_y, eye_z), Vector(eye_x, eye_y, eye_z), false};
   RefreshMaxScale();
   BaseTable base;
   ScaledBase(base);
@@ -64,10 +65,10 @@ void Geosphere::SplitTriangle(int depth, const SpherePoint& a, const SpherePoint
                               const SpherePoint& c, const Camera& camera) {
   if (depth <= kDeepestSplit) {
     const Vector g = (a.p + b.p + c.p) * kCentroidWeight;
-    if (OutsideView(camera, g, CentroidRadius(g, a, b, c))) return;
+    if (OutsideView(camera, g, CentroidRadius(g, a, b, c) * max_scale)) return;
     SpherePoint m_cb = Average(c, b), m_ba = Average(b, a), m_ac = Average(a, c);
-    const float d_cb = EyeDistanceSquared(m_cb.p), d_ba = EyeDistanceSquared(m_ba.p),
-                d_ac = EyeDistanceSquared(m_ac.p);
+    const float d_cb = focus_.DistanceSquared(m_cb.p, 0), d_ba = focus_.DistanceSquared(m_ba.p, 0),
+                d_ac = focus_.DistanceSquared(m_ac.p, 0);
     const float limit = level2dzsize[depth];
     if (std::min({d_cb, d_ba, d_ac}) < limit) {
       // Only the midpoints near enough go out to the surface.
@@ -104,9 +105,10 @@ void Geosphere::UpdateTerrain() {
 
 void Geosphere::TreeCheck(const SweepState& state) {
   line_ = LineOf(state);
-  TakeEye(line_.origin);
+  TakeFocus(state);
   RefreshMaxScale();
   StartCollisionBuild();
+  if (!KeepsItsGridAndQuarter()) return BuildTreeFromBuilder();
   BaseTable base;
   ScaledBase(base);
   for (const auto& face : kFaces) CollisionSplit(0, base[face[0]], base[face[1]], base[face[2]]);
@@ -119,8 +121,9 @@ void Geosphere::CollisionSplit(int depth, const SpherePoint& a, const SpherePoin
     const Vector g = (a.p + b.p + c.p) * kCentroidWeight;
     Vector centre = ToWorld(g);
     centre.z = -centre.z;
-    if (!line_.Meets(centre, CentroidRadius(g, a, b, c))) return;
-    if (level2dzsize[depth] > EyeDistanceSquared(g)) {
+    const float r = CentroidRadius(g, a, b, c);
+    if (!MayMeet(centre, r * max_scale)) return;
+    if (level2dzsize[depth] > focus_.DistanceSquared(g, r)) {
       SpherePoint m_cb = Average(c, b), m_ba = Average(b, a), m_ac = Average(a, c);
       for (SpherePoint* m : {&m_cb, &m_ba, &m_ac}) Lift(*m);
       CollisionSplit(depth + 1, c, m_ac, m_cb);

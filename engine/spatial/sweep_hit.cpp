@@ -25,6 +25,20 @@ Vector BoxCorner(int bits, const Vector& lo, const Vector& hi) {
   return {(bits & 1) ? hi.x : lo.x, (bits & 2) ? hi.y : lo.y, (bits & 4) ? hi.z : lo.z};
 }
 
+// Which side of the directed edge a -> b a ray passes, positive on the side of the triangles
+// that wind that way round. Exactly the negative for the edge b -> a: the two triangles
+// sharing an edge decide it alike, so that a line meeting the edge meets one or both of them.
+double RaySide(const Ray& ray, const Vector& a, const Vector& b) {
+  const double ax = static_cast<double>(a.x) - ray.origin.x;
+  const double ay = static_cast<double>(a.y) - ray.origin.y;
+  const double az = static_cast<double>(a.z) - ray.origin.z;
+  const double bx = static_cast<double>(b.x) - ray.origin.x;
+  const double by = static_cast<double>(b.y) - ray.origin.y;
+  const double bz = static_cast<double>(b.z) - ray.origin.z;
+  return (by * az - bz * ay) * ray.direction.x + (bz * ax - bx * az) * ray.direction.y +
+         (bx * ay - by * ax) * ray.direction.z;
+}
+
 // The inward normal of edge begin -> end in a face of normal n (zero for a zero-length edge).
 Vector SideNormal(const Vector& n, const Vector& begin, const Vector& end) {
   Vector m = Cross(n, end - begin);
@@ -88,8 +102,15 @@ int SweepHit::TriangleTest(const Ray& ray, float radius, const Vector& p0, const
   float t = 0;
   // Edges and corners cannot be met before the face plane.
   if (!FaceTime(ray, radius, n, p0, t)) return 0;
-  const Vector c = ray.At(t);
   const Vector corners[3] = {p0, p1, p2};
+  if (radius <= 0.0f) {
+    // A line meets the face when it passes inside all three edges (or along one).
+    for (int i = 0; i < 3; ++i) {
+      if (RaySide(ray, corners[i], corners[(i + 1) % 3]) < 0) return 0;
+    }
+    return Update(ray, t, n);
+  }
+  const Vector c = ray.At(t);
   // Inside when on the inner side of every edge: n x edge points inwards, so the sign of its
   // dot product decides without normalising it.
   float inward[3];
@@ -99,7 +120,6 @@ int SweepHit::TriangleTest(const Ray& ray, float radius, const Vector& p0, const
     if (inward[i] < 0.0f) inside = false;
   }
   if (inside) return Update(ray, t, n);
-  if (radius <= 0.0f) return 0;
   float outside = 0;  // how far c lies outside the triangle, at least
   for (int i = 0; i < 3; ++i) {
     const float len = Length(corners[(i + 1) % 3] - corners[i]);

@@ -54,8 +54,8 @@ Terrain* Terrain::CreateTerrain(int grid_size, Entity* parent) {
   auto* t = new Terrain();
   t->class_name = "Terrain";
   t->size = static_cast<float>(grid_size);
-  t->SetSplitThresholds();
   t->AllocateGrid();
+  t->SetSplitThresholds();
   t->JoinScene(parent);
   return t;
 }
@@ -70,6 +70,7 @@ void Terrain::SetSplitThresholds() {
 }
 
 void Terrain::AllocateGrid() {
+  grid_side_ = static_cast<int>(size);
   const size_t side = static_cast<size_t>(Side()) + 1;
   height.assign(side * side, 0.0f);
   normals.assign(side * side * 3, 0.0f);
@@ -96,6 +97,12 @@ void Terrain::FillFromImage(const unsigned char* pixels, int width, int rows) {
   for (size_t x = 0; x < filled; ++x) {
     for (size_t z = 0; z < w; ++z) height[x * w + z] = pixels[x * w + z] / 255.0f;
   }
+  // The far row x = size repeats the last one, and its far corner the last sample, so that
+  // a flat image gives a flat terrain. The far column needs nothing: with the stride of
+  // size, sample (x, size) is the next row's first.
+  float* last = &height[(w - 1) * w];
+  std::copy(last, last + w, last + w);
+  last[2 * w] = last[w - 1];
 }
 
 Entity* Terrain::StartCopy() const { return new Terrain(); }
@@ -104,6 +111,7 @@ void Terrain::FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow&) c
   auto* t = static_cast<Terrain*>(&copy);
   t->CopyFamilyFrom(*this, new_parent);
   t->size = size;
+  t->grid_side_ = grid_side_;
   t->vsize = vsize;
   std::copy(std::begin(level2dzsize), std::end(level2dzsize), t->level2dzsize);
   t->height = height;
@@ -116,16 +124,20 @@ bool Terrain::BeginFree() {
   return LeaveScene();
 }
 
+bool Terrain::KeepsItsGrid() const {
+  return grid_side_ >= 1 && size == static_cast<float>(grid_side_);
+}
+
 int64_t Terrain::SampleIndex(int x, int z) const {
   const int s = Side();
-  if (x < 0 || z < 0 || x > s || z > s) return -1;
+  if (!KeepsItsGrid() || x < 0 || z < 0 || x > s || z > s) return -1;
   const int64_t i = static_cast<int64_t>(x) * s + z;
   return i < static_cast<int64_t>(height.size()) ? i : -1;
 }
 
 void Terrain::ModifyTerrain(int x, int z, float new_height) {
   const int64_t i = SampleIndex(x, z);
-  if (i >= 0) height[static_cast<size_t>(i)] = new_height;
+  if (i >= 0 && std::isfinite(new_height)) height[static_cast<size_t>(i)] = new_height;
 }
 
 float Terrain::TerrainHeight(int x, int z) const {
@@ -147,7 +159,7 @@ float Terrain::TerrainY(float x, float y, float z) const {
   TFormPoint(x, y, z, nullptr, this);
   const float lx = tformed_x, lz = tformed_z;  // API space: z runs -size..0
   const float s = size;
-  if (!(s >= 1 && lx >= 0 && lx <= s && lz <= 0 && lz >= -s)) return 0.0f;
+  if (!KeepsItsGrid() || !(lx >= 0 && lx <= s && lz <= 0 && lz >= -s)) return 0.0f;
   // The cell that holds the point, corners x0..x0 + 1 and z0..z0 + 1; the far edges
   // belong to the last cell.
   const float x0 = std::min(std::floor(lx), s - 1);
@@ -168,7 +180,7 @@ float Terrain::TerrainY(float x, float y, float z) const {
 void Terrain::UpdateNormals() {
   const int s = Side();
   const size_t side = static_cast<size_t>(s) + 1;
-  if (s < 1 || height.size() < side * side || normals.size() < side * side * 3) return;
+  if (!KeepsItsGrid() || height.size() < side * side || normals.size() < side * side * 3) return;
   const float k = 2 * vsize / size;
   const auto h = [&](int x, int z) { return height[static_cast<size_t>(x) * s + z]; };
   const auto n = [&](int x, int z) { return &normals[(static_cast<size_t>(x) * s + z) * 3]; };

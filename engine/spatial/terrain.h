@@ -1,9 +1,9 @@
 // Terrain: a square height field drawn with a level of detail that follows the camera. Every
 // frame the grid is split into right isosceles triangles, finer near the camera, and the
-// visible ones are drawn in one batch; for collisions and picks the same kind of split,
-// refined near the sweep's start and kept to triangles near its line, fills a small
-// collision tree for every sweep leg. Terrain is also the base of Geosphere and OcTree,
-// which draw and collide their own way.
+// visible ones are drawn in one batch; for collisions and picks the same kind of split, kept
+// to triangles near the line and refined near a sweep leg's start or where a pick's line
+// meets the ground, fills a small collision tree for every sweep leg or pick. Terrain is also
+// the base of Geosphere and OcTree, which draw and collide their own way.
 //
 // Grid coordinates: x and z run 0..size with z in OpenGL orientation; the terrain's own API
 // space has x = grid x, y = height * vsize, z = -grid z. Sample (x, z) is at index
@@ -67,7 +67,8 @@ class Terrain : public Entity {
   virtual void UpdateTerrain();
   virtual void TreeCheck(const SweepState& state);
 
-  // Raw samples; points outside the grid are neither written nor read (0).
+  // Raw samples; points outside the grid are neither written nor read (0), and a height
+  // that is not a number or infinite is not written.
   void ModifyTerrain(int x, int z, float new_height);
   float TerrainHeight(int x, int z) const;
   // A world point in the terrain's space: its x, the ground height below it (0 off the
@@ -76,11 +77,15 @@ class Terrain : public Entity {
   float TerrainY(float x, float y, float z) const;
   float TerrainZ(float x, float y, float z) const;
   void UpdateNormals();
+  // False once size no longer names the grid the samples were made for (the field glue can
+  // set it to anything): the splits, samples, normals and ground height then do nothing.
+  bool KeepsItsGrid() const;
 
   // The drawing split for eyepoint into roam_vertices.
   void RecreateROAM();
   // The two recursive splits of the triangle p1 p2 p3 (p1-p3 the hypotenuse), points as
-  // grid-coordinate triples; col_tree_sub follows the line of the last TreeCheck.
+  // grid-coordinate triples; col_tree_sub follows the line of the last TreeCheck. Corners
+  // off the grid (x or z outside 0..size) or not finite are refused.
   void drawsub(int depth, const float* p1, const float* p2, const float* p3);
   void col_tree_sub(int depth, const float* p1, const float* p2, const float* p3);
 
@@ -103,6 +108,8 @@ class Terrain : public Entity {
   bool BeginFree() override;
 
   // The line a collision split follows, in world API units, widened by the sweep's radius.
+  // A sphere's reach is grown by the rounding of its float centre and radius, so that a
+  // line through a corner of the triangle it bounds (its tangent) still meets it.
   struct SearchLine {
     Vector origin, direction;
     float radius = 0;
@@ -110,11 +117,32 @@ class Terrain : public Entity {
     bool Meets(const Vector& centre, float r) const;
     // As Meets, and the segment (times up to 1) comes that near before its end.
     bool Reaches(const Vector& centre, float r) const;
-    // The quadratic in t of |origin + t direction - centre| = r + radius; false for a line
-    // of no length or one that never comes that near.
+    // The quadratic in t of |origin + t direction - centre| = reach; false for a line of no
+    // length or one that never comes that near.
     bool NearTimes(const Vector& centre, float r, double& a, double& b, double& disc) const;
   };
   static SearchLine LineOf(const SweepState& state);
+  // False only when a bounding sphere was measured and the line passes clear of it: a
+  // sphere whose centre or radius is not finite (a height too large or not a number) cannot
+  // rule its triangles out.
+  bool MayMeet(const Vector& centre, float r) const;
+
+  // Where a split refines, in grid coordinates: around one point (the camera, or a
+  // collision leg's start) by the distance of a triangle's midpoint, or along a pick's whole
+  // line by the distance of the triangle's bounding sphere, so that the pick meets the
+  // ground as finely as it is drawn wherever it starts.
+  struct Focus {
+    Vector from, to;     // the same point unless along a line
+    bool along = false;  // a pick's line
+    // The squared distance the split thresholds are compared with, for a triangle of
+    // midpoint m and bounding radius r (grid units). flat leaves heights out, for a
+    // triangle whose height cannot be measured: r is then the radius of its footprint.
+    float DistanceSquared(const Vector& m, float r, bool flat = false) const;
+  };
+  // A world point (API) in this entity's grid coordinates (OpenGL orientation).
+  Vector GridPointOf(const Vector& world_api) const;
+  // The focus of a collision split along state's line; the eye is its start.
+  void TakeFocus(const SweepState& state);
   // The builder every collision split fills.
   static MeshInfo& CollisionBuilder();
   // Frees col_tree and empties the builder and triangleindex for a new collision split.
@@ -132,20 +160,28 @@ class Terrain : public Entity {
   void TakeEye(const Vector& world_api);
   void TakeEye(const Camera& camera);
 
-  SearchLine line_;  // of the last TreeCheck
+  SearchLine line_;    // of the last TreeCheck
+  Focus focus_;        // of the last split
+  int grid_side_ = 0;  // the size the samples were made for; 0 without a grid
+  int Side() const { return grid_side_; }
 
  private:
   struct GridPoint {
     float x, y, z;
   };
-  int Side() const { return static_cast<int>(size); }
   // Index of a whole grid point, or -1 outside 0..size on either axis.
   int64_t SampleIndex(int x, int z) const;
   float SampleHeight(float x, float z) const;  // vsize * the sample of whole (x, z)
   GridPoint Midpoint(const GridPoint& a, const GridPoint& b) const;
+  // In grid units, without the terrain's scale; not finite for a height that cannot be
+  // measured (a sample too large or not a number).
   float BoundingRadius(const GridPoint& m, const GridPoint& p1, const GridPoint& p2,
                        const GridPoint& p3) const;
-  bool Refines(int depth, const GridPoint& m) const;
+  // Whether the triangle (p1-p3 its hypotenuse, m its midpoint, r its bounding radius)
+  // splits at depth: near the focus, its distance taken along the ground alone when its
+  // height cannot be measured.
+  bool Refines(int depth, const GridPoint& m, const GridPoint& p1, float r) const;
+  bool CornerOnGrid(const float* p) const;
   void Corners(GridPoint& a, GridPoint& b, GridPoint& c, GridPoint& d) const;
   void Drawsub(int depth, const GridPoint& p1, const GridPoint& p2, const GridPoint& p3,
                const Camera& camera);

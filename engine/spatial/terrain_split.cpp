@@ -1,5 +1,6 @@
 // The two splits of a terrain: for drawing, refined near the camera and culled against its
-// view; for collisions, refined near the sweep's start and kept to triangles near its line.
+// view; for collisions, kept to triangles near the line, refined near a sweep leg's start or
+// along a pick's line where it meets the ground.
 // Also the pieces the other terrain kinds share: eye, scale, view test, search line and the
 // collision builder.
 #include <algorithm>
@@ -14,6 +15,14 @@ namespace {
 
 // The squared eye distance is scaled by this before it is compared with a threshold.
 constexpr double kDistanceFactor = 3e-9;
+// A bounding sphere's reach grows by this share of its size and of its centre's largest
+// coordinate: well above the rounding of the float centre and radius, and of the corners a
+// tree carries into world space, and far too little to keep other triangles.
+constexpr double kReachRounding = 1e-5;
+
+double Dot(double ax, double ay, double az, double bx, double by, double bz) {
+  return ax * bx + ay * by + az * bz;
+}
 
 }  // namespace
 
@@ -38,12 +47,9 @@ bool Terrain::OutsideView(const Camera& camera, const Vector& local, float r) co
 }
 
 void Terrain::RefreshMaxScale() {
-  // The largest signed scale decides; ties go to x, then y.
-  const float x = EntityScaleX(1), y = EntityScaleY(1), z = EntityScaleZ(1);
-  float largest = x;
-  if (y > largest) largest = y;
-  if (z > largest) largest = z;
-  max_scale = std::fabs(largest);
+  // The largest scale whatever its sign: a mirrored axis stretches a bounding sphere as much.
+  max_scale = std::max(
+      {std::fabs(EntityScaleX(1)), std::fabs(EntityScaleY(1)), std::fabs(EntityScaleZ(1))});
 }
 
 void Terrain::TakeEye(const Vector& world_api) {
@@ -71,12 +77,22 @@ Terrain::SearchLine Terrain::LineOf(const SweepState& state) {
 
 bool Terrain::SearchLine::NearTimes(const Vector& centre, float r, double& a, double& b,
                                     double& disc) const {
-  a = Dot(direction, direction);
+  const double dx = direction.x, dy = direction.y, dz = direction.z;
+  a = Dot(dx, dy, dz, dx, dy, dz);
   if (!(a > 0)) return false;
-  const Vector w = origin - centre;
-  b = 2.0 * Dot(direction, w);
-  const double reach = static_cast<double>(r) + radius;
-  disc = b * b - 4 * a * (Dot(w, w) - reach * reach);
+  const double wx = static_cast<double>(origin.x) - centre.x;
+  const double wy = static_cast<double>(origin.y) - centre.y;
+  const double wz = static_cast<double>(origin.z) - centre.z;
+  const double along = Dot(dx, dy, dz, wx, wy, wz);
+  b = 2 * along;
+  const double extent = std::max({std::fabs(centre.x), std::fabs(centre.y), std::fabs(centre.z)});
+  const double reach =
+      (static_cast<double>(r) + radius) * (1 + kReachRounding) + kReachRounding * extent;
+  // The squared distance from the line's nearest point: b^2 - 4ac without the cancellation
+  // of its two large terms when the line starts far away.
+  const double t = -along / a;
+  const double px = wx + t * dx, py = wy + t * dy, pz = wz + t * dz;
+  disc = 4 * a * (reach * reach - Dot(px, py, pz, px, py, pz));
   return disc >= 0;
 }
 
@@ -89,6 +105,35 @@ bool Terrain::SearchLine::Reaches(const Vector& centre, float r) const {
   double a = 0, b = 0, disc = 0;
   if (!NearTimes(centre, r, a, b, disc)) return false;
   return (-b - std::sqrt(disc)) / (2 * a) <= 1.0;
+}
+
+bool Terrain::MayMeet(const Vector& centre, float r) const {
+  if (!std::isfinite(r) || !IsFinite(centre)) return true;
+  return line_.Meets(centre, r);
+}
+
+float Terrain::Focus::DistanceSquared(const Vector& m, float r, bool flat) const {
+  const Vector d(to.x - from.x, flat ? 0.0f : to.y - from.y, to.z - from.z);
+  const Vector w(m.x - from.x, flat ? 0.0f : m.y - from.y, m.z - from.z);
+  const float dd = Dot(d, d);
+  // The nearest point's time on the segment; a point when it has no length.
+  const float t = dd > 0 ? std::clamp(Dot(w, d) / dd, 0.0f, 1.0f) : 0.0f;
+  const Vector off = w - d * t;
+  const float d2 = Dot(off, off);
+  if (!along) return d2;
+  const float gap = std::max(0.0f, std::sqrt(d2) - r);
+  return gap * gap;
+}
+
+Vector Terrain::GridPointOf(const Vector& world_api) const {
+  TFormPoint(world_api.x, world_api.y, world_api.z, nullptr, this);
+  return {tformed_x, tformed_y, -tformed_z};
+}
+
+void Terrain::TakeFocus(const SweepState& state) {
+  TakeEye(line_.origin);
+  const Vector eye(eye_x, eye_y, eye_z);
+  focus_ = {eye, state.pick ? GridPointOf(line_.origin + line_.direction) : eye, state.pick};
 }
 
 MeshInfo& Terrain::CollisionBuilder() {
@@ -136,13 +181,23 @@ float Terrain::BoundingRadius(const GridPoint& m, const GridPoint& p1, const Gri
     const float dx = p.x - m.x, dy = p.y - m.y, dz = p.z - m.z;
     return dx * dx + dy * dy + dz * dz;
   };
-  return std::sqrt(std::max({d2(p3), d2(p1), d2(p2)})) * max_scale;
+  return std::sqrt(std::max({d2(p3), d2(p1), d2(p2)}));
 }
 
-bool Terrain::Refines(int depth, const GridPoint& m) const {
-  const float dx = m.x - eye_x, dy = m.y - eye_y, dz = m.z - eye_z;
-  const float d2 = dx * dx + dy * dy + dz * dz;
+bool Terrain::Refines(int depth, const GridPoint& m, const GridPoint& p1, float r) const {
+  float d2 = 0;
+  if (std::isfinite(r)) {
+    d2 = focus_.DistanceSquared(Vector(m.x, m.y, m.z), r);
+  } else {
+    // The footprint of a right isosceles triangle: a circle of half its hypotenuse.
+    const float footprint = std::hypot(p1.x - m.x, p1.z - m.z);
+    d2 = focus_.DistanceSquared(Vector(m.x, 0, m.z), footprint, true);
+  }
   return static_cast<double>(level2dzsize[depth]) > static_cast<double>(d2) * kDistanceFactor;
+}
+
+bool Terrain::CornerOnGrid(const float* p) const {
+  return p && p[0] >= 0 && p[0] <= size && p[2] >= 0 && p[2] <= size && std::isfinite(p[1]);
 }
 
 void Terrain::Corners(GridPoint& a, GridPoint& b, GridPoint& c, GridPoint& d) const {
@@ -157,8 +212,9 @@ void Terrain::RecreateROAM() {
   triangleindex = 0;
   roam_vertices.clear();
   const Camera* camera = Eyepoint();
-  if (!camera) return;
+  if (!camera || !KeepsItsGrid()) return;
   TakeEye(*camera);
+  focus_ = {Vector(eye_x, eye_y, eye_z), Vector(eye_x, eye_y, eye_z), false};
   RefreshMaxScale();
   GridPoint a, b, c, d;
   Corners(a, b, c, d);
@@ -168,7 +224,8 @@ void Terrain::RecreateROAM() {
 
 void Terrain::drawsub(int depth, const float* p1, const float* p2, const float* p3) {
   const Camera* camera = Eyepoint();
-  if (!camera || !p1 || !p2 || !p3 || depth < 0) return;
+  if (!camera || !KeepsItsGrid() || depth < 0) return;
+  if (!CornerOnGrid(p1) || !CornerOnGrid(p2) || !CornerOnGrid(p3)) return;
   Drawsub(depth, {p1[0], p1[1], p1[2]}, {p2[0], p2[1], p2[2]}, {p3[0], p3[1], p3[2]}, *camera);
 }
 
@@ -177,8 +234,8 @@ void Terrain::Drawsub(int depth, const GridPoint& p1, const GridPoint& p2, const
   if (depth <= kDeepestSplit) {
     const GridPoint m = Midpoint(p1, p3);
     const float r = BoundingRadius(m, p1, p2, p3);
-    if (OutsideView(camera, Vector(m.x, m.y, m.z), r)) return;
-    if (Refines(depth, m)) {
+    if (OutsideView(camera, Vector(m.x, m.y, m.z), r * max_scale)) return;
+    if (Refines(depth, m, p1, r)) {
       Drawsub(depth + 1, p2, m, p1, camera);
       Drawsub(depth + 1, p3, m, p2, camera);
       return;
@@ -200,9 +257,10 @@ void Terrain::EmitDrawn(const GridPoint& p) {
 
 void Terrain::TreeCheck(const SweepState& state) {
   line_ = LineOf(state);
-  TakeEye(line_.origin);
+  TakeFocus(state);
   RefreshMaxScale();
   StartCollisionBuild();
+  if (!KeepsItsGrid()) return BuildTreeFromBuilder();
   GridPoint a, b, c, d;
   Corners(a, b, c, d);
   ColTreeSub(0, a, b, c);
@@ -211,7 +269,8 @@ void Terrain::TreeCheck(const SweepState& state) {
 }
 
 void Terrain::col_tree_sub(int depth, const float* p1, const float* p2, const float* p3) {
-  if (!p1 || !p2 || !p3 || depth < 0) return;
+  if (!KeepsItsGrid() || depth < 0) return;
+  if (!CornerOnGrid(p1) || !CornerOnGrid(p2) || !CornerOnGrid(p3)) return;
   ColTreeSub(depth, {p1[0], p1[1], p1[2]}, {p2[0], p2[1], p2[2]}, {p3[0], p3[1], p3[2]});
 }
 
@@ -220,8 +279,9 @@ void Terrain::ColTreeSub(int depth, const GridPoint& p1, const GridPoint& p2, co
     const GridPoint m = Midpoint(p1, p3);
     Vector centre = ToWorld(Vector(m.x, m.y, m.z));
     centre.z = -centre.z;
-    if (!line_.Meets(centre, BoundingRadius(m, p1, p2, p3))) return;
-    if (Refines(depth, m)) {
+    const float r = BoundingRadius(m, p1, p2, p3);
+    if (!MayMeet(centre, r * max_scale)) return;
+    if (Refines(depth, m, p1, r)) {
       ColTreeSub(depth + 1, p2, m, p1);
       ColTreeSub(depth + 1, p3, m, p2);
       return;

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "api/api_fixture.h"
 #include "api/flat.h"
 #include "api/glue.h"
+#include "engine/core/anim/bone.h"
 #include "engine/core/camera.h"
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
@@ -86,6 +91,94 @@ TEST(FlatTerrainTest, EntriesTakeOnlyTheirOwnKind) {
   EXPECT_EQ(api_CountChildren(Global::root_ent), 4);
   api_FreeEntity(o);
   api_FreeEntity(block);
+}
+
+// Calls whose floats no grid or key frame can take, made the ways a program reaches them: the
+// flat entries, the method glue and a terrain's size set through its field. Each is refused
+// and leaves what it would have touched as it was.
+TEST(FlatTerrainTest, FloatsNoGridOrFrameCanTakeAreRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Entity* terrain = api_CreateTerrain(16, nullptr);
+  Entity* geosphere = api_CreateGeosphere(64, nullptr);
+  Entity* mesh = api_CreateMesh(nullptr);
+  Entity* bone = api_CreateBone(mesh, mesh);
+  api_AddAnimSeq(mesh, 4);
+  api_EntityPickMode(terrain, 2, 1);
+  api_EntityPickMode(geosphere, 2, 1);
+  api_PositionEntity(geosphere, 100, 0, 100, 0);  // clear of the terrain
+  AsTerrain(terrain)->eyepoint = EntityRef(AllSeeingCamera(8, 1e5f, -8));
+  float* size = fields_Terrain_Float(terrain, 4);
+  float* geo_size = fields_Terrain_Float(geosphere, 4);
+  const float on_grid[3] = {8, 0, 8};
+  const float far[3] = {16, 0, 0};
+  const auto corner = [](float x, float y, float z) { return std::vector<float>{x, y, z}; };
+
+  struct Call {
+    std::string name;
+    std::function<void()> make;
+  };
+  std::vector<Call> calls;
+  for (const float v : {nan, inf, -inf, 1e30f, 3e9f}) {
+    const std::string at = " " + std::to_string(v);
+    calls.push_back({"SetAnimKey at" + at, [=] { api_SetAnimKey(mesh, v, 1, 1, 1); }});
+    std::vector<std::vector<float>> corners = {corner(v, 0, 0), corner(0, 0, v)};
+    if (!std::isfinite(v)) corners.push_back(corner(0, v, 0));  // any finite height will do
+    for (const std::vector<float>& p : corners) {
+      calls.push_back(
+          {"drawsub at" + at, [=] { glue_TTerrain_drawsub(terrain, 0, p.data(), far, on_grid); }});
+      calls.push_back({"col_tree_sub at" + at,
+                       [=] { glue_TTerrain_col_tree_sub(terrain, 0, on_grid, p.data(), far); }});
+    }
+    calls.push_back({"terrain of size" + at, [=] {
+                       *size = v;
+                       api_ModifyTerrain(terrain, 3, 4, 1);
+                       glue_TTerrain_UpdateNormals(terrain);
+                       glue_TTerrain_RecreateROAM(terrain);
+                       EXPECT_EQ(api_TerrainY(terrain, 3, 0, -4), 0);
+                       EXPECT_EQ(api_LinePick(3, 10, -4, 0, -20, 0, 0), nullptr);
+                       *size = 16;
+                     }});
+    calls.push_back({"geosphere of size" + at, [=] {
+                       *geo_size = v;
+                       api_ModifyGeosphere(geosphere, 0, 0, 1);
+                       EXPECT_EQ(api_LinePick(100, 100, 100, 0, -200, 0, 0), nullptr);
+                       *geo_size = 32;
+                     }});
+    if (!std::isfinite(v)) {
+      calls.push_back({"ModifyTerrain of" + at, [=] { api_ModifyTerrain(terrain, 3, 4, v); }});
+      calls.push_back(
+          {"ModifyGeosphere of" + at, [=] { api_ModifyGeosphere(geosphere, 0, 0, v); }});
+    }
+  }
+
+  // What the calls could touch.
+  const auto state = [&] {
+    const AnimationKeys& k = *dynamic_cast<Bone*>(bone)->keys;
+    return std::vector<std::vector<float>>{AsTerrain(terrain)->height,
+                                           AsTerrain(terrain)->normals,
+                                           AsTerrain(geosphere)->height,
+                                           k.px,
+                                           k.qw,
+                                           std::vector<float>(k.flags.begin(), k.flags.end())};
+  };
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.name);
+    glue_TTerrain_RecreateROAM(terrain);
+    const auto before = state();
+    const int triangles = Terrain::triangleindex;
+    c.make();
+    EXPECT_EQ(state(), before);
+    if (c.name.rfind("drawsub", 0) == 0 || c.name.rfind("col_tree_sub", 0) == 0) {
+      EXPECT_EQ(Terrain::triangleindex, triangles);
+    }
+  }
+  // The same calls with values a grid takes do their work.
+  api_ModifyTerrain(terrain, 3, 4, 1);
+  EXPECT_EQ(api_TerrainHeight(terrain, 3, 4), 1);
+  EXPECT_EQ(api_LinePick(3, 40, -4, 0, -80, 0, 0), terrain);
+  EXPECT_FLOAT_EQ(api_PickedY(), 30);
+  EXPECT_EQ(api_LinePick(100, 100, 100, 0, -200, 0, 0), geosphere);
 }
 
 using FlatTerrainGlTest = apitest::ApiGlTest;

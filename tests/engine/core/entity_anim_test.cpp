@@ -246,6 +246,38 @@ TEST(AnimControlTest, SetAnimKeyInsertsAVertexFrame) {
   EXPECT_EQ(s->vert_coords[7], 0);
 }
 
+// A frame that is not a number or lies beyond an int's range has no key number: whatever the
+// mesh, nothing is recorded.
+TEST(AnimControlTest, SetAnimKeyOfAFrameNoIntHoldsChangesNothing) {
+  Mesh* boned = Mesh::CreateMesh();
+  Bone* bone = boned->CreateBone(boned);
+  boned->AddAnimSeq(4);
+  Mesh* vertex = Mesh::CreateMesh();
+  Surface* s = vertex->CreateSurface();
+  s->AddVertex(1, 0, 0);
+  vertex->AddAnimSeq(10);
+  Mesh* still = Mesh::CreateMesh();
+  still->CreateSurface()->AddVertex(0, 1, 0);
+  const AnimationKeys keys = *bone->keys;
+  const std::vector<float> times = vertex->anim_surf_list.at(0)->vert_weight4;
+  const std::vector<float> coords = s->vert_coords;
+  for (const float frame :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, 3e9f, -3e9f, 2147483648.0f}) {
+    SCOPED_TRACE(frame);
+    for (Mesh* m : {boned, vertex, still}) m->SetAnimKey(frame);
+    EXPECT_EQ(bone->keys->flags, keys.flags);
+    EXPECT_EQ(bone->keys->px, keys.px);
+    EXPECT_EQ(bone->keys->qw, keys.qw);
+    EXPECT_EQ(vertex->anim_surf_list.at(0)->vert_weight4, times);
+    EXPECT_EQ(s->vert_coords, coords);
+    EXPECT_EQ(still->anim, 0);
+  }
+  // The largest float an int holds is still a frame (past the keys of the bones).
+  vertex->SetAnimKey(2147483520.0f, 1, 0, 0);
+  EXPECT_EQ(vertex->anim_surf_list.at(0)->vert_weight4.back(), 2147483520.0f);
+}
+
 TEST(AnimControlTest, LoadAnimSeqOfNothingAddsNothing) {
   Mesh* mesh = AnimatedMesh(10);
   EXPECT_EQ(mesh->LoadAnimSeq("no-such-model.cmf"), 0);

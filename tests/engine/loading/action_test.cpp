@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,60 @@ TEST_F(ActionTest, TrackingRateOfZeroOrBelowEnds) {
   EXPECT_EQ(dist->act, ACT_FINISHED);
   EXPECT_FALSE(std::isnan(e->EntityX(1)));
   EXPECT_FALSE(std::isnan(e->EntityYaw(1)));
+}
+
+// An infinite rate is more than anything left, so the goal counts as reached at once; a
+// rate that is not a number ends at once, as one of 0 or below does; so does a goal too far
+// to measure. No step is taken, and every value of the entity stays finite.
+TEST_F(ActionTest, RatesThatAreNotFiniteEndAtOnceAndLeaveTheEntityAsItWas) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    std::string name;
+    int act;
+    V3 goal;
+    float rate;
+    bool ends;
+  };
+  std::vector<Case> cases;
+  for (const float rate : {inf, nan, -inf}) {
+    const std::string r = std::isnan(rate) ? "NaN" : rate > 0 ? "+inf" : "-inf";
+    cases.push_back({"move by, " + r, ACT_MOVE_BY, {0, 0, 10}, rate, true});
+    cases.push_back({"turn by, " + r, ACT_TURN_BY, {90, 0, 0}, rate, true});
+    cases.push_back({"move to, " + r, ACT_MOVE_TO, {0, 0, 10}, rate, true});
+    cases.push_back({"move to, at the goal, " + r, ACT_MOVE_TO, {1, 2, 3}, rate, true});
+    cases.push_back({"turn to, " + r, ACT_TURN_TO, {0, 90, 0}, rate, true});
+    cases.push_back({"scale to, " + r, ACT_SCALE_TO, {2, 2, 2}, rate, true});
+    cases.push_back({"fade to, " + r, ACT_FADE_TO, {0, 0, 0}, rate, true});
+    cases.push_back({"tint to, " + r, ACT_TINT_TO, {0, 0, 0}, rate, true});
+    cases.push_back({"inertia, " + r, ACT_INERTIA, {0, 0, 0}, rate, true});
+    // Tracking never arrives: an infinite rate keeps it going without a step.
+    cases.push_back({"track by point, " + r, ACT_TRACK_BY_POINT, {0, 0, 5}, rate, rate != inf});
+    cases.push_back(
+        {"track by distance, " + r, ACT_TRACK_BY_DISTANCE, {5, 0, 0}, rate, rate != inf});
+  }
+  cases.push_back({"move to a goal too far to measure", ACT_MOVE_TO, {3e38f, 3e38f, 0}, 1, true});
+  cases.push_back({"scale to a goal too far to measure", ACT_SCALE_TO, {3e38f, 3e38f, 1}, 1, true});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pivot* target = Pivot::CreatePivot();
+    target->PositionEntity(0, 0, 20);
+    Pivot* e = Pivot::CreatePivot();
+    e->PositionEntity(1, 2, 3);
+    Action::AddAction(e, c.act, target, c.goal.x, c.goal.y, c.goal.z, c.rate);
+    Action::Update();
+    Action::Update();  // a finished action leaves the list
+    EXPECT_EQ(Action::action_list.empty(), c.ends);
+    ExpectNear(Pos(e), {1, 2, 3}, 0);
+    // Tracking by distance faces the target whatever its rate.
+    EXPECT_TRUE(std::isfinite(e->EntityYaw(1)) && std::isfinite(e->EntityPitch(1)));
+    EXPECT_EQ(e->sx, 1);
+    EXPECT_EQ(e->brush.alpha, 1);
+    EXPECT_EQ(e->brush.red, 1);
+    e->FreeEntity();
+    target->FreeEntity();
+    Action::Update();
+  }
 }
 
 TEST_F(ActionTest, ActionsNamingAFreedEntityOrTargetAreDroppedAndTheirChainsStart) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "collision_support.h"
@@ -11,6 +12,7 @@
 #include "engine/core/global.h"
 #include "engine/core/pivot.h"
 #include "engine/spatial/collision_tree.h"
+#include "engine/spatial/pick.h"
 #include "engine/spatial/sweep_state.h"
 #include "terrain_support.h"
 
@@ -131,6 +133,86 @@ TEST(GeosphereTest, PixelsOffTheMapWriteNothing) {
                  {1 << 30, 1 << 30}, {-(1 << 30), -7}, {5, 2000000000}};
   for (const auto& p : outside) g->ModifyGeosphere(p.x, p.z, 1);
   EXPECT_EQ(NonZeroSamples(g), 0);
+}
+
+// The field glue can set size to anything, and quarter is public: neither may index samples
+// by another grid than the one the geosphere was made with.
+TEST(GeosphereTest, ASizeOrQuarterThatNoLongerNamesTheGridStopsEveryUseOfIt) {
+  Geosphere* g = Geosphere::CreateGeosphere(64);  // size 32, quarter 16
+  g->eyepoint = EntityRef(AllSeeingCamera(0, 40, 0));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float size, quarter;
+  } cases[] = {{nan, 16},   {std::numeric_limits<float>::infinity(), 16},
+               {1e30f, 16}, {1e18f, 16},
+               {16, 16},    {32.5f, 16},
+               {33, 16},    {32, nan},
+               {32, 1e30f}, {32, 8},
+               {32, 17}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.size << " " << c.quarter);
+    g->size = c.size;
+    g->quarter = c.quarter;
+    const std::vector<float> heights = g->height;
+    EXPECT_EQ(g->GridIndex(0, 0), -1);
+    g->ModifyGeosphere(0, 0, 1);
+    EXPECT_EQ(g->height, heights);
+    g->PrepareBaseTriangles();
+    EXPECT_EQ(Terrain::triangleindex, 0);
+    EXPECT_TRUE(Geosphere::geo_vertices.empty());
+    g->TreeCheck(SweepState({0, 0, 0}, {0, 100, 0}, {1, 1, 1}));
+    ASSERT_NE(g->col_tree, nullptr);
+    EXPECT_EQ(g->col_tree->TriangleCount(), 0);
+  }
+  g->size = 32;
+  g->quarter = 16;
+  g->PrepareBaseTriangles();
+  EXPECT_GT(Terrain::triangleindex, 0);
+}
+
+// A sample too large to measure stands on the bare sphere; one that is not a number is not
+// written, or, written through the field, is taken the same way. Either way picks beside it
+// meet the surface.
+TEST(GeosphereTest, PicksBesideASampleThatCannotBeMeasuredMeetTheSurface) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const float v : {nan, inf, -inf, 1e30f, 3.4e38f, -3.4e38f}) {
+    for (const bool through_the_field : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << v << (through_the_field ? " through the field" : ""));
+      Geosphere* g = Geosphere::CreateGeosphere(64);  // radius 32
+      g->EntityPickMode(COLLIDE_POLYGON);
+      if (through_the_field) {
+        g->height[static_cast<size_t>(g->GridIndex(16, 16))] = v;  // the north pole
+      } else {
+        g->ModifyGeosphere(0, 0, v);
+      }
+      for (const Vector& at : {Vector(3, 0, 2), Vector(-6, 0, 1), Vector(0, 0, -9)}) {
+        ASSERT_EQ(Pick::LinePick(at.x, 100, at.z, 0, -100, 0), g) << at.x << " " << at.z;
+        const float expected = std::sqrt(32 * 32 - at.x * at.x - at.z * at.z);
+        EXPECT_NEAR(Pick::PickedY(), expected, 0.5f);
+      }
+      g->FreeEntity();
+    }
+  }
+}
+
+// The planes x = 0 and z = 0 hold edges of the octahedron and of every split of it: a line
+// along an edge two triangles share meets one of them.
+TEST(GeosphereTest, PicksAlongTheEdgesOfItsTrianglesMeetTheSurface) {
+  Geosphere* g = Geosphere::CreateGeosphere(64);  // radius 32
+  g->EntityPickMode(COLLIDE_POLYGON);
+  int missed = 0;
+  for (int i = -20; i <= 20; ++i) {
+    const float a = static_cast<float>(i);
+    for (const Vector& at : {Vector(a, 0, 0), Vector(0, 0, a)}) {
+      if (Pick::LinePick(at.x, 100, at.z, 0, -100, 0) != g) {
+        ++missed;
+        continue;
+      }
+      EXPECT_NEAR(Pick::PickedY(), std::sqrt(32 * 32 - a * a), 0.5f) << at.x << " " << at.z;
+    }
+  }
+  EXPECT_EQ(missed, 0);
 }
 
 TEST(GeosphereTest, ThePoleIsDrawnAtItsHeightAndAFarCameraSeesTheEightFaces) {

@@ -137,6 +137,53 @@ TEST(PickTest, APolygonPickNamesTheSurfaceAndItsTriangle) {
   EXPECT_EQ(Pick::PickedSurface(), nullptr);
 }
 
+// The two triangles of a turned square share its diagonal: a line through any point of it
+// meets the square, from whatever side in front of it it comes.
+TEST(PickTest, ALineThroughTheEdgeTwoTrianglesShareMeetsThem) {
+  Mesh* mesh = Mesh::CreateMesh();
+  AddSquare(mesh, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});  // diagonal (-1, -1) .. (1, 1)
+  mesh->EntityPickMode(COLLIDE_POLYGON);
+  mesh->PositionEntity(3.7f, -1.3f, 2.9f);
+  mesh->RotateEntity(23, 37, 11);
+  int missed = 0, tried = 0;
+  for (int i = -9; i <= 9; ++i) {
+    const float s = 0.1f * static_cast<float>(i);
+    for (const Vector& from : {Vector(0, 10, 0), Vector(3, 7, -1), Vector(-0.3f, 40, 2.2f)}) {
+      Entity::TFormPoint(s, 0, s, mesh, nullptr);
+      const Vector on(Entity::tformed_x, Entity::tformed_y, Entity::tformed_z);
+      Entity::TFormPoint(from.x, from.y, from.z, mesh, nullptr);
+      const Vector start(Entity::tformed_x, Entity::tformed_y, Entity::tformed_z);
+      const Vector along = (on - start) * 2;
+      ++tried;
+      if (Pick::LinePick(start.x, start.y, start.z, along.x, along.y, along.z) != mesh) {
+        ++missed;
+        continue;
+      }
+      ExpectNear(PickedPoint(), on, 1e-4f);
+    }
+  }
+  EXPECT_EQ(missed, 0) << "of " << tried;
+}
+
+// A mirroring scale turns every triangle's winding over with it: each face still faces out.
+TEST(PickTest, AMirroredMeshIsPickedOnTheSideItFaces) {
+  for (const Vector& scale :
+       {Vector(-1, 1, 1), Vector(1, 1, -1), Vector(1, -1, 1), Vector(-2, -1, -3)}) {
+    SCOPED_TRACE(::testing::Message() << scale.x << " " << scale.y << " " << scale.z);
+    Mesh* cube = Mesh::CreateCube();
+    cube->EntityPickMode(COLLIDE_POLYGON);
+    cube->ScaleEntity(scale.x, scale.y, scale.z);
+    const float top = std::fabs(scale.y);
+    ASSERT_EQ(Pick::LinePick(0.25f, 10, 0.5f, 0, -20, 0), cube);
+    ExpectNear(PickedPoint(), {0.25f, top, 0.5f}, 1e-5f);
+    ExpectNear(PickedNormal(), {0, 1, 0}, 1e-5f);
+    ASSERT_EQ(Pick::LinePick(0.25f, -10, 0.5f, 0, 20, 0), cube);
+    ExpectNear(PickedPoint(), {0.25f, -top, 0.5f}, 1e-5f);
+    ExpectNear(PickedNormal(), {0, -1, 0}, 1e-5f);
+    cube->FreeEntity();
+  }
+}
+
 TEST(PickTest, EntityVisibleAnswersForTheLineAndPutsThePickResultsBack) {
   Pivot* eye = Pivot::CreatePivot();
   Pivot* target = Ball(10, 0, 0);

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/camera.h"
 #include "engine/core/pivot.h"
 #include "engine/spatial/collision_tree.h"
+#include "engine/spatial/sweep_state.h"
 #include "terrain_support.h"
 
 namespace {
@@ -114,6 +117,94 @@ TEST(TerrainTest, SamplesOutsideTheGridAreNeitherWrittenNorRead) {
        {Vector(-0.5f, 0, -3), Vector(3, 0, 0.5f), Vector(16.5f, 0, -3), Vector(3, 0, -16.5f)}) {
     EXPECT_EQ(t->TerrainY(p.x, p.y, p.z), 0);
   }
+}
+
+TEST(TerrainTest, HeightsThatAreNotNumbersOrInfiniteAreNotWritten) {
+  Terrain* t = Terrain::CreateTerrain(16);
+  t->ModifyTerrain(3, 4, 0.5f);
+  for (const float v :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity()}) {
+    t->ModifyTerrain(3, 4, v);
+    EXPECT_EQ(t->TerrainHeight(3, 4), 0.5f) << v;
+  }
+  t->ModifyTerrain(3, 4, 3.4e38f);  // finite: kept, and the splits cope with it
+  EXPECT_EQ(t->TerrainHeight(3, 4), 3.4e38f);
+}
+
+// What a split emits and what the grid holds, to compare before and after a refused call.
+struct TerrainState {
+  std::vector<float> drawn, height, normals;
+  int triangles = 0;
+
+  static TerrainState Of(const Terrain& t) {
+    return {Terrain::roam_vertices, t.height, t.normals, Terrain::triangleindex};
+  }
+  bool operator==(const TerrainState&) const = default;
+};
+
+// The recursive splits take grid corners from the glue: corners off the grid or not finite
+// would index samples no grid has.
+TEST(TerrainTest, SplitsOfCornersOffTheGridAreRefused) {
+  Terrain* t = Terrain::CreateTerrain(16);
+  Camera* camera = terraintest::AllSeeingCamera(8, 5, -8);
+  t->eyepoint = EntityRef(camera);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float inside[3] = {8, 0, 8};
+  const struct {
+    float corner[3];
+  } outside[] = {{{nan, 0, 0}},  {{0, 0, nan}},   {{inf, 0, 0}},   {{0, 0, -inf}}, {{1e30f, 0, 0}},
+                 {{0, 0, 3e9f}}, {{-0.5f, 0, 0}}, {{0, 0, 16.5f}}, {{0, nan, 0}},  {{0, inf, 0}}};
+  const float other[3] = {16, 0, 0};
+  for (const auto& c : outside) {
+    SCOPED_TRACE(::testing::Message() << c.corner[0] << " " << c.corner[1] << " " << c.corner[2]);
+    t->RecreateROAM();
+    const TerrainState before = TerrainState::Of(*t);
+    for (int which = 0; which < 3; ++which) {
+      const float* p[3] = {inside, other, inside};
+      p[which] = c.corner;
+      t->drawsub(0, p[0], p[1], p[2]);
+      t->col_tree_sub(0, p[0], p[1], p[2]);
+      EXPECT_TRUE(TerrainState::Of(*t) == before) << "corner " << which;
+    }
+  }
+  // Corners on the grid are split as given.
+  t->drawsub(0, inside, other, inside);
+  EXPECT_GT(Terrain::triangleindex, 0);
+}
+
+// The field glue can set size to anything; the samples stay those of the grid the terrain
+// was made with, and nothing reads them by another size.
+TEST(TerrainTest, ASizeThatNoLongerNamesTheGridStopsEveryUseOfIt) {
+  Terrain* t = Terrain::CreateTerrain(16);
+  t->ModifyTerrain(3, 4, 0.5f);
+  t->UpdateNormals();
+  t->eyepoint = EntityRef(terraintest::AllSeeingCamera(8, 5, -8));
+  for (const float size :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f,
+        -1.0f, 0.0f, 8.0f, 16.5f, 17.0f}) {
+    SCOPED_TRACE(size);
+    t->size = size;
+    const TerrainState before = TerrainState::Of(*t);
+    t->ModifyTerrain(3, 4, 1);
+    EXPECT_EQ(t->TerrainHeight(3, 4), 0);
+    EXPECT_EQ(t->TerrainY(3, 0, -4), 0);
+    t->UpdateNormals();
+    t->col_tree_sub(0, std::array<float, 3>{0, 0, 0}.data(), std::array<float, 3>{1, 0, 0}.data(),
+                    std::array<float, 3>{1, 0, 1}.data());
+    EXPECT_TRUE(TerrainState::Of(*t) == before);
+    t->RecreateROAM();
+    EXPECT_EQ(Terrain::triangleindex, 0);
+    EXPECT_TRUE(Terrain::roam_vertices.empty());
+    t->TreeCheck(SweepState({3, -10, -4}, {3, 10, -4}, {1, 1, 1}));
+    ASSERT_NE(t->col_tree, nullptr);
+    EXPECT_EQ(t->col_tree->TriangleCount(), 0);
+  }
+  t->size = 16;
+  EXPECT_EQ(t->TerrainHeight(3, 4), 0.5f);
+  t->RecreateROAM();
+  EXPECT_GT(Terrain::triangleindex, 0);
 }
 
 TEST(TerrainTest, NormalsOfAFlatTerrainPointUpEverywhere) {
@@ -228,6 +319,11 @@ TEST(TerrainTest, LoadedImageRowsBecomeSampleRows) {
   EXPECT_FLOAT_EQ(t->TerrainHeight(1, 2), 6 * 17 / 255.0f);
   EXPECT_FLOAT_EQ(t->TerrainHeight(3, 3), 1);
   EXPECT_FLOAT_EQ(t->normals[(2 * 4 + 2) * 3 + 1], 15);  // 2 * vsize / size
+  // The far row repeats the last pixel row, and its far corner the last pixel; the far
+  // column is the next row's first sample.
+  for (int z = 0; z < 4; ++z) EXPECT_EQ(t->TerrainHeight(4, z), t->TerrainHeight(3, z)) << z;
+  EXPECT_EQ(t->TerrainHeight(4, 4), t->TerrainHeight(3, 3));
+  EXPECT_EQ(t->TerrainHeight(1, 4), t->TerrainHeight(2, 0));
 }
 
 TEST(TerrainTest, AnImageWithFewerRowsThanColumnsLeavesTheMissingRowsFlat) {
