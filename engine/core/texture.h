@@ -78,6 +78,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // the texture's own environment list as its blend.
   void TextureEnvParam(int target, int pname, int param);
 
+  // The transfers do nothing for a size their target cannot hold (SizeFitsTarget), and a cube
+  // map takes no depth. A cube map's faces without an image get an empty one first.
   void BufferToTex(const uint8_t* pixels);
   void BackBufferToTex();
   void TexToBuffer(uint8_t* pixels);
@@ -108,6 +110,11 @@ class Texture : public std::enable_shared_from_this<Texture> {
                    int frame_height, int frame_count);
   unsigned GlTarget() const;
   unsigned CubeFaceTarget() const;  // 0 when cube_face addresses no face
+  // Whether the GL can hold an image of width x height on the target: a cube map's faces are
+  // square and not empty. The transfers do nothing otherwise.
+  bool SizeFitsTarget() const;
+  // Gives every face of a bound cube map that has no image an empty one.
+  void DefineMissingCubeFaces() const;
   bool EnsureFramebuffer();
   struct GlObjects;  // the GL names this texture shares with its copies
   struct KeptImage;  // the decoded image of a texture made without a context
