@@ -129,6 +129,35 @@ TEST(CameraTest, PointInTheCameraPlaneProjectsToZeros) {
   EXPECT_EQ(Camera::projected_z, 0);
 }
 
+// Points far out, near the eye's plane or not numbers at all: the projected values are
+// numbers, held to float's range, and 0 for a point that has no window place.
+TEST(CameraTest, ProjectOfPointsAtTheEdgesGivesNumbers) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr float kMost = std::numeric_limits<float>::max();
+  struct Case {
+    float x, y, z;
+    bool placed;  // false: the point has no window place, and projects to zeros
+  };
+  const Case cases[] = {
+      {kMost, 0, 10, true},          {0, kMost, 10, true},     {kMost, kMost, 1e-30f, true},
+      {0, 0, kMost, true},           {1e30f, 0, 1e-30f, true}, {kInf, 0, 10, false},
+      {std::nanf(""), 0, 10, false}, {0, 0, -kInf, false},
+  };
+  Camera* cam = Camera::CreateCamera();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.z);
+    cam->CameraProject(c.x, c.y, c.z);
+    EXPECT_TRUE(std::isfinite(Camera::projected_x));
+    EXPECT_TRUE(std::isfinite(Camera::projected_y));
+    EXPECT_TRUE(std::isfinite(Camera::projected_z));
+    if (!c.placed) {
+      EXPECT_EQ(Camera::projected_z, 0.0f);
+    }
+  }
+  cam->CameraProject(kMost, 0, 10);
+  EXPECT_EQ(Camera::projected_x, kMost);
+}
+
 TEST(CameraTest, CopyCarriesSettingsAndJoinsTheList) {
   Camera* cam = Camera::CreateCamera();
   cam->CameraViewport(1, 2, 30, 40);
