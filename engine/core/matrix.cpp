@@ -283,27 +283,25 @@ void Matrix::FromToRotation(float ax, float ay, float az, float bx, float by, fl
   ResetAffineEdges(grid);
 }
 
-void TransformVec4(float out[4], const Matrix& m, const float in[4]) {
-  float r[4];
-  for (int row = 0; row < 4; ++row) {
-    r[row] = m.grid[0][row] * in[0] + m.grid[1][row] * in[1] + m.grid[2][row] * in[2] +
-             m.grid[3][row] * in[3];
-  }
-  std::memcpy(out, r, sizeof r);
-}
-
 namespace {
 
-// out = m x in in OpenGL's terms, in double: a point far out or near the eye's plane stays
-// a number.
-void TransformVec4(double out[4], const Matrix& m, const double in[4]) {
-  double r[4];
+// out = m x in in OpenGL's terms, reckoned in V (double keeps a point far out, or one near
+// the eye's plane, a number).
+template <class V>
+void Transform4(V out[4], const Matrix& m, const V in[4]) {
+  V r[4];
   for (int row = 0; row < 4; ++row) {
     r[row] = m.grid[0][row] * in[0] + m.grid[1][row] * in[1] + m.grid[2][row] * in[2] +
              m.grid[3][row] * in[3];
   }
   std::memcpy(out, r, sizeof r);
 }
+
+}  // namespace
+
+void TransformVec4(float out[4], const Matrix& m, const float in[4]) { Transform4(out, m, in); }
+
+namespace {
 
 // A window coordinate as a float: held to float's range.
 float WindowFloat(double v) {
@@ -318,8 +316,8 @@ int ProjectPoint(float x, float y, float z, const Matrix& modelview, const Matri
   const double in[4] = {x, y, z, 1};
   double eye[4];
   double v[4];
-  TransformVec4(eye, modelview, in);
-  TransformVec4(v, projection, eye);
+  Transform4(eye, modelview, in);
+  Transform4(v, projection, eye);
   const double nx = v[0] / v[3], ny = v[1] / v[3], nz = v[2] / v[3];
   // The eye's own plane (w = 0), and places beyond reckoning, have no window point.
   if (v[3] == 0 || std::isnan(nx) || std::isnan(ny) || std::isnan(nz)) return 0;
