@@ -15,7 +15,7 @@
 // Last: its X11 macros must not reach the engine's own headers.
 #include <GL/glx.h>
 
-std::list<std::shared_ptr<Texture>> Texture::tex_list;
+constinit TextureList Texture::tex_list;
 std::list<TextureFilterRule> Texture::filter_list;
 
 namespace {
@@ -262,7 +262,7 @@ void Texture::ClearTextureFilters() { filter_list.clear(); }
 void Texture::FreeTexture() {
   // The list or the engine may hold the last reference: keep this alive to the end.
   const std::shared_ptr<Texture> self = shared_from_this();
-  tex_list.remove_if([this](const std::shared_ptr<Texture>& t) { return t.get() == this; });
+  tex_list.remove(this);
   Live().erase(this);
 }
 

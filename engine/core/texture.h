@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/core/codes.h"
+#include "engine/core/texture_list.h"
 
 class Camera;
 
@@ -28,8 +29,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
  public:
   static constexpr int kMaxEnv = 12;
 
-  int texture = 0;                                      // GL name (frame 0 of an animated texture)
-  static std::list<std::shared_ptr<Texture>> tex_list;  // loaded textures
+  int texture = 0;              // GL name (frame 0 of an animated texture)
+  static TextureList tex_list;  // loaded textures
   std::string file;
   std::shared_ptr<int[]> frames;  // GL names of the no_frames frames, shared with copies
   int flags = 0;
@@ -126,6 +127,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
 
   std::shared_ptr<GlObjects> gl_objects_;
   std::shared_ptr<const KeptImage> kept_image_;
+  friend class TextureList;
+  TextureList::Place list_place_;  // this texture's entries in tex_list
 };
 
 // Renders camera into the framebuffer bound by CameraToTex or DepthBufferToTex: makes it
