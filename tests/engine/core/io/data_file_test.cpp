@@ -377,8 +377,9 @@ TEST_F(DataFileTest, AListingWithUnchangedTimesIsTrustedForAWhile) {
   };
 
   const uint64_t scans = directory_listing::Scans();
-  ASSERT_TRUE(misses("ahead", 500));
-  ASSERT_TRUE(misses("long_ago", 500));
+  // Well inside the two seconds, also on a slow machine.
+  ASSERT_TRUE(misses("ahead", 200));
+  ASSERT_TRUE(misses("long_ago", 200));
   EXPECT_EQ(directory_listing::Scans() - scans, 2u);
 
   Write("ahead/Quiet.png", "");
