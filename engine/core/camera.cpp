@@ -57,7 +57,10 @@ double MagnitudeClamped(double v, double least, double most) {
 
 double OrDefault(double v, double fallback) { return std::isnan(v) ? fallback : v; }
 
-// Two planes at one place become two a little apart.
+// The GL keeps these values as floats and compares them so.
+double AsFloat(double v) { return static_cast<float>(v); }
+
+// Two planes at one place (as floats) become two a little apart.
 void Part(double& a, double& b) {
   if (a != b) return;
   const double step = std::max(std::fabs(a), kLeastExtent) * kPartedBy;
@@ -84,6 +87,7 @@ void GlRange(int proj_mode, double& near_range, double& far_range) {
     n = n > 0 ? Clamped(n, kLeastExtent, kMostExtent) : kLeastExtent;
     f = n;
   }
+  n = AsFloat(n), f = AsFloat(f);
   Part(n, f);
   near_range = n, far_range = f;
 }
@@ -291,7 +295,7 @@ void Camera::accFrustum(double left, double right, double bottom, double top, do
                         double far_range) {
   // Called from outside too: whatever it is given, the GL gets a box it takes.
   for (double* extent : {&left, &right, &bottom, &top}) {
-    *extent = Clamped(OrDefault(*extent, 0), -kMostExtent, kMostExtent);
+    *extent = AsFloat(Clamped(OrDefault(*extent, 0), -kMostExtent, kMostExtent));
   }
   Part(left, right);
   Part(bottom, top);

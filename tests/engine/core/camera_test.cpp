@@ -350,6 +350,39 @@ TEST_F(CameraGlTest, SettingsAtTheEdgesGiveAProjectionTheGlTakes) {
   }
 }
 
+// The frustum and perspective set-ups may be called from outside with any values: the GL
+// still gets a box it takes.
+TEST_F(CameraGlTest, FrustumSetUpsCalledWithAnyValuesLeaveNoGlError) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  struct Box {
+    double left, right, bottom, top, near_range, far_range;
+  };
+  const Box boxes[] = {
+      {0, 0, 0, 0, 0, 0},
+      {-1, 1, -1, 1, 5, 5},
+      {1, 1, -1, 1, 1, 10},
+      {-1, 1, 2, 2, 1, 10},
+      {-1, 1, -1, 1, -1, -10},
+      {kNan, kNan, kNan, kNan, kNan, kNan},
+      {-kInf, kInf, -kInf, kInf, 0, kInf},
+      {1e300, 1e300, -1e-300, 1e-300, 1e-300, 1e300},
+  };
+  Camera* cam = Camera::CreateCamera();
+  for (const int mode : {PROJ_PERSPECTIVE, PROJ_ORTHOGRAPHIC}) {
+    cam->CameraProjMode(mode);
+    for (const Box& b : boxes) {
+      SCOPED_TRACE(testing::Message()
+                   << "mode " << mode << ": " << b.left << " " << b.right << " " << b.bottom << " "
+                   << b.top << " " << b.near_range << " " << b.far_range);
+      cam->accFrustum(b.left, b.right, b.bottom, b.top, b.near_range, b.far_range);
+      EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+      cam->accPerspective(b.left, b.right, b.near_range, b.far_range);
+      EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+  }
+}
+
 TEST_F(CameraGlTest, ProjectAfterARenderReadsTheGlViewport) {
   Camera* cam = Camera::CreateCamera();
   cam->CameraViewport(16, 32, 64, 48);
