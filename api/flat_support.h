@@ -1,7 +1,8 @@
-// What the flat entries share: text crossing in and out, and addresses of objects that may
-// have ended.
+// What the flat entries share: text crossing in and out, floats handed out as ints, and
+// addresses of objects that may have ended.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/weak_ref.h"
@@ -23,3 +24,7 @@ template <class T>
 bool LiveAt(const T* address) {
   return WeakRef<T>::Find(address).get() != nullptr;
 }
+
+// A float handed out as an int: truncated toward zero and held to the int's range; not a
+// number gives 0.
+int32_t TruncatedToInt(float value);

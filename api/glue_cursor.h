@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <iterator>
-#include <list>
-#include <memory>
 #include <vector>
 
 #include "engine/core/engine_list.h"
 #include "engine/core/surface_list.h"
+#include "engine/core/texture_list.h"
 
 namespace glue {
 
@@ -31,13 +29,8 @@ template <class T>
 T* At(const std::vector<T*>& list, int i) {
   return list[static_cast<size_t>(i)];
 }
-// From the nearer end: a mirror mostly takes over the newest element, the last.
-template <class T>
-T* At(const std::list<std::shared_ptr<T>>& list, int i) {
-  const auto size = static_cast<int>(list.size());
-  return (i < size / 2 ? std::next(list.begin(), i) : std::prev(list.end(), size - i))->get();
-}
 inline Surface* At(const SurfaceList& list, int i) { return list.at(i); }
+inline Texture* At(const TextureList& list, int i) { return list.at(i); }
 
 template <class List>
 auto CursorItem(const List& list, int32_t* cursor) -> decltype(At(list, 0)) {

@@ -13,10 +13,7 @@ namespace api {
 
 namespace {
 
-bool InTexList(const Texture* t) {
-  return std::any_of(Texture::tex_list.begin(), Texture::tex_list.end(),
-                     [t](const std::shared_ptr<Texture>& listed) { return listed.get() == t; });
-}
+bool InTexList(const Texture* t) { return Texture::tex_list.contains(t); }
 
 }  // namespace
 

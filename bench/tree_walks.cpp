@@ -1,7 +1,8 @@
 // Passes and walks over many entities through the flat interface: a line pick and a world
 // update with collisions over a chain of n pickable, colliding pivots (every entity the only
-// child of the one before), and the walk over n children of one entity by index and by the
-// field cursor, each at two pairs of sizes a factor of 4 apart. The work per entity is the
+// child of the one before), the walk over n children of one entity by index, by the field
+// cursor and by number among all descendants, and the walk over n textures by the texture
+// list's cursor, each at two pairs of sizes a factor of 4 apart. The work per entity is the
 // same at every size (a step that asked the whole chain, or walked the list from its start,
 // grew with the square: seconds at 25,000). What still grows per entity is the memory:
 // 5,000 and 20,000 pivots fit in the caches of a common machine, 100,000 do not. The
@@ -12,9 +13,11 @@
 
 #include "api/flat.h"
 #include "api/glue.h"
+#include "api/glue_codes.h"
 #include "engine/core/codes.h"
 #include "engine/core/entity.h"
 #include "engine/core/pick_list.h"
+#include "engine/core/texture.h"
 
 namespace {
 
@@ -141,6 +144,54 @@ void BM_ChildCursorWalk(benchmark::State& state) {
   PerEntity(state, n);
 }
 
+// Every descendant in turn by its number in the walk, as a program reads a whole tree.
+void BM_GetChildFromAllWalk(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Family family(n);
+  for (auto _ : state) {
+    for (int i = 1; i <= n; ++i) {
+      benchmark::DoNotOptimize(glue_TEntity_GetChildFromAll(family.parent(), i, 0, nullptr));
+    }
+  }
+  PerEntity(state, n);
+}
+
+// n textures in the engine's texture list, made without GL names.
+class TextureList {
+ public:
+  explicit TextureList(int n) {
+    for (int i = 0; i < n; ++i)
+      Texture::tex_list.push_back(Texture::CreateTexture(1, 1)->shared_from_this());
+  }
+  ~TextureList() {
+    while (!Texture::tex_list.empty()) Texture::tex_list.front()->FreeTexture();
+  }
+  TextureList(const TextureList&) = delete;
+  TextureList& operator=(const TextureList&) = delete;
+};
+
+void BM_TextureCursorWalk(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const TextureList textures(n);
+  for (auto _ : state) {
+    int32_t cursor = 0;
+    for (int i = 0; i < n; ++i) {
+      benchmark::DoNotOptimize(statics_ListItem_Texture(GLUE_TEXTURE, 2, &cursor));
+    }
+  }
+  PerEntity(state, n);
+}
+
+// The same list by its own iterator: the memory's share of the texture walk.
+void BM_TextureIteratorBaseline(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const TextureList textures(n);
+  for (auto _ : state) {
+    for (const std::shared_ptr<Texture>& t : Texture::tex_list) benchmark::DoNotOptimize(t.get());
+  }
+  PerEntity(state, n);
+}
+
 // 5,000 and 20,000 (in the caches), 25,000 and 100,000 (beyond them).
 void TwoPairsOfSizes(benchmark::internal::Benchmark* b) {
   for (int n : {5000, 20000, 25000, 100000}) b->Arg(n);
@@ -152,6 +203,9 @@ void TwoPairsOfSizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_GetChildWalk)->Apply(TwoPairsOfSizes);
 BENCHMARK(BM_ChildCursorWalk)->Apply(TwoPairsOfSizes);
 BENCHMARK(BM_ChildIteratorBaseline)->Apply(TwoPairsOfSizes);
+BENCHMARK(BM_GetChildFromAllWalk)->Apply(TwoPairsOfSizes);
+BENCHMARK(BM_TextureCursorWalk)->Apply(TwoPairsOfSizes);
+BENCHMARK(BM_TextureIteratorBaseline)->Apply(TwoPairsOfSizes);
 BENCHMARK(BM_LinePickChain)->Apply(TwoPairsOfSizes);
 BENCHMARK(BM_ChainMemoryBaseline)->Apply(TwoPairsOfSizes);
 BENCHMARK(BM_UpdateWorldChain)->Apply(TwoPairsOfSizes);

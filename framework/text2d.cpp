@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 
 #include "framework/font_8x16.h"
 
@@ -145,8 +147,10 @@ void DrawText(std::string_view text, int x, int y) {
   const Colour& c = CurrentColour();
   glColor4ub(static_cast<GLubyte>(c.red), static_cast<GLubyte>(c.green),
              static_cast<GLubyte>(c.blue), 255);
-  // The raster position takes its colour now; it stays valid even off the window's edge.
-  gl.window_pos(x, FramebufferHeight() - y - kGlyphHeight);
+  // The raster position takes its colour now; it stays valid even off the window's edge. The
+  // row is reckoned wide, so that no y overflows it, and held to what the GL takes.
+  const int64_t row = int64_t{FramebufferHeight()} - y - kGlyphHeight;
+  gl.window_pos(x, static_cast<int>(std::clamp<int64_t>(row, INT_MIN, INT_MAX)));
   for (unsigned char ch : text) {
     if (ch >= kFirstGlyph && ch <= kLastGlyph) {
       glBitmap(kGlyphWidth, kGlyphHeight, 0, 0, kGlyphWidth, 0, font[ch - kFirstGlyph].data());

@@ -982,7 +982,7 @@ float api_ProjectedZ() { return Camera::projected_z; }
 int32_t api_EntityInView(Entity* e, Entity* camera_arg) {
   Camera* const camera = dynamic_cast<Camera*>(camera_arg);
   if (!e || !camera) return 0;
-  return static_cast<int32_t>(camera->EntityInView(e));
+  return TruncatedToInt(camera->EntityInView(e));
 }
 
 // Lights

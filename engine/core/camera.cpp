@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine/core/colour.h"
@@ -31,6 +32,64 @@ void Normalise(float plane[4]) {
   const float len = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
   if (len == 0.0f) return;
   for (int k = 0; k < 4; ++k) plane[k] /= len;
+}
+
+// What the projection is built from stays where the GL takes it and float arithmetic keeps
+// it finite: distances and extents within these bounds have products and quotients inside
+// float's range, however they are combined into the matrices.
+constexpr double kLeastExtent = 0x1p-60;
+constexpr double kMostExtent = 0x1p60;
+constexpr double kLeastZoom = 0x1p-20;
+constexpr double kMostZoom = 0x1p20;
+// A near distance of 0 or below stands for this fraction of the far one, as close as the
+// depth buffer still tells apart.
+constexpr double kNearPerFar = 0x1p-13;
+// Planes the GL would refuse as one are parted by this fraction of their distance.
+constexpr double kPartedBy = 0x1p-16;
+
+double Clamped(double v, double least, double most) { return std::min(std::max(v, least), most); }
+
+// v with its magnitude inside [least, most] and its sign kept; 0 becomes least.
+double MagnitudeClamped(double v, double least, double most) {
+  const double m = Clamped(std::fabs(v), least, most);
+  return v < 0 ? -m : m;
+}
+
+double OrDefault(double v, double fallback) { return std::isnan(v) ? fallback : v; }
+
+// The GL keeps these values as floats and compares them so.
+double AsFloat(double v) { return static_cast<float>(v); }
+
+// Two planes at one place (as floats) become two a little apart.
+void Part(double& a, double& b) {
+  if (a != b) return;
+  const double step = std::max(std::fabs(a), kLeastExtent) * kPartedBy;
+  if (b + step <= kMostExtent) {
+    b += step;
+  } else {
+    a -= step;
+  }
+}
+
+// The near and far distances as the GL takes them: finite, apart and, for a perspective,
+// positive. Infinities become the bounds; not-a-number takes the camera default. A far
+// distance of 0 or below reaches nothing, as a far equal to the near one does.
+void GlRange(int proj_mode, double& near_range, double& far_range) {
+  double n = OrDefault(near_range, 1), f = OrDefault(far_range, 1000);
+  if (proj_mode == PROJ_ORTHOGRAPHIC) {
+    // The box's size is that of the near plane: it must not be 0.
+    n = MagnitudeClamped(n, kLeastExtent, kMostExtent);
+    f = Clamped(f, -kMostExtent, kMostExtent);
+  } else if (f > 0) {
+    f = Clamped(f, kLeastExtent, kMostExtent);
+    n = n > 0 ? Clamped(n, kLeastExtent, kMostExtent) : std::max(f * kNearPerFar, kLeastExtent);
+  } else {
+    n = n > 0 ? Clamped(n, kLeastExtent, kMostExtent) : kLeastExtent;
+    f = n;
+  }
+  n = AsFloat(n), f = AsFloat(f);
+  Part(n, f);
+  near_range = n, far_range = f;
 }
 
 }  // namespace
@@ -97,10 +156,21 @@ void Camera::SortCamList() {
   for (Camera* cam : cams) cam_list.push_back(cam, &cam->cam_list_pos_);
 }
 
-float Camera::Aspect() const {
-  // A viewport without height would make every projection value infinite.
-  return vheight != 0 ? static_cast<float>(vwidth) / static_cast<float>(vheight) : 1.0f;
+Camera::Lens Camera::GlLens() const {
+  Lens lens;
+  // An empty or negative viewport draws nothing; its projection keeps a square view.
+  lens.aspect = vwidth > 0 && vheight > 0
+                    ? static_cast<double>(static_cast<float>(vwidth) / static_cast<float>(vheight))
+                    : 1.0;
+  lens.zoom = MagnitudeClamped(OrDefault(zoom, 1), kLeastZoom, kMostZoom);
+  lens.near_range = range_near;
+  lens.far_range = range_far;
+  GlRange(proj_mode, lens.near_range, lens.far_range);
+  return lens;
 }
+
+int Camera::GlViewportWidth() const { return std::max(vwidth, 0); }
+int Camera::GlViewportHeight() const { return std::max(vheight, 0); }
 
 void Camera::CameraViewport(int x, int y, int w, int h) {
   vx = x, vy = y, vwidth = w, vheight = h;
@@ -170,18 +240,19 @@ void Camera::LoadViewMatrix() {
   mat.GetInverse(view);
   FromMatrix(view, mod_mat);
   if (!view_read_) {
-    Viewport[0] = vx, Viewport[1] = vy, Viewport[2] = vwidth, Viewport[3] = vheight;
+    Viewport[0] = vx, Viewport[1] = vy;
+    Viewport[2] = GlViewportWidth(), Viewport[3] = GlViewportHeight();
   }
 }
 
 void Camera::Update() {
-  glViewport(vx, vy, vwidth, vheight);
-  glScissor(vx, vy, vwidth, vheight);
+  glViewport(vx, vy, GlViewportWidth(), GlViewportHeight());
+  glScissor(vx, vy, GlViewportWidth(), GlViewportHeight());
   ClearBuffers();
   SetFog();
-  const double aspect = Aspect();
-  const double fovy = 2.0 * std::atan(1.0 / (static_cast<double>(zoom) * aspect));
-  accPerspective(fovy, aspect, range_near, range_far);
+  const Lens lens = GlLens();
+  const double fovy = 2.0 * std::atan(1.0 / (lens.zoom * lens.aspect));
+  accPerspective(fovy, lens.aspect, lens.near_range, lens.far_range);
   LoadViewMatrix();
   glLoadMatrixf(mod_mat);
   if (project_enabled != 0) {
@@ -194,9 +265,10 @@ void Camera::Update() {
 
 void Camera::UpdateProjMatrix() {
   if (proj_mode != PROJ_PERSPECTIVE && proj_mode != PROJ_ORTHOGRAPHIC) return;
-  const double aspect = Aspect();
-  const double h = std::atan(1.0 / (static_cast<double>(zoom) * aspect));
-  const double n = range_near, f = range_far;
+  const Lens lens = GlLens();
+  const double aspect = lens.aspect;
+  const double h = std::atan(1.0 / (lens.zoom * aspect));
+  const double n = lens.near_range, f = lens.far_range;
   const double ymax = n * std::sin(h) / std::cos(h);
   std::fill(proj_mat, proj_mat + 16, 0.0f);
   if (proj_mode == PROJ_PERSPECTIVE) {
@@ -221,6 +293,13 @@ void Camera::accPerspective(double fovy, double aspect, double near_range, doubl
 
 void Camera::accFrustum(double left, double right, double bottom, double top, double near_range,
                         double far_range) {
+  // Called from outside too: whatever it is given, the GL gets a box it takes.
+  for (double* extent : {&left, &right, &bottom, &top}) {
+    *extent = AsFloat(Clamped(OrDefault(*extent, 0), -kMostExtent, kMostExtent));
+  }
+  Part(left, right);
+  Part(bottom, top);
+  GlRange(proj_mode, near_range, far_range);
   gl_state::MatrixMode(GL_PROJECTION);
   glLoadIdentity();
   if (proj_mode == PROJ_PERSPECTIVE) {
@@ -268,7 +347,8 @@ float Camera::EntityInFrustum(Entity* ent) {
   float s = 0;
   for (const float* plane : frustum) {
     s = plane[0] * x + plane[1] * y + plane[2] * -z + plane[3];
-    if (s <= -r) return 0;
+    // Not a number (a place or size beyond reckoning) counts as outside.
+    if (!(s > -r)) return 0;
   }
   return s + r;
 }

@@ -90,7 +90,16 @@ class Camera : public Entity {
   ~Camera() override = default;
 
  private:
-  float Aspect() const;
+  // The values the projection is built from, as the GL takes them (the camera's own fields
+  // keep what was set): a viewport without size gives aspect 1, zoom and ranges are finite,
+  // the ranges apart and, for a perspective, positive.
+  struct Lens {
+    double aspect, zoom, near_range, far_range;
+  };
+  Lens GlLens() const;
+  // The viewport's size as the GL takes it: not negative.
+  int GlViewportWidth() const;
+  int GlViewportHeight() const;
   void LoadViewMatrix();
   void ClearBuffers() const;
   void SetFog() const;

@@ -93,7 +93,12 @@ class EngineList {
   // The entry at a 0-based index, or a value-initialised T out of range. The walk starts
   // from whichever known place is nearest: the head, the tail or the last entry reached.
   T at(int index) const {
-    if (index < 0 || index >= size_) return T{};
+    const T* value = value_at(index);
+    return value ? *value : T{};
+  }
+  // As at, without copying the entry: null out of range.
+  const T* value_at(int index) const {
+    if (index < 0 || index >= size_) return nullptr;
     Node* n = head_;
     int from = 0;
     if (size_ - 1 - index < index) n = tail_, from = size_ - 1;
@@ -104,7 +109,7 @@ class EngineList {
     for (; from > index; --from) n = n->prev;
     seen_ = n;
     seen_index_ = index;
-    return n->value;
+    return &n->value;
   }
 
   int size() const { return size_; }

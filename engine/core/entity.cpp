@@ -1,5 +1,6 @@
 #include "engine/core/entity.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,8 @@ constinit Entity::List Entity::collision_type_lists[Entity::kCollisionTypes];
 constinit float Entity::tformed_x = 0;
 constinit float Entity::tformed_y = 0;
 constinit float Entity::tformed_z = 0;
+constinit uint64_t Entity::tree_changes_ = 0;
+constinit Entity::WalkMemo Entity::walk_memo_;
 
 Entity::Entity() : Entity(EntityRef::Register(this)) {}
 
@@ -22,8 +25,22 @@ Entity::~Entity() {
   LeaveEngineLists();
   // Children still linked here (only possible when freeing was bypassed) are orphaned cleanly.
   for (Entity* child : child_list) child->linked_under_ = nullptr;
+  if (!child_list.empty()) ++tree_changes_;
   child_list.clear();
   EntityRef::Unregister(ref_slot_);
+}
+
+void Entity::LinkUnder(Entity* owner) {
+  owner->child_list.push_back(this, &child_pos_);
+  linked_under_ = owner;
+  ++tree_changes_;
+}
+
+void Entity::Unlink() {
+  if (!linked_under_) return;
+  linked_under_->child_list.erase(child_pos_);
+  linked_under_ = nullptr;
+  ++tree_changes_;
 }
 
 bool Entity::IsRoot() const { return this == Global::root_ent; }
@@ -33,10 +50,7 @@ void Entity::LeaveEngineLists() {
   animate_list.erase(animate_list_pos_);
   LeaveCollisionList();
   LeavePickList();
-  if (linked_under_) {
-    linked_under_->child_list.erase(child_pos_);
-    linked_under_ = nullptr;
-  }
+  Unlink();
 }
 
 bool Entity::BeginFree() {
@@ -109,17 +123,14 @@ void Entity::AddParent(Entity* p) {
   } else {
     p = Global::root_ent;
   }
-  if (linked_under_) linked_under_->child_list.erase(child_pos_);
-  linked_under_ = nullptr;
+  Unlink();
   if (!p || p == this) return;
-  p->child_list.push_back(this, &child_pos_);
-  linked_under_ = p;
+  LinkUnder(p);
 }
 
 void Entity::DetachFromTree() {
   if (IsRoot()) return;
-  if (linked_under_) linked_under_->child_list.erase(child_pos_);
-  linked_under_ = nullptr;
+  Unlink();
   parent = nullptr;
 }
 
@@ -147,12 +158,42 @@ int Entity::CountAllChildren(int count) const {
   return count;
 }
 
+Entity* Entity::PrevInWalk(const Entity* top, const Entity* e) {
+  if (e == top) return nullptr;
+  // The previous sibling's last descendant, else the entity whose list holds e.
+  if (const List::Pos before = e->child_pos_ ? e->child_pos_->prev : nullptr) {
+    Entity* last = before->value;
+    while (!last->child_list.empty()) last = last->child_list.back();
+    return last;
+  }
+  return e->linked_under_;
+}
+
 Entity* Entity::GetChildFromAll(int n, int& counter, Entity* start) {
   if (!start) start = this;
-  for (Entity* e = NextInWalk(start, start); e; e = NextInWalk(start, e)) {
-    if (++counter == n) return e;
+  // The entity the walk reaches when the counter comes to n: the want-th after start.
+  const int64_t want = int64_t{n} - counter;
+  // Start from the place the last call reached when the tree is as it was then, so that
+  // asking for the next number, the same or the one before costs a step.
+  WalkMemo& memo = walk_memo_;
+  const bool known = memo.start_serial == start->serial && memo.tree_changes == tree_changes_ &&
+                     memo.at != nullptr;
+  int64_t at = 0;
+  Entity* e = start;
+  if (known && want > 0 && (want >= memo.index || memo.index - want < want)) {
+    at = memo.index, e = memo.at;
   }
-  return nullptr;
+  for (; at > want && at > 0; --at) e = PrevInWalk(start, e);
+  while (want < 1 || at < want) {
+    Entity* next = NextInWalk(start, e);
+    if (!next) break;
+    e = next, ++at;
+  }
+  memo = at > 0 ? WalkMemo{start->serial, tree_changes_, at, e} : WalkMemo{};
+  // The counter goes up once for each entity visited, held to the int's range.
+  const int64_t visited = want >= 1 && at == want ? want : at;
+  counter = static_cast<int>(std::min<int64_t>(int64_t{counter} + visited, INT32_MAX));
+  return want >= 1 && at == want ? e : nullptr;
 }
 
 bool Entity::Contains(const Entity* e) const {

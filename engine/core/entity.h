@@ -111,6 +111,8 @@ class Entity {
   Entity* GetChild(int n) const;
   Entity* FindChild(const std::string& child_name) const;
   int CountAllChildren(int count = 0) const;
+  // A walk by the next number (or the same, or the one before) costs a step per call while
+  // the tree keeps its shape: the place the last call reached is remembered.
   Entity* GetChildFromAll(int n, int& counter, Entity* start = nullptr);
   void ForEachVisibleDescendant(const std::function<void(Entity*, Camera*)>& fn, Camera* camera);
   bool IsRoot() const;
@@ -119,6 +121,8 @@ class Entity {
   // climbs back through the child lists, so it needs no memory, works at any depth and
   // reaches children appended while it runs; e must stay in the tree until it has moved on.
   static Entity* NextInWalk(const Entity* top, const Entity* e, bool descend = true);
+  // The entity before e in that walk (top for the first below it), or null for top itself.
+  static Entity* PrevInWalk(const Entity* top, const Entity* e);
   // fn(entity) for every entity below this one, in the order of NextInWalk.
   template <class Fn>
   void ForEachDescendant(Fn&& fn) {
@@ -210,10 +214,25 @@ class Entity {
   // Hidden() for a pass that asks it of many entities. Within one pass each entity climbs
   // only as far as the first entity answered before, so the pass costs a step per entity
   // however deep the tree. The answers hold while no hide flag and no parent changes: code
-  // that changes a flag while a pass may be asking calls Forget.
+  // that changes a flag while a pass may be asking (a callback into the application among
+  // them) calls Forget.
   class HiddenPass {
    public:
-    HiddenPass() { Forget(); }
+    // A pass of its own: it answers afresh.
+    HiddenPass() {
+      Forget();
+      ++open_;
+    }
+    // A pass within the passes open now (a camera's within the world's), sharing their
+    // answers; afresh when none is open.
+    struct Within {};
+    explicit HiddenPass(Within) {
+      if (open_ == 0) Forget();
+      ++open_;
+    }
+    ~HiddenPass() { --open_; }
+    HiddenPass(const HiddenPass&) = delete;
+    HiddenPass& operator=(const HiddenPass&) = delete;
     int Hidden(const Entity& e) const;
     // Every pass from now on answers afresh.
     static void Forget() { stamp_ += 2; }
@@ -221,6 +240,7 @@ class Entity {
    private:
     // Marks the answers of the current pass; the low bit of an entity's mark is its answer.
     static inline uint64_t stamp_ = 0;
+    static inline int open_ = 0;
   };
   void NameEntity(const std::string& new_name) { name = new_name; }
   std::string EntityName() const { return name; }
@@ -309,6 +329,19 @@ class Entity {
   // The record numbered i from 1, or null out of range.
   const CollisionRecord* Record(int i) const;
   static void PrefetchSiblingsAfter(const Entity* e);
+  // Linking into and out of a child_list; every change to the tree's shape is counted.
+  void LinkUnder(Entity* owner);
+  void Unlink();
+  static uint64_t tree_changes_;
+  // Where GetChildFromAll's last walk ended: the index-th descendant of the start with that
+  // serial, while tree_changes_ is still what it was.
+  struct WalkMemo {
+    uint64_t start_serial = 0;
+    uint64_t tree_changes = 0;
+    int64_t index = 0;
+    Entity* at = nullptr;
+  };
+  static WalkMemo walk_memo_;
 
   friend EntityRef;
   explicit Entity(EntityRef::Registration r);

@@ -357,8 +357,7 @@ void Entity::EntityParent(Entity* new_parent, int global) {
     world.SetTranslate(0, 0, 0);
     MQ_GetScaleXYZ(gscale[0], gscale[1], gscale[2]);
   }
-  if (linked_under_) linked_under_->child_list.erase(child_pos_);
-  linked_under_ = nullptr;
+  Unlink();
   parent = nullptr;
   if (global != 0) {
     Matrix n;
@@ -375,10 +374,7 @@ void Entity::EntityParent(Entity* new_parent, int global) {
   }
   parent = new_parent;
   Entity* list_owner = new_parent ? new_parent : Global::root_ent;
-  if (list_owner) {
-    list_owner->child_list.push_back(this, &child_pos_);
-    linked_under_ = list_owner;
-  }
+  if (list_owner) LinkUnder(list_owner);
   if (global != 0) {
     float h[3];
     MQ_GetScaleXYZ(h[0], h[1], h[2]);

@@ -170,14 +170,16 @@ bool Global::SortCamerasByOrder(const Camera* a, const Camera* b) { return a->or
 
 void Global::RenderWorld() {
   Camera::SortCamList();
+  // The cameras' passes share these answers: each entity's chain is climbed once a frame.
+  const Entity::HiddenPass hidden;
   for (Camera* cam : Camera::cam_list) {
     camera_in_use = cam;
-    if (cam->Hidden() != 1) cam->Render();
+    if (hidden.Hidden(*cam) != 1) cam->Render();
   }
   const auto shadows = Subsystems::Table().update_shadows;
   if (Shadows_enabled != 1 || !shadows) return;
   for (Camera* cam : Camera::cam_list) {
     camera_in_use = cam;
-    if (cam->Hidden() != 1) shadows(cam);
+    if (hidden.Hidden(*cam) != 1) shadows(cam);
   }
 }

@@ -1,7 +1,9 @@
 #include "engine/core/matrix.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -281,8 +283,13 @@ void Matrix::FromToRotation(float ax, float ay, float az, float bx, float by, fl
   ResetAffineEdges(grid);
 }
 
-void TransformVec4(float out[4], const Matrix& m, const float in[4]) {
-  float r[4];
+namespace {
+
+// out = m x in in OpenGL's terms, reckoned in V (double keeps a point far out, or one near
+// the eye's plane, a number).
+template <class V>
+void Transform4(V out[4], const Matrix& m, const V in[4]) {
+  V r[4];
   for (int row = 0; row < 4; ++row) {
     r[row] = m.grid[0][row] * in[0] + m.grid[1][row] * in[1] + m.grid[2][row] * in[2] +
              m.grid[3][row] * in[3];
@@ -290,18 +297,33 @@ void TransformVec4(float out[4], const Matrix& m, const float in[4]) {
   std::memcpy(out, r, sizeof r);
 }
 
+}  // namespace
+
+void TransformVec4(float out[4], const Matrix& m, const float in[4]) { Transform4(out, m, in); }
+
+namespace {
+
+// A window coordinate as a float: held to float's range.
+float WindowFloat(double v) {
+  constexpr double kMost = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(v, -kMost, kMost));
+}
+
+}  // namespace
+
 int ProjectPoint(float x, float y, float z, const Matrix& modelview, const Matrix& projection,
                  const int32_t viewport[4], float& wx, float& wy, float& wz) {
-  const float in[4] = {x, y, z, 1};
-  float eye[4];
-  float v[4];
-  TransformVec4(eye, modelview, in);
-  TransformVec4(v, projection, eye);
-  if (v[3] == 0.0f || std::isnan(v[3])) return 0;
-  const float nx = v[0] / v[3], ny = v[1] / v[3], nz = v[2] / v[3];
-  wx = static_cast<float>(viewport[0]) + static_cast<float>(viewport[2]) * (nx + 1) / 2;
-  wy = static_cast<float>(viewport[1]) + static_cast<float>(viewport[3]) * (ny + 1) / 2;
-  wz = (nz + 1) / 2;
+  const double in[4] = {x, y, z, 1};
+  double eye[4];
+  double v[4];
+  Transform4(eye, modelview, in);
+  Transform4(v, projection, eye);
+  const double nx = v[0] / v[3], ny = v[1] / v[3], nz = v[2] / v[3];
+  // The eye's own plane (w = 0), and places beyond reckoning, have no window point.
+  if (v[3] == 0 || std::isnan(nx) || std::isnan(ny) || std::isnan(nz)) return 0;
+  wx = WindowFloat(viewport[0] + viewport[2] * (nx + 1) / 2);
+  wy = WindowFloat(viewport[1] + viewport[3] * (ny + 1) / 2);
+  wz = WindowFloat((nz + 1) / 2);
   return 1;
 }
 

@@ -15,7 +15,7 @@
 // Last: its X11 macros must not reach the engine's own headers.
 #include <GL/glx.h>
 
-std::list<std::shared_ptr<Texture>> Texture::tex_list;
+constinit TextureList Texture::tex_list;
 std::list<TextureFilterRule> Texture::filter_list;
 
 namespace {
@@ -262,7 +262,7 @@ void Texture::ClearTextureFilters() { filter_list.clear(); }
 void Texture::FreeTexture() {
   // The list or the engine may hold the last reference: keep this alive to the end.
   const std::shared_ptr<Texture> self = shared_from_this();
-  tex_list.remove_if([this](const std::shared_ptr<Texture>& t) { return t.get() == this; });
+  tex_list.remove(this);
   Live().erase(this);
 }
 
@@ -314,18 +314,46 @@ unsigned Texture::CubeFaceTarget() const {
   return kTransferFaces[cube_face];
 }
 
+// A cube map's mipmaps are made per face from a complete cube: a face without an image would
+// leave the driver generating from nothing. Faces get the size the defined ones have (mipmap
+// building may have scaled it), else the texture's own.
+void Texture::DefineMissingCubeFaces() const {
+  if (!(flags & TEX_CUBE_MAP)) return;
+  GLint size[6][2] = {};
+  GLint known_w = 0, known_h = 0;
+  for (int f = 0; f < 6; ++f) {
+    glGetTexLevelParameteriv(kStripFaces[f], 0, GL_TEXTURE_WIDTH, &size[f][0]);
+    glGetTexLevelParameteriv(kStripFaces[f], 0, GL_TEXTURE_HEIGHT, &size[f][1]);
+    if (known_w == 0 && size[f][0] > 0) known_w = size[f][0], known_h = size[f][1];
+  }
+  if (known_w == 0) known_w = width, known_h = height;
+  for (int f = 0; f < 6; ++f) {
+    if (size[f][0] > 0) continue;
+    glTexImage2D(kStripFaces[f], 0, GL_RGBA8, known_w, known_h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+  }
+}
+
+bool Texture::SizeFitsTarget() const {
+  if (flags & TEX_CUBE_MAP) return width > 0 && width == height;
+  return width >= 0 && height >= 0;
+}
+
 void Texture::BufferToTex(const uint8_t* pixels) {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
-  if (target == 0 || !pixels || width < 1 || height < 1 || !UsableGlName()) return;
+  if (target == 0 || !pixels || width < 1 || height < 1 || !SizeFitsTarget() || !UsableGlName())
+    return;
   gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
+  DefineMissingCubeFaces();
   BuildMipmaps(target, width, height, pixels);
 }
 
 // Mipmap generation is switched on before the copy, so the first copy has its mipmaps too.
 void Texture::BackBufferToTex() {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
-  if (target == 0 || !UsableGlName()) return;
+  if (target == 0 || !SizeFitsTarget() || !UsableGlName()) return;
   gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
+  DefineMissingCubeFaces();
   glTexParameteri(GlTarget(), GL_GENERATE_MIPMAP, GL_TRUE);
   glCopyTexImage2D(target, 0, GL_RGBA, 0, 0, width, height, 0);
 }
@@ -371,7 +399,7 @@ bool Texture::EnsureFramebuffer() {
 }
 
 void Texture::CameraToTex(Camera* camera) {
-  if (!UsableGlName() || !FramebufferEntryPoints()) return;
+  if (!SizeFitsTarget() || !UsableGlName() || !FramebufferEntryPoints()) return;
   const GLenum bind_target = GlTarget();
   gl_state::BindTexture(bind_target, static_cast<GLuint>(texture));
   if (EnsureFramebuffer()) {
@@ -403,8 +431,9 @@ void Texture::CameraToTex(Camera* camera) {
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
 }
 
+// Depth goes into a 2D texture only: a cube map takes none.
 void Texture::DepthBufferToTex(Camera* camera) {
-  if (!UsableGlName()) return;
+  if ((flags & TEX_CUBE_MAP) || !SizeFitsTarget() || !UsableGlName()) return;
   gl_state::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
   if (!camera) {
     // Mipmap generation first, so the first copy has its mipmaps too.

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/core/codes.h"
+#include "engine/core/texture_list.h"
 
 class Camera;
 
@@ -28,8 +29,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
  public:
   static constexpr int kMaxEnv = 12;
 
-  int texture = 0;                                      // GL name (frame 0 of an animated texture)
-  static std::list<std::shared_ptr<Texture>> tex_list;  // loaded textures
+  int texture = 0;              // GL name (frame 0 of an animated texture)
+  static TextureList tex_list;  // loaded textures
   std::string file;
   std::shared_ptr<int[]> frames;  // GL names of the no_frames frames, shared with copies
   int flags = 0;
@@ -78,6 +79,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // the texture's own environment list as its blend.
   void TextureEnvParam(int target, int pname, int param);
 
+  // The transfers do nothing for a size their target cannot hold (SizeFitsTarget), and a cube
+  // map takes no depth. A cube map's faces without an image get an empty one first.
   void BufferToTex(const uint8_t* pixels);
   void BackBufferToTex();
   void TexToBuffer(uint8_t* pixels);
@@ -108,6 +111,11 @@ class Texture : public std::enable_shared_from_this<Texture> {
                    int frame_height, int frame_count);
   unsigned GlTarget() const;
   unsigned CubeFaceTarget() const;  // 0 when cube_face addresses no face
+  // Whether the GL can hold an image of width x height on the target: a cube map's faces are
+  // square and not empty. The transfers do nothing otherwise.
+  bool SizeFitsTarget() const;
+  // Gives every face of a bound cube map that has no image an empty one.
+  void DefineMissingCubeFaces() const;
   bool EnsureFramebuffer();
   struct GlObjects;  // the GL names this texture shares with its copies
   struct KeptImage;  // the decoded image of a texture made without a context
@@ -119,6 +127,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
 
   std::shared_ptr<GlObjects> gl_objects_;
   std::shared_ptr<const KeptImage> kept_image_;
+  friend class TextureList;
+  TextureList::Place list_place_;  // this texture's entries in tex_list
 };
 
 // Renders camera into the framebuffer bound by CameraToTex or DepthBufferToTex: makes it

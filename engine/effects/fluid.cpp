@@ -1,6 +1,7 @@
 #include "engine/effects/fluid.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "engine/core/camera.h"
@@ -35,6 +36,7 @@ struct Polygonising {
   ActiveBlobs active_blobs;
   const FieldArray* current_field_array = nullptr;
   Surface* surface = nullptr;
+  float outside = 0;  // a finite value below the threshold
 };
 
 Polygonising& Current() {
@@ -61,6 +63,18 @@ double L1FromEye(double x, double y, double z) {
 
 bool Refines(double u, double x, double y, double z) {
   return 3 * u >= kRefineRatio * L1FromEye(x, y, z);
+}
+
+// A finite value outside the surface: below the threshold, unless that is the lowest float.
+// Without a finite threshold nothing is drawn, whatever the samples are.
+float OutsideOf(float threshold) {
+  if (!std::isfinite(threshold)) return 0;
+  const double t = threshold;
+  return static_cast<float>(std::max(t - std::max(1.0, std::fabs(t)), double{-FLT_MAX}));
+}
+
+bool AllFinite(const float v[3]) {
+  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
 bool OutsideView(double x, double y, double z, double u) {
@@ -174,6 +188,7 @@ void Fluid::Polygonise(const Camera& camera) {
     state.current_field_array = field_array;
   }
   state.refine_depth = 0;
+  state.outside = OutsideOf(threshold);
   const double u = camera.range_far;
   const Corners zero = {};
   if (u > 0 && std::isfinite(u)) RefineCell(state.eye[0], state.eye[1], state.eye[2], u, zero);
@@ -254,9 +269,8 @@ void Fluid::RefineCell(double x, double y, double z, double u, const Corners c) 
   SampleGrid s = {};
   for (int k = 0; k < 8; ++k) Corner(s, k) = c[k];
   auto evaluate = [&](int ox, int oy, int oz) {
-    At(s, ox, oy, oz) =
-        field_function(static_cast<float>(x + ox * u), static_cast<float>(y + oy * u),
-                       static_cast<float>(z + oz * u));
+    At(s, ox, oy, oz) = Sample(static_cast<float>(x + ox * u), static_cast<float>(y + oy * u),
+                               static_cast<float>(z + oz * u));
   };
   for (const auto& o : kEvaluated) evaluate(o[0], o[1], o[2]);
 
@@ -374,13 +388,50 @@ void Fluid::AddVertex(Surface& s, const float p[3], const float n[3]) const {
   ++s.no_verts;
 }
 
+float Fluid::Sample(float x, float y, float z) const {
+  const float v = field_function(x, y, z);
+  return std::isfinite(v) ? v : Current().outside;
+}
+
+void Fluid::VertexNormal(const float* const q[3], const float p[3], float n[3]) const {
+  float g[3];
+  if (brush.fx & FX_FLAT_SHADING) {
+    const float e1[3] = {q[1][0] - q[0][0], q[1][1] - q[0][1], q[1][2] - q[0][2]};
+    const float e2[3] = {q[2][0] - q[1][0], q[2][1] - q[1][1], q[2][2] - q[1][2]};
+    g[0] = e1[1] * e2[2] - e1[2] * e2[1];
+    g[1] = e1[2] * e2[0] - e1[0] * e2[2];
+    g[2] = e1[0] * e2[1] - e1[1] * e2[0];
+  } else {
+    const float x = p[0], y = p[1], z = p[2];
+    g[0] = Sample(x + 1, y, z) - Sample(x - 1, y, z);
+    g[1] = Sample(x, y + 1, z) - Sample(x, y - 1, z);
+    g[2] = Sample(x, y, z + 1) - Sample(x, y, z - 1);
+  }
+  if (!AllFinite(g)) {
+    // A triangle too large for float's products, or a field too steep: the face's direction,
+    // reckoned in double and of unit length.
+    const double e1[3] = {double{q[1][0]} - q[0][0], double{q[1][1]} - q[0][1],
+                          double{q[1][2]} - q[0][2]};
+    const double e2[3] = {double{q[2][0]} - q[1][0], double{q[2][1]} - q[1][1],
+                          double{q[2][2]} - q[1][2]};
+    const double d[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                         e1[0] * e2[1] - e1[1] * e2[0]};
+    const double len = std::hypot(d[0], d[1], d[2]);
+    for (int k = 0; k < 3; ++k) g[k] = len > 0 ? static_cast<float>(d[k] / len) : 0.0f;
+  }
+  // Both the face normal and the gradient point into the side above the threshold; the
+  // surface faces the other way, and its normals are stored with z negated.
+  n[0] = -g[0], n[1] = -g[1], n[2] = g[2];
+}
+
 void Fluid::MarchCube(const double lo[3], const double hi[3], const Corners c) {
   float v[8];
   double p[8][3];
   int index = 0;
   for (int i = 0; i < 8; ++i) {
     const int k = kTableCorner[i];
-    v[i] = c[k];
+    // Mending cracks may have averaged samples past float's range.
+    v[i] = std::isfinite(c[k]) ? c[k] : Current().outside;
     p[i][0] = (k & 1) ? hi[0] : lo[0];
     p[i][1] = (k & 2) ? hi[1] : lo[1];
     p[i][2] = (k & 4) ? hi[2] : lo[2];
@@ -392,36 +443,20 @@ void Fluid::MarchCube(const double lo[3], const double hi[3], const Corners c) {
   for (int e = 0; e < 12; ++e) {
     if (!(cs.edges & (1 << e))) continue;
     const int a = marching_cubes::kEdgeVertices[e][0], b = marching_cubes::kEdgeVertices[e][1];
-    const double f = (threshold - v[a]) / (double(v[b]) - v[a]);
+    const double f = (double{threshold} - v[a]) / (double{v[b]} - v[a]);
     for (int k = 0; k < 3; ++k)
       points[e][k] = static_cast<float>(p[a][k] + f * (p[b][k] - p[a][k]));
   }
   Surface& s = *Current().surface;
-  const bool flat = (brush.fx & FX_FLAT_SHADING) != 0;
   for (int t = 0; t < cs.triangles; ++t) {
-    const float* q[3] = {points[cs.corners[t * 3]], points[cs.corners[t * 3 + 1]],
-                         points[cs.corners[t * 3 + 2]]};
-    float face[3] = {};
-    if (flat) {
-      const float e1[3] = {q[1][0] - q[0][0], q[1][1] - q[0][1], q[1][2] - q[0][2]};
-      const float e2[3] = {q[2][0] - q[1][0], q[2][1] - q[1][1], q[2][2] - q[1][2]};
-      face[0] = e1[1] * e2[2] - e1[2] * e2[1];
-      face[1] = e1[2] * e2[0] - e1[0] * e2[2];
-      face[2] = e1[0] * e2[1] - e1[1] * e2[0];
-    }
+    const float* const q[3] = {points[cs.corners[t * 3]], points[cs.corners[t * 3 + 1]],
+                               points[cs.corners[t * 3 + 2]]};
+    // A cube reaching past float's range (a far camera range far from the origin) leaves no
+    // triangle there.
+    if (!AllFinite(q[0]) || !AllFinite(q[1]) || !AllFinite(q[2])) continue;
     for (int k = 0; k < 3; ++k) {
-      const float* g = face;
-      float grad[3];
-      if (!flat) {
-        const float x = q[k][0], y = q[k][1], z = q[k][2];
-        grad[0] = field_function(x + 1, y, z) - field_function(x - 1, y, z);
-        grad[1] = field_function(x, y + 1, z) - field_function(x, y - 1, z);
-        grad[2] = field_function(x, y, z + 1) - field_function(x, y, z - 1);
-        g = grad;
-      }
-      // Both the face normal and the gradient point into the side above the threshold; the
-      // surface faces the other way, and its normals are stored with z negated.
-      const float n[3] = {-g[0], -g[1], g[2]};
+      float n[3];
+      VertexNormal(q, q[k], n);
       AddVertex(s, q[k], n);
     }
   }

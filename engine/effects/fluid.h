@@ -64,7 +64,11 @@ class Fluid : public Mesh {
   // Where a neighbour of the same size is coarser, the samples on the face or edge shared
   // with it are interpolated from the corners, as the neighbour sees them.
   void FixCracks(SampleGrid s, double x, double y, double z, double u) const;
+  // The field at a point; a value that is not finite counts as outside the surface.
+  float Sample(float x, float y, float z) const;
   void MarchCube(const double lo[3], const double hi[3], const Corners c);
+  // The normal at point p of triangle q: the field's gradient, or the face's.
+  void VertexNormal(const float* const q[3], const float p[3], float n[3]) const;
   float InterpolateCorners(float a, float b, float c, float d) const;
   void AddVertex(Surface& s, const float p[3], const float n[3]) const;
   void KeepBoundsOpen();

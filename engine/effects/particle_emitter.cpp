@@ -86,7 +86,8 @@ void ParticleEmitter::Update() {
   const EntityRef self(this);
   // Counting goes on while hidden, so a shown emitter emits at once when its time has come.
   if (counter < INT_MAX) ++counter;
-  if (Hidden() != 1 && counter > rate) {
+  const HiddenPass hidden(HiddenPass::Within{});
+  if (hidden.Hidden(*this) != 1 && counter > rate) {
     counter = 0;
     if (Entity* from = template_entity.get()) Emit(*from);
   }
@@ -137,6 +138,8 @@ bool ParticleEmitter::StepParticles(const EntityRef& self) {
     }
     if (particle_function) {
       particle_function(e, p.life);
+      // The application may have hidden, shown or moved anything.
+      HiddenPass::Forget();
       if (!self) return false;
       if (!(e = p.ent.get())) continue;
     }
@@ -158,6 +161,8 @@ void ParticleEmitter::Move(Particle& p, Entity& e) const {
 }
 
 void ParticleEmitter::UpdateEmitters() {
+  // The emitters' updates share these answers while no particle function runs.
+  const HiddenPass hidden;
   // By reference, so that an emitter freed by an earlier one's particles is skipped.
   std::vector<EntityRef> emitters;
   emitters.reserve(static_cast<size_t>(emitter_list.size()));

@@ -1,7 +1,10 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,20 +87,33 @@ TEST(FlatEntriesTest, AddTriangleNarrowsEachIndexToSixteenBits) {
   EXPECT_EQ(api_TriangleVertex(s, 0, 2), 2);
 }
 
+// Results beyond the int's range are held to it; a camera whose range holds nothing (its
+// projection is still one the GL takes) sees nothing.
 TEST(FlatEntriesTest, EntityInViewIsTheFrustumTestTruncated) {
   Entity* camera = api_CreateCamera(nullptr);
   Entity* pivot = api_CreatePivot(nullptr);
+  const float kInf = std::numeric_limits<float>::infinity();
   struct {
-    float z;
+    float z, cull_radius, near_range, far_range;
     int want;
   } const cases[] = {
-      {-5, 0},    // behind the camera
-      {1.5f, 0},  // 0.5 in front of the near plane: between 0 and 1
-      {3.5f, 2},
+      {-5, 0, 1, 1000, 0},    // behind the camera
+      {1.5f, 0, 1, 1000, 0},  // 0.5 in front of the near plane: between 0 and 1
+      {3.5f, 0, 1, 1000, 2},
+      {3.5f, 1e30f, 1, 1000, INT32_MAX},
+      {3.5f, kInf, 1, 1000, INT32_MAX},
+      {4e9f, 0, 1, 1e10f, INT32_MAX},
+      {3.5f, 0, 0, 0, 0},
+      {3.5f, 0, 5, 5, 0},
+      {3.5f, 0, std::nanf(""), std::nanf(""), 2},
   };
   for (const auto& c : cases) {
     api_PositionEntity(pivot, 0, 0, c.z, 0);
-    EXPECT_EQ(api_EntityInView(pivot, camera), c.want) << c.z;
+    pivot->cull_radius = c.cull_radius;
+    api_CameraRange(camera, c.near_range, c.far_range);
+    static_cast<Camera*>(camera)->ExtractFrustum();  // as the next pass would
+    EXPECT_EQ(api_EntityInView(pivot, camera), c.want)
+        << c.z << " radius " << c.cull_radius << " range " << c.near_range << ".." << c.far_range;
   }
   EXPECT_EQ(api_EntityInView(pivot, pivot), 0);  // not a camera
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -484,25 +483,30 @@ TEST(GlueFieldsTest, TheOtherListAccessorsWalkTheirLists) {
 }
 
 // Every place of a list, reached from either end and from the place before: the textures'
-// list is a standard list of shared objects, the engine's own lists are linked lists.
+// list holds shared textures, the engine's own lists are linked lists of plain pointers.
 TEST(GlueFieldsTest, CursorsReachEveryPlaceOfALinkedList) {
   int values[5] = {};
-  std::list<std::shared_ptr<int>> shared;
+  Texture* textures[5] = {};
+  TextureList shared;
   EngineList<int*> engine;
-  for (int& v : values) {
-    shared.push_back(std::shared_ptr<int>(&v, [](int*) {}));
-    engine.push_back(&v);
+  for (int i = 0; i < 5; ++i) {
+    textures[i] = Texture::CreateTexture(1, 1);
+    shared.push_back(textures[i]->shared_from_this());
+    engine.push_back(&values[i]);
   }
-  const auto want = [&](int at) { return &values[std::clamp(at, 0, 4)]; };
   for (int step : {1, -1}) {
     for (int at = step > 0 ? -2 : 6; at >= -2 && at <= 6; at += step) {
       int32_t cursor = at;
-      EXPECT_EQ(glue::CursorItem(shared, &cursor), want(at)) << "cursor " << at;
+      EXPECT_EQ(glue::CursorItem(shared, &cursor), textures[std::clamp(at, 0, 4)])
+          << "cursor " << at;
       cursor = at;
-      EXPECT_EQ(glue::CursorItem(engine, &cursor), want(at)) << "cursor " << at;
+      EXPECT_EQ(glue::CursorItem(engine, &cursor), &values[std::clamp(at, 0, 4)])
+          << "cursor " << at;
       EXPECT_EQ(cursor, at + 1);
     }
   }
+  shared.clear();
+  for (Texture* t : textures) t->FreeTexture();
 }
 
 // A cursor walk over children that change between fetches: each fetch gives the element at
@@ -528,6 +532,55 @@ TEST(GlueFieldsTest, AChildCursorReadsTheListAsItIsAtEachFetch) {
   EXPECT_EQ(fields_Entity_ChildItem(parent, 2, &cursor), appended) << "past the end";
   EXPECT_EQ(cursor, 9);
   api_ClearWorld(1, 0, 0);
+}
+
+// The texture list's cursor, walked by the next place, the same and the one before, while
+// textures are listed and freed between the fetches (the one just given, one before it, one
+// listed twice): each fetch gives the texture at the cursor in the list as it is then.
+TEST(GlueFieldsTest, ATextureCursorReadsTheListAsItIsAtEachFetch) {
+  const auto listed = [] {
+    Texture* t = Texture::CreateTexture(1, 1);
+    Texture::tex_list.push_back(t->shared_from_this());
+    return t;
+  };
+  std::vector<Texture*> model;
+  for (int i = 0; i < 12; ++i) model.push_back(listed());
+  const auto fetch = [](int32_t at) {
+    int32_t cursor = at;
+    Texture* got = statics_ListItem_Texture(GLUE_TEXTURE, 2, &cursor);
+    EXPECT_EQ(cursor, at + 1);
+    return got;
+  };
+  const auto expect_every_place = [&](const char* what) {
+    for (int at = 0; at < static_cast<int>(model.size()); ++at) {
+      ASSERT_EQ(fetch(at), model[static_cast<size_t>(at)]) << what << ", place " << at;
+    }
+    for (int at = static_cast<int>(model.size()) - 1; at >= 0; --at) {
+      ASSERT_EQ(fetch(at), model[static_cast<size_t>(at)]) << what << ", place " << at;
+    }
+  };
+  expect_every_place("as listed");
+  EXPECT_EQ(fetch(5), model[5]);
+  model[5]->FreeTexture();  // the texture just given
+  model.erase(model.begin() + 5);
+  EXPECT_EQ(fetch(5), model[5]);
+  model[2]->FreeTexture();  // one before it
+  model.erase(model.begin() + 2);
+  EXPECT_EQ(fetch(5), model[5]);
+  EXPECT_EQ(fetch(4), model[4]);
+  Texture* twice = model[6];
+  Texture::tex_list.push_back(twice->shared_from_this());  // listed again at the end
+  model.push_back(twice);
+  model.push_back(listed());
+  expect_every_place("one listed twice, one more");
+  const std::shared_ptr<Texture> held = twice->shared_from_this();  // as a brush holds it
+  twice->FreeTexture();                                             // both of its places
+  std::erase(model, twice);
+  expect_every_place("the twice-listed one freed");
+  EXPECT_FALSE(Texture::tex_list.contains(held.get()));
+  EXPECT_EQ(fetch(static_cast<int>(model.size()) + 3), model.back()) << "past the end";
+  api_ClearWorld(0, 0, 1);
+  EXPECT_EQ(fetch(0), nullptr);
 }
 
 TEST(GlueFieldsTest, TheBoneSlotOfAFreedBoneIsNull) {

@@ -1,7 +1,9 @@
 // 2D text read back from the framebuffer, cell by cell against the font's own bitmaps.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <vector>
 
 #include "framework/font_8x16.h"
 #include "framework/text2d.h"
@@ -91,6 +93,27 @@ TEST_F(TextGlTest, TextCutByTheLeftAndTopEdgesKeepsItsVisiblePart) {
       const bool lit = h[r] & (0x80 >> c);
       EXPECT_EQ(testsupport::PixelAt(c - 5, r - 3).r > 128, lit) << "row " << r << " column " << c;
     }
+  }
+}
+
+// Places at the ends of the int range: the row is reckoned without overflow (the sanitizer
+// stops a test that overflows), the text lies off the window, and the GL takes it.
+TEST_F(TextGlTest, TextAtTheEndsOfTheIntRangeDrawsNothingAndLeavesNoError) {
+  struct Case {
+    int x, y;
+  };
+  framework::SetColor(255, 255, 255);
+  for (const Case c : {Case{0, -INT_MAX}, Case{0, INT_MIN}, Case{0, INT_MAX}, Case{INT_MIN, 0},
+                       Case{INT_MAX, 5}, Case{INT_MIN, INT_MIN}, Case{INT_MAX, -INT_MAX}}) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    Clear(0);
+    framework::DrawText(std::string(300, 'W'), c.x, c.y);
+    const std::vector<uint8_t> pixels = testsupport::ReadFramebuffer(kWidth, kHeight);
+    int lit = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+      lit += pixels[i] + pixels[i + 1] + pixels[i + 2] != 0;
+    EXPECT_EQ(lit, 0);
+    EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
   }
 }
 

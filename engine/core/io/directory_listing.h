@@ -1,6 +1,8 @@
 // File names of directories, looked up without regard to ASCII letter case. A listing is kept
-// per directory and read again only when the directory's modification time changes, so that
-// many failed lookups in one directory cost one scan.
+// per directory (the directory itself, whatever path names it) and read again when the
+// directory's times change; a lookup that finds nothing also reads it again once the listing
+// is 2 s old, or while the file clock has not left the step of the directory's last change.
+// So many failed lookups in one directory cost one scan every 2 s at most.
 #pragma once
 
 #include <cstdint>

@@ -28,7 +28,8 @@ void AddParticlePoint(Mesh* sprite) {
   const auto batch_for = Subsystems::Table().particle_batch_for;
   Mesh* batch = batch_for ? batch_for(sprite) : nullptr;
   // A batch this pass will not draw would keep its points for ever: only drawing ages them.
-  if (!batch || batch->Hidden() == 1 || batch->brush.alpha == 0) return;
+  const Entity::HiddenPass hidden(Entity::HiddenPass::Within{});
+  if (!batch || hidden.Hidden(*batch) == 1 || batch->brush.alpha == 0) return;
   Surface* points = batch->GetSurface(1);
   if (!points) return;
   // The point goes in as the matrix holds it (GL axes); AddVertex negates z.
@@ -60,6 +61,8 @@ void DrawInParts(const std::vector<Mesh*>& meshes, long long pixels) {
 }  // namespace
 
 void Camera::Render() {
+  // The pass's questions of hidden state share their answers (with the world's pass too).
+  const Entity::HiddenPass hidden(Entity::HiddenPass::Within{});
   // What anything set in GL since the last pass is not known: ask for every state again.
   gl_state::Forget();
   Update();

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/global.h"
 #include "engine/core/mesh.h"
 #include "engine/core/pivot.h"
+#include "engine/spatial/pick.h"
 #include "support/gl_context.h"
 
 namespace {
@@ -125,6 +129,35 @@ TEST(CameraTest, PointInTheCameraPlaneProjectsToZeros) {
   EXPECT_EQ(Camera::projected_z, 0);
 }
 
+// Points far out, near the eye's plane or not numbers at all: the projected values are
+// numbers, held to float's range, and 0 for a point that has no window place.
+TEST(CameraTest, ProjectOfPointsAtTheEdgesGivesNumbers) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr float kMost = std::numeric_limits<float>::max();
+  struct Case {
+    float x, y, z;
+    bool placed;  // false: the point has no window place, and projects to zeros
+  };
+  const Case cases[] = {
+      {kMost, 0, 10, true},          {0, kMost, 10, true},     {kMost, kMost, 1e-30f, true},
+      {0, 0, kMost, true},           {1e30f, 0, 1e-30f, true}, {kInf, 0, 10, false},
+      {std::nanf(""), 0, 10, false}, {0, 0, -kInf, false},
+  };
+  Camera* cam = Camera::CreateCamera();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.z);
+    cam->CameraProject(c.x, c.y, c.z);
+    EXPECT_TRUE(std::isfinite(Camera::projected_x));
+    EXPECT_TRUE(std::isfinite(Camera::projected_y));
+    EXPECT_TRUE(std::isfinite(Camera::projected_z));
+    if (!c.placed) {
+      EXPECT_EQ(Camera::projected_z, 0.0f);
+    }
+  }
+  cam->CameraProject(kMost, 0, 10);
+  EXPECT_EQ(Camera::projected_x, kMost);
+}
+
 TEST(CameraTest, CopyCarriesSettingsAndJoinsTheList) {
   Camera* cam = Camera::CreateCamera();
   cam->CameraViewport(1, 2, 30, 40);
@@ -229,6 +262,125 @@ TEST_F(CameraGlTest, FogStateFollowsTheLastCamera) {
   EXPECT_EQ(Global::fog_enabled, 0);
   EXPECT_FALSE(glIsEnabled(GL_FOG));
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Settings at the edges are kept as given, while the projection is built from values the GL
+// takes: no pass leaves a GL error, the matrix the GL holds is proj_mat, and the queries give
+// numbers. A cube straight ahead within what the camera reaches is picked at the centre and
+// is in view; with a range that holds nothing, neither; an empty viewport picks nothing.
+TEST_F(CameraGlTest, SettingsAtTheEdgesGiveAProjectionTheGlTakes) {
+  static constexpr float kInf = std::numeric_limits<float>::infinity();
+  static constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+  // kUnasked: far and near so far apart that the float matrix cannot tell the far plane from
+  // infinity, nor a pick's line end from the eye; only the numbers are checked.
+  enum class Sees { kCube, kNothing, kNoPick, kUnasked };
+  struct Case {
+    const char* what;
+    void (*set)(Camera&);
+    Sees perspective, orthographic;
+  };
+  const Case cases[] = {
+      {"range 0 to 0", [](Camera& c) { c.CameraRange(0, 0); }, Sees::kNothing, Sees::kNothing},
+      {"range 5 to 5", [](Camera& c) { c.CameraRange(5, 5); }, Sees::kNothing, Sees::kNothing},
+      {"near 0", [](Camera& c) { c.CameraRange(0, 1000); }, Sees::kCube, Sees::kCube},
+      {"near below 0", [](Camera& c) { c.CameraRange(-3, 1000); }, Sees::kCube, Sees::kCube},
+      {"near -inf", [](Camera& c) { c.CameraRange(-kInf, 1000); }, Sees::kCube, Sees::kUnasked},
+      {"no near", [](Camera& c) { c.CameraRange(kNan, 1000); }, Sees::kCube, Sees::kCube},
+      {"far infinite", [](Camera& c) { c.CameraRange(1, kInf); }, Sees::kUnasked, Sees::kCube},
+      {"no far", [](Camera& c) { c.CameraRange(1, kNan); }, Sees::kCube, Sees::kCube},
+      {"far behind", [](Camera& c) { c.CameraRange(1, -10); }, Sees::kNothing, Sees::kNothing},
+      {"far before near", [](Camera& c) { c.CameraRange(100, 2); }, Sees::kCube, Sees::kCube},
+      {"zoom infinite", [](Camera& c) { c.CameraZoom(kInf); }, Sees::kCube, Sees::kCube},
+      {"zoom -infinite", [](Camera& c) { c.CameraZoom(-kInf); }, Sees::kCube, Sees::kCube},
+      {"zoom 0", [](Camera& c) { c.CameraZoom(0); }, Sees::kCube, Sees::kCube},
+      {"zoom tiny", [](Camera& c) { c.CameraZoom(1e-30f); }, Sees::kCube, Sees::kCube},
+      {"no zoom", [](Camera& c) { c.CameraZoom(kNan); }, Sees::kCube, Sees::kCube},
+      {"viewport negative", [](Camera& c) { c.CameraViewport(0, 0, -kWidth, -kHeight); },
+       Sees::kNoPick, Sees::kNoPick},
+      {"viewport without width", [](Camera& c) { c.CameraViewport(0, 0, 0, kHeight); },
+       Sees::kNoPick, Sees::kNoPick},
+      {"viewport one pixel high", [](Camera& c) { c.CameraViewport(0, 0, kWidth, 1); }, Sees::kCube,
+       Sees::kCube},
+      {"viewport of the int range", [](Camera& c) { c.CameraViewport(0, 0, INT_MAX, INT_MAX); },
+       Sees::kCube, Sees::kCube},
+  };
+  Mesh* cube = Mesh::CreateCube();
+  cube->PositionEntity(0, 0, 10);
+  cube->EntityPickMode(COLLIDE_POLYGON);
+  Pivot* ahead = Pivot::CreatePivot();
+  ahead->PositionEntity(0, 0, 10);
+  for (const Case& c : cases) {
+    for (const int mode : {PROJ_PERSPECTIVE, PROJ_ORTHOGRAPHIC}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", mode " << mode);
+      const Sees sees = mode == PROJ_PERSPECTIVE ? c.perspective : c.orthographic;
+      Camera* cam = Camera::CreateCamera();
+      cam->CameraViewport(0, 0, kWidth, kHeight);
+      cam->CameraProjMode(mode);
+      c.set(*cam);
+      EXPECT_TRUE(std::all_of(std::begin(cam->proj_mat), std::end(cam->proj_mat),
+                              [](float v) { return std::isfinite(v); }));
+
+      const float cx = static_cast<float>(cam->vx) + static_cast<float>(cam->vwidth) / 2;
+      const float cy = static_cast<float>(cam->vy) + static_cast<float>(cam->vheight) / 2;
+      Entity* picked = Pick::CameraPick(cam, cx, cy);
+      if (sees != Sees::kUnasked) {
+        EXPECT_EQ(picked, sees == Sees::kCube ? cube : nullptr);
+      }
+
+      cam->Update();
+      EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+      GLfloat gl[16];
+      glGetFloatv(GL_PROJECTION_MATRIX, gl);
+      for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(gl[i], cam->proj_mat[i], 1e-4f * std::max(1.0f, std::fabs(gl[i]))) << i;
+      }
+      cam->CameraProject(0, 0, 10);
+      EXPECT_TRUE(std::isfinite(Camera::projected_x));
+      EXPECT_TRUE(std::isfinite(Camera::projected_y));
+      EXPECT_TRUE(std::isfinite(Camera::projected_z));
+      const float in_view = cam->EntityInView(ahead);
+      EXPECT_TRUE(std::isfinite(in_view));
+      if (sees == Sees::kCube) {
+        EXPECT_GT(in_view, 0.0f);
+      } else if (sees == Sees::kNothing) {
+        EXPECT_EQ(in_view, 0.0f);
+      }
+      cam->FreeEntity();
+    }
+  }
+}
+
+// The frustum and perspective set-ups may be called from outside with any values: the GL
+// still gets a box it takes.
+TEST_F(CameraGlTest, FrustumSetUpsCalledWithAnyValuesLeaveNoGlError) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  struct Box {
+    double left, right, bottom, top, near_range, far_range;
+  };
+  const Box boxes[] = {
+      {0, 0, 0, 0, 0, 0},
+      {-1, 1, -1, 1, 5, 5},
+      {1, 1, -1, 1, 1, 10},
+      {-1, 1, 2, 2, 1, 10},
+      {-1, 1, -1, 1, -1, -10},
+      {kNan, kNan, kNan, kNan, kNan, kNan},
+      {-kInf, kInf, -kInf, kInf, 0, kInf},
+      {1e300, 1e300, -1e-300, 1e-300, 1e-300, 1e300},
+  };
+  Camera* cam = Camera::CreateCamera();
+  for (const int mode : {PROJ_PERSPECTIVE, PROJ_ORTHOGRAPHIC}) {
+    cam->CameraProjMode(mode);
+    for (const Box& b : boxes) {
+      SCOPED_TRACE(testing::Message()
+                   << "mode " << mode << ": " << b.left << " " << b.right << " " << b.bottom << " "
+                   << b.top << " " << b.near_range << " " << b.far_range);
+      cam->accFrustum(b.left, b.right, b.bottom, b.top, b.near_range, b.far_range);
+      EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+      cam->accPerspective(b.left, b.right, b.near_range, b.far_range);
+      EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+  }
 }
 
 TEST_F(CameraGlTest, ProjectAfterARenderReadsTheGlViewport) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,93 @@ TEST_F(SmallTree, CountAllChildrenAndGetChildFromAllNumberInPreOrder) {
   }
   int counter = 0;
   EXPECT_EQ(Root()->GetChildFromAll(2, counter, a), c);  // start names the subtree
+}
+
+// The caller's counter: the walk answers for the n-th entity counting on from it, and it goes
+// up once for each entity visited, held to the int's range.
+TEST_F(SmallTree, GetChildFromAllCountsOnFromTheCallersCounter) {
+  const int count = a->CountAllChildren(0);  // B C D
+  struct Case {
+    int n, counter;
+    const Entity* want;
+    int counter_after;
+  };
+  const Case cases[] = {
+      {3, 0, d, 3},
+      {5, 3, c, 5},
+      {2, 2, nullptr, 2 + count},  // n not past the counter: the whole walk, nothing found
+      {1, 5, nullptr, 5 + count},
+      {count + 1, 0, nullptr, count},
+      {INT_MAX, INT_MAX - 1, b, INT_MAX},
+      {INT_MAX, INT_MAX, nullptr, INT_MAX},
+      {INT_MIN + 2, INT_MIN, c, INT_MIN + 2},
+      {5, INT_MIN, nullptr, INT_MIN + count},
+  };
+  for (const Case& k : cases) {
+    // Each case both from a fresh start and after a walk that ended elsewhere.
+    for (const int before : {0, 1, 3}) {
+      SCOPED_TRACE(testing::Message() << k.n << " from " << k.counter << ", after " << before);
+      int warm = 0;
+      if (before > 0) a->GetChildFromAll(before, warm);
+      int counter = k.counter;
+      EXPECT_EQ(a->GetChildFromAll(k.n, counter), k.want);
+      EXPECT_EQ(counter, k.counter_after);
+    }
+  }
+}
+
+// Walks by the next number, the same, the one before and far jumps, from two starts, while
+// the tree changes between the calls: each call answers for the tree as it is then.
+TEST_F(SmallTree, GetChildFromAllAnswersForTheTreeAsItIsAtEachCall) {
+  std::vector<Entity*> made = {a, b, c, d, e};
+  for (int i = 0; i < 25; ++i) made.push_back(Named("x", made[static_cast<size_t>(i * 7 % 5)]));
+  const auto walk = [](Entity* top) {
+    std::vector<Entity*> order;
+    for (Entity* x = Entity::NextInWalk(top, top); x; x = Entity::NextInWalk(top, x)) {
+      order.push_back(x);
+    }
+    return order;
+  };
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  int n = 1;
+  for (int step = 0; step < 600; ++step) {
+    Entity* start = step % 97 < 60 ? a : Root();
+    const std::vector<Entity*> order = walk(start);
+    switch (next(8)) {
+      case 0: n = 1 + static_cast<int>(next(static_cast<uint32_t>(order.size()) + 2)); break;
+      case 1: --n; break;
+      case 2: break;
+      default: ++n; break;
+    }
+    if (n < 1 || n > static_cast<int>(order.size()) + 1) n = 1;
+    int counter = 0;
+    Entity* got = start->GetChildFromAll(n, counter, start == a ? nullptr : start);
+    ASSERT_EQ(got,
+              n <= static_cast<int>(order.size()) ? order[static_cast<size_t>(n - 1)] : nullptr)
+        << "step " << step << " n " << n;
+    // Now and then a change: around the entity just given, or anywhere.
+    Entity* near = got ? got : order.empty() ? a : order.back();
+    const uint32_t change = next(12);
+    if (change == 0 && near != a) {
+      std::erase_if(made, [near](Entity* x) { return near->Contains(x); });
+      near->FreeEntity();
+    } else if (change == 1) {
+      made.push_back(Named("y", near));
+    } else if (change == 4) {
+      made.push_back(Named("z", made[next(static_cast<uint32_t>(made.size()))]));
+    } else if (change == 2) {
+      Entity* moved = made[next(static_cast<uint32_t>(made.size()))];
+      Entity* under = made[next(static_cast<uint32_t>(made.size()))];
+      moved->EntityParent(under);  // refused when it would make a cycle
+    } else if (change == 3 && near != a) {
+      near->DetachFromTree();
+      near->EntityParent(made[next(static_cast<uint32_t>(made.size()))]);
+    }
+  }
 }
 
 TEST_F(SmallTree, FreeingCascadesThroughEveryListAndKeepsSiblingsInOrder) {

@@ -336,6 +336,95 @@ TEST_F(TextureGlTest, BackBufferAndDepthCopiesHaveMipmapsFromTheFirstCopy) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A made cube map has no image on any face: the first transfer into one face works, leaves
+// the other faces defined at the face's size and the copied face with its mipmaps, and a
+// later render into the cube works too.
+TEST_F(TextureGlTest, TheFirstTransferIntoAMadeCubeMapFaceWorks) {
+  const int n = 16;
+  glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  const std::vector<uint8_t> blue = [] {
+    std::vector<uint8_t> p(n * n * 4, 0);
+    for (size_t i = 2; i < p.size(); i += 4) p[i] = 255, p[i + 1] = 255;
+    return p;
+  }();
+  const GLenum faces[6] = {
+      GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
+      GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+      GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
+  };
+  struct Case {
+    const char* name;
+    int first, second;  // the transfers, in turn: 0 back buffer, 1 memory buffer
+    Colour first_colour, second_colour;
+  };
+  const Colour green{0, 255, 0, 255}, blue_colour{0, 0, 255, 255};
+  for (const Case c : {Case{"back buffer, back buffer", 0, 0, green, green},
+                       Case{"memory, back buffer", 1, 0, blue_colour, green},
+                       Case{"back buffer, memory", 0, 1, green, blue_colour}}) {
+    for (int face = 0; face < 6; ++face) {
+      SCOPED_TRACE(testing::Message() << c.name << ", face " << face);
+      Texture* cube = Texture::CreateTexture(n, n, 128);
+      const int other = (face + 3) % 6;
+      const auto transfer = [&](int how, int to) {
+        cube->cube_face = to;
+        if (how == 0) {
+          cube->BackBufferToTex();
+        } else {
+          cube->BufferToTex(blue.data());
+        }
+      };
+      transfer(c.first, face);
+      transfer(c.second, other);
+      for (int f = 0; f < 6; ++f) {
+        int w = 0, h = 0;
+        const auto level0 = ReadLevel(GL_TEXTURE_CUBE_MAP, cube->texture, faces[f], 0, &w, &h);
+        EXPECT_EQ(w, n) << "face " << f;
+        EXPECT_EQ(h, n) << "face " << f;
+        if (f == face) {
+          EXPECT_TRUE(AllPixels(level0, c.first_colour));
+        } else if (f == other) {
+          EXPECT_TRUE(AllPixels(level0, c.second_colour));
+        }
+      }
+      int level1_w = 0;
+      const auto level1 = ReadLevel(GL_TEXTURE_CUBE_MAP, cube->texture, faces[other], 1, &level1_w);
+      EXPECT_EQ(level1_w, n / 2);
+      EXPECT_TRUE(AllPixels(level1, c.second_colour));
+      cube->cube_face = face;
+      cube->CameraToTex(nullptr);
+      EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+      cube->FreeTexture();
+    }
+  }
+}
+
+// Sizes the GL cannot hold on the target (a cube's faces are square and not empty, no size is
+// negative) and depth into a cube map: every transfer does nothing and leaves no GL error.
+TEST_F(TextureGlTest, TransfersOfSizesTheTargetCannotHoldDoNothing) {
+  struct Case {
+    int width, height, flags;
+  };
+  const std::vector<uint8_t> pixels(16 * 16 * 4, 9);
+  for (const Case c : {Case{16, 8, 128}, Case{8, 16, 128}, Case{0, 0, 128}, Case{-4, -4, 128},
+                       Case{-4, 4, 0}, Case{4, -4, 0}, Case{16, 16, 128}}) {
+    for (int how = 0; how < 5; ++how) {
+      SCOPED_TRACE(testing::Message()
+                   << c.width << " x " << c.height << " flags " << c.flags << ", transfer " << how);
+      Texture* t = Texture::CreateTexture(c.width, c.height, c.flags);
+      switch (how) {
+        case 0: t->BackBufferToTex(); break;
+        case 1: t->BufferToTex(pixels.data()); break;
+        case 2: t->CameraToTex(nullptr); break;
+        case 3: t->DepthBufferToTex(nullptr); break;
+        default: t->DepthBufferToTex(nullptr), t->BackBufferToTex(); break;
+      }
+      EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+      t->FreeTexture();
+    }
+  }
+}
+
 TEST_F(TextureGlTest, RenderToTextureMakesItsFramebufferOnce) {
   Texture* t = Texture::CreateTexture(64, 32, 9);
   t->CameraToTex(nullptr);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/camera.h"
@@ -159,6 +162,71 @@ TEST_F(FluidTest, AStepFieldGivesNoValueThatIsNotANumber) {
     }
     for (float v : s.vert_coords) ASSERT_TRUE(std::isfinite(v)) << t;
     for (float v : s.vert_norm) ASSERT_TRUE(std::isfinite(v)) << t;
+  }
+}
+
+// Infinite at (0, 0, 8), a point the polygonising samples.
+float OneOverTheSquareAtEight(float x, float y, float z) {
+  return 1 / (x * x + y * y + (z - 8) * (z - 8));
+}
+float NotANumber(float, float, float) { return std::nanf(""); }
+float BoxOfOneInMinusInfinity(float x, float y, float z) {
+  return Step(x, y, z) > 0 ? 1.0f : -std::numeric_limits<float>::infinity();
+}
+float BoxOfTheLargestFloats(float x, float y, float z) {
+  return Step(x, y, z) > 0 ? FLT_MAX : -FLT_MAX;
+}
+
+// Fields that are not finite somewhere, or whose samples' differences are not: those samples
+// count as outside, and every vertex drawn has a finite place and normal, smooth or flat.
+TEST_F(FluidTest, SamplesThatAreNotFiniteCountAsOutside) {
+  // The cases lie in a narrow slab ahead: fewer cells to visit.
+  camera_->CameraRange(3, 16);
+  camera_->CameraZoom(4);
+  RefreshView();
+  const float kInf = std::numeric_limits<float>::infinity();
+  const float kNan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<float> charges;  // blobs at z 5, 50, ...; none: the function below
+    Fluid::FieldFunction function;
+    float threshold;
+    int fx;
+    bool surface;
+  };
+  const Case cases[] = {
+      {"blob of no charge", {kNan}, nullptr, 0.5f, 0, false},
+      {"blob of infinite charge", {kInf}, nullptr, 0.5f, 0, false},
+      {"blob of charge -infinity", {-kInf}, nullptr, 0.5f, 0, false},
+      {"a blob beside one of no charge", {1, kNan}, nullptr, 0.5f, 0, false},
+      {"no number anywhere", {}, NotANumber, 0.5f, 0, false},
+      {"infinite at a sample", {}, OneOverTheSquareAtEight, 0.5f, 0, true},
+      {"infinite at a sample, flat", {}, OneOverTheSquareAtEight, 0.5f, FX_FLAT_SHADING, true},
+      {"minus infinity around a box", {}, BoxOfOneInMinusInfinity, 0.5f, 0, true},
+      {"the largest floats", {}, BoxOfTheLargestFloats, 0.5f, 0, true},
+      {"the largest floats, flat", {}, BoxOfTheLargestFloats, 0.5f, FX_FLAT_SHADING, true},
+      {"the largest floats, threshold near the top", {}, BoxOfTheLargestFloats, 1e38f, 0, true},
+      {"the largest floats, threshold near the bottom", {}, BoxOfTheLargestFloats, -1e38f, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fluid* fluid = Fluid::CreateFluid();
+    fluid->EntityFX(c.fx);
+    fluid->threshold = c.threshold;
+    if (c.function) fluid->FluidFunction(c.function);
+    float z = 5;
+    for (const float charge : c.charges) {
+      Blob::CreateBlob(fluid, charge)->PositionEntity(0, 0, z);
+      z *= 10;
+    }
+    fluid->Polygonise(*camera_);
+    const Surface& s = *fluid->GetSurface(1);
+    EXPECT_EQ(s.no_verts > 0, c.surface) << s.no_verts;
+    EXPECT_TRUE(std::all_of(s.vert_coords.begin(), s.vert_coords.end(),
+                            [](float v) { return std::isfinite(v); }));
+    EXPECT_TRUE(std::all_of(s.vert_norm.begin(), s.vert_norm.end(),
+                            [](float v) { return std::isfinite(v); }));
+    fluid->FreeEntity();
   }
 }
 

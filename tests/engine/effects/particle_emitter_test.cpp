@@ -273,6 +273,48 @@ TEST(ParticleEmitterTest, TheWorldUpdateRunsEveryEmitter) {
   EXPECT_EQ(b->particles.size(), 1u);
 }
 
+// The world update asks each emitter whether it is hidden within one pass; a particle function
+// that hides or shows an ancestor of the emitters after it is seen by them in the same update.
+Entity* toggled = nullptr;
+void ToggleHidden(Entity* /*particle*/, int /*life*/) {
+  if (toggled->hide == 1) {
+    toggled->ShowEntity();
+  } else {
+    toggled->HideEntity();
+  }
+}
+
+TEST(ParticleEmitterTest, EmittersAfterAParticleFunctionSeeWhatItHidOrShowed) {
+  for (const bool starts_hidden : {false, true}) {
+    SCOPED_TRACE(starts_hidden ? "shown by the function" : "hidden by the function");
+    Pivot* group = Pivot::CreatePivot();
+    Pivot* middle = Pivot::CreatePivot(group);
+    toggled = group;
+    // Emitters asked before the function runs answer for middle and the group on the way:
+    // shown through the first emitter's own chain, or hidden through one made before it.
+    ParticleEmitter* early = ParticleEmitter::CreateParticleEmitter(Template(), middle);
+    ParticleEmitter* first = ParticleEmitter::CreateParticleEmitter(
+        Template(), starts_hidden ? nullptr : static_cast<Entity*>(middle));
+    std::vector<ParticleEmitter*> after;
+    for (int i = 0; i < 3; ++i) {
+      after.push_back(ParticleEmitter::CreateParticleEmitter(Template(), middle));
+    }
+    for (ParticleEmitter* e : after) e->EmitterParticleLife(5);
+    early->EmitterParticleLife(5);
+    first->EmitterParticleLife(5);
+    first->EmitterParticleFunction(ToggleHidden);
+    if (starts_hidden) group->HideEntity();
+    Global::UpdateWorld();  // the counters pass the rate at the second update
+    Global::UpdateWorld();
+    ASSERT_EQ(first->particles.size(), 1u);
+    EXPECT_EQ(group->hide == 1, !starts_hidden);
+    EXPECT_EQ(early->particles.size(), starts_hidden ? 0u : 1u) << "asked before the function";
+    for (ParticleEmitter* e : after) EXPECT_EQ(e->particles.size(), starts_hidden ? 1u : 0u);
+    group->FreeEntity();
+    if (starts_hidden) first->FreeEntity();
+  }
+}
+
 TEST(ParticleEmitterTest, AnEmitterInsideItsOwnTemplateIsLeftOutOfItsParticles) {
   // Hung below the template itself, or one entity further down; something hangs below the
   // emitter too. Were the emitter copied into each particle, every copy would emit as well

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -45,6 +46,16 @@ class DataFileTest : public ::testing::Test {
   static DataFilePtr OpenBytes(const std::string& bytes) {
     Write("bytes.bin", bytes);
     return DataFilePtr(DataFile::OpenDocument("bytes.bin"));
+  }
+
+  // Changes to a directory made within the file clock's current step are not told apart by
+  // its times, so a listing read in that step is read again at the next miss. Tests that
+  // count reads start once the step is over.
+  static void WaitForTheNextClockStep() {
+    timespec step{};
+    clock_getres(CLOCK_REALTIME_COARSE, &step);
+    std::this_thread::sleep_for(
+        2 * (std::chrono::seconds(step.tv_sec) + std::chrono::nanoseconds(step.tv_nsec)));
   }
 
   static std::string Missing(const std::string& name) {
@@ -298,25 +309,29 @@ TEST_F(DataFileTest, FilesLargerThanTheirLimitAreRefusedBeforeReading) {
 }
 
 // A model naming many missing textures, next to many files: the letter-case search reads the
-// directory once and answers every other miss from what it read. A change to the directory
-// is seen by the next search.
+// directory once and answers every other miss from what it read (once more for each while
+// that it takes, on a slow machine). A change to the directory is seen by the next search.
 TEST_F(DataFileTest, LetterCaseMissesReadTheDirectoryOnce) {
   fs::create_directories("models");
   for (int i = 0; i < 2000; ++i) Write("models/file" + std::to_string(i) + ".png", "");
   Write("models/ship.cmf", "");
   const auto an_hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
   fs::last_write_time("models", an_hour_ago);
+  WaitForTheNextClockStep();
   std::string model = "models/ship.cmf";
   DataFilePtr(DataFile::OpenResource(model));
 
   const uint64_t scans = directory_listing::Scans();
+  const auto start = std::chrono::steady_clock::now();
   ::testing::internal::CaptureStdout();
   for (int i = 0; i < 30000; ++i) {
     std::string name = "art/missing" + std::to_string(i) + ".png";
     ASSERT_EQ(DataFile::FindResourcePath(name), "");
   }
   ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(directory_listing::Scans() - scans, 1u);
+  const auto whiles = (std::chrono::steady_clock::now() - start) / std::chrono::seconds(2);
+  EXPECT_GE(directory_listing::Scans() - scans, 1u);
+  EXPECT_LE(directory_listing::Scans() - scans, 1u + static_cast<uint64_t>(whiles));
 
   Write("models/Added.PNG", "");
   std::string added = "ADDED.png";
@@ -332,39 +347,93 @@ TEST_F(DataFileTest, LetterCaseMissesReadTheDirectoryOnce) {
   ::testing::internal::GetCapturedStdout();
 }
 
-// A directory dated ahead of the clock (clock skew, an unpacked archive) is read once for many
-// lookups, again at once when its time changes, and again after a while when it does not, so
-// that a file added without changing its time is found in the end.
-TEST_F(DataFileTest, ADirectoryDatedAheadOfTheClockIsReadAtMostOnceInAWhile) {
-  fs::create_directories("models");
-  for (int i = 0; i < 200; ++i) Write("models/file" + std::to_string(i) + ".png", "");
-  Write("models/ship.cmf", "");
+// A listing whose directory's times have not changed is trusted for a while: a directory dated
+// ahead of the clock (clock skew, an unpacked archive) or long ago is read once for many
+// lookups; after a while a lookup that finds nothing reads it again, once for many; a
+// changed time reads it again at once.
+TEST_F(DataFileTest, AListingWithUnchangedTimesIsTrustedForAWhile) {
   const auto ahead = fs::file_time_type::clock::now() + std::chrono::hours(1);
-  fs::last_write_time("models", ahead);
-  std::string model = "models/ship.cmf";
-  DataFilePtr(DataFile::OpenResource(model));
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* dir : {"ahead", "long_ago"}) {
+    for (int i = 0; i < 200; ++i)
+      Write(std::string(dir) + "/file" + std::to_string(i) + ".png", "");
+  }
+  fs::last_write_time("ahead", ahead);
+  fs::last_write_time("long_ago", long_ago);
+  WaitForTheNextClockStep();
   const auto find = [](std::string name) {
     ::testing::internal::CaptureStdout();
     std::string found = DataFile::FindResourcePath(name);
     ::testing::internal::GetCapturedStdout();
     return found;
   };
+  // Both tries of each search look in dir.
+  const auto misses = [&find](const char* dir, int count) {
+    DataFile::resource_directory = dir;
+    for (int i = 0; i < count; ++i) {
+      if (find(std::string(dir) + "/missing" + std::to_string(i) + ".png") != "") return false;
+    }
+    return true;
+  };
 
   const uint64_t scans = directory_listing::Scans();
-  for (int i = 0; i < 1000; ++i) ASSERT_EQ(find("art/missing" + std::to_string(i) + ".png"), "");
-  EXPECT_EQ(directory_listing::Scans() - scans, 1u);
-
-  Write("models/Quiet.png", "");
-  fs::last_write_time("models", ahead);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-  EXPECT_EQ(find("art/QUIET.PNG"), "models/Quiet.png");
+  // Well inside the two seconds, also on a slow machine.
+  ASSERT_TRUE(misses("ahead", 200));
+  ASSERT_TRUE(misses("long_ago", 200));
   EXPECT_EQ(directory_listing::Scans() - scans, 2u);
 
-  Write("models/Moved.png", "");
-  fs::last_write_time("models", ahead + std::chrono::hours(1));
-  EXPECT_EQ(find("art/MOVED.PNG"), "models/Moved.png");
-  EXPECT_EQ(find("art/FILE7.PNG"), "models/file7.png");
-  EXPECT_EQ(directory_listing::Scans() - scans, 3u);
+  Write("ahead/Quiet.png", "");
+  fs::last_write_time("ahead", ahead);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  WaitForTheNextClockStep();
+  ASSERT_TRUE(misses("long_ago", 100));
+  EXPECT_EQ(directory_listing::Scans() - scans, 3u) << "read again once, when a lookup missed";
+  EXPECT_EQ(find("ahead/QUIET.PNG"), "ahead/Quiet.png");
+  EXPECT_EQ(directory_listing::Scans() - scans, 4u);
+  ASSERT_TRUE(misses("ahead", 100));
+  EXPECT_EQ(find("long_ago/FILE7.PNG"), "long_ago/file7.png");
+  EXPECT_EQ(directory_listing::Scans() - scans, 4u);
+
+  Write("ahead/Moved.png", "");
+  fs::last_write_time("ahead", ahead + std::chrono::hours(1));
+  EXPECT_EQ(find("ahead/MOVED.PNG"), "ahead/Moved.png");
+  EXPECT_EQ(find("ahead/FILE7.PNG"), "ahead/file7.png");
+  EXPECT_EQ(directory_listing::Scans() - scans, 5u);
+}
+
+// The listing belongs to the directory, not to the name a search gave it: two folders of one
+// name and one time (as an unpacked archive or a copy that keeps times leaves them) each
+// answer for themselves. A file added to a listed folder whose time is then set back (as
+// archive tools do) is found at once.
+TEST_F(DataFileTest, ListingsBelongToTheDirectoryWhateverItIsCalled) {
+  Write("A/tex/Floor.bmp", "");
+  Write("B/tex/Wall.BMP", "");
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time("A/tex", long_ago);
+  fs::last_write_time("B/tex", long_ago);
+  const auto find = [](std::string name) {
+    ::testing::internal::CaptureStdout();
+    std::string found = DataFile::FindResourcePath(name);
+    ::testing::internal::GetCapturedStdout();
+    return found;
+  };
+  fs::current_path(dir_ / "A");
+  EXPECT_EQ(find("tex/WALL.BMP"), "");
+  EXPECT_EQ(find("tex/FLOOR.BMP"), "tex/Floor.bmp");
+  fs::current_path(dir_ / "B");
+  EXPECT_EQ(find("tex/WALL.BMP"), "tex/Wall.BMP");
+  EXPECT_EQ(find("tex/FLOOR.BMP"), "");
+  EXPECT_EQ(find("../A/tex/FLOOR.BMP"), "../A/tex/Floor.bmp");
+
+  Write("tex/Door.png", "");
+  fs::last_write_time("tex", long_ago);
+  EXPECT_EQ(find("tex/DOOR.PNG"), "tex/Door.png");
+  fs::current_path(dir_);
+  // The same directories by other names: no new reads.
+  const uint64_t scans = directory_listing::Scans();
+  EXPECT_EQ(find("B/tex/door.PNG"), "B/tex/Door.png");
+  EXPECT_EQ(find("./A/tex/floor.BMP"), "./A/tex/Floor.bmp");
+  EXPECT_EQ(directory_listing::Scans() - scans, 0u);
 }
 
 TEST_F(DataFileTest, ReadsARealModelFileWhole) {
