@@ -89,7 +89,8 @@ Mesh* Mesh::CreateSphere(int segments, Entity* parent) {
   if (!ValidSegments(segments)) return nullptr;
   const int S = segments;
   const double theta = 180.0 / S;
-  auto phi = [&](int k) { return 90.0 + k * theta; };
+  // The last meridian is the first, to the bit: the seam is closed.
+  auto phi = [&](int k) { return 90.0 + (k % (2 * S)) * theta; };
   auto lambda = [&](int r) { return r * theta; };
   auto u = [&](int k) { return 1.0f - static_cast<float>(k) / (2.0f * S); };
   auto v = [&](int r) { return static_cast<float>(r) / S; };
@@ -147,7 +148,8 @@ Mesh* Mesh::CreateCylinder(int segments, int solid, Entity* parent) {
   if (!ValidSegments(segments)) return nullptr;
   const int S = segments;
   const double beta = 360.0 / S;
-  auto alpha = [&](int k) { return 90.0 + k * beta; };
+  // Position S is position 0, to the bit: the seam is closed.
+  auto alpha = [&](int k) { return 90.0 + (k % S) * beta; };
 
   Mesh* mesh = CreateMesh(parent);
   Surface* body = mesh->CreateSurface();
@@ -186,7 +188,8 @@ Mesh* Mesh::CreateCone(int segments, int solid, Entity* parent) {
   const int S = segments;
   const double step = 360.0 / S;
   const float d = 1.0f / S;
-  auto alpha = [&](int k) { return 90.0 + k * step; };
+  // Base S is base 0, to the bit: the seam is closed.
+  auto alpha = [&](int k) { return 90.0 + (k % S) * step; };
   auto base_x = [&](int k) { return -Cos(alpha(k)); };
   auto base_z = [&](int k) { return Sin(alpha(k)); };
 
