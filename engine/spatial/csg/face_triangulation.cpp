@@ -81,8 +81,9 @@ class FaceMesh {
   void SetFlipBudget(int64_t flips) { flips_left_ = flips; }
   // Inserts vertex p unless it lies outside or at an existing vertex; returns where it lay.
   Location InsertVertex(int p);
-  // Makes a..b a union of constrained edges; false (nothing changed) when it would cross a
-  // constrained edge or leave the face.
+  // Makes a..b a union of constrained edges; false, with nothing changed, when it would cross
+  // a constrained edge or leave the face. (False too if a hole it opens found no valid fill,
+  // which the choice of apexes rules out; the pieces before it stay.)
   bool InsertSegment(int a, int b);
   // Lawson flips over all unconstrained interior edges.
   void FlipTowardsDelaunay();
@@ -142,6 +143,7 @@ class FaceMesh {
   SegmentPiece piece_;
   std::vector<EdgeRef> fan_;
   std::vector<HoleEdge> rim_;
+  std::vector<std::pair<int, int>> inner_constrained_;
   std::vector<std::array<int, 3>> fresh_;
   std::vector<EdgeUse> uses_;
   std::vector<SideJob> jobs_;
@@ -514,8 +516,9 @@ bool FaceMesh::InsertSegment(int a, int b) {
     if (i == limit || !TracePiece(from, a, b, piece_)) return false;
     from = piece_.end;
   }
-  for (from = a; from != b; from = piece_.end) {
-    if (!TracePiece(from, a, b, piece_)) return false;
+  from = a;
+  for (int i = 0; from != b; ++i, from = piece_.end) {
+    if (i == limit || !TracePiece(from, a, b, piece_)) return false;
     if (piece_.along.tri != kNoTriangle) {
       Constrain(piece_.along);
     } else if (!ReplaceCrossed(piece_, from)) {
@@ -540,18 +543,26 @@ bool FaceMesh::ReplaceCrossed(const SegmentPiece& piece, int from) {
   return true;
 }
 
+// The rim of the hole the crossed triangles leave, and the constrained edges inside it: a
+// piece passing a vertex whose neighbours all lie across it but one crosses every triangle
+// around the vertex, and the edge to that one neighbour, though not crossed, is then inside.
 void FaceMesh::CollectHoleRim(const std::vector<int>& crossed) {
   ++generation_;
   for (const int t : crossed) mark_[static_cast<size_t>(t)] = generation_;
   rim_.clear();
+  inner_constrained_.clear();
   for (const int t : crossed) {
     const MeshTriangle& m = tri_[static_cast<size_t>(t)];
     for (int k = 0; k < 3; ++k) {
-      const int u = m.n[k];
-      if (u != kNoTriangle && mark_[static_cast<size_t>(u)] == generation_) continue;
-      rim_.push_back({m.v[k], m.v[NextEdge(k)], u, m.c[k]});
+      const int u = m.n[k], a = m.v[k], b = m.v[NextEdge(k)];
+      if (u == kNoTriangle || mark_[static_cast<size_t>(u)] != generation_) {
+        rim_.push_back({a, b, u, m.c[k]});
+      } else if (m.c[k] && a < b) {
+        inner_constrained_.push_back({a, b});
+      }
     }
   }
+  std::sort(inner_constrained_.begin(), inner_constrained_.end());
 }
 
 // Triangulates the polygon with base p -> q and the chain on its left, by splitting off one
@@ -662,6 +673,15 @@ bool FaceMesh::MatchHoleEdges() {
     const bool same_way = first.from == second.from;
     if (same_way != (second.owner < 0)) return false;
   }
+  // The fill keeps every constrained edge that was inside the hole (the chain holds it, once
+  // from each side, so that it always does).
+  for (const auto& [lo, hi] : inner_constrained_) {
+    const auto it = std::lower_bound(
+        uses_.begin(), uses_.end(), std::make_pair(lo, hi), [](const EdgeUse& u, const auto& key) {
+          return u.lo != key.first ? u.lo < key.first : u.hi < key.second;
+        });
+    if (it == uses_.end() || it->lo != lo || it->hi != hi) return false;
+  }
   return true;
 }
 
@@ -688,11 +708,14 @@ void FaceMesh::CommitHole(const std::vector<int>& crossed, int from, int end) {
       Link(e.beyond, e.to, e.from, owner_slot(first.owner));
       continue;
     }
-    const bool piece = (first.lo == std::min(from, end) && first.hi == std::max(from, end));
+    const bool constrained =
+        (first.lo == std::min(from, end) && first.hi == std::max(from, end)) ||
+        std::binary_search(inner_constrained_.begin(), inner_constrained_.end(),
+                           std::make_pair(first.lo, first.hi));
     MeshTriangle& w = tri_[static_cast<size_t>(owner_slot(second.owner))];
     m.n[k] = owner_slot(second.owner);
     w.n[second.owner % 3] = owner_slot(first.owner);
-    m.c[k] = w.c[second.owner % 3] = piece;
+    m.c[k] = w.c[second.owner % 3] = constrained;
   }
 }
 

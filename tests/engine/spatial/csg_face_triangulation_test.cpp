@@ -246,6 +246,7 @@ bool CrossesProperly(const IntegerPoints& g, const Edge& s, const Edge& t) {
 // Segments between near points, each kept only when it crosses none kept before.
 void AddRandomSegments(Face& f, int count, Draw& draw) {
   const IntegerPoints& g = f.geometry;
+  if (f.points.size() < 2) return;
   for (int tries = 0; tries < 20 * count && static_cast<int>(f.segments.size()) < count; ++tries) {
     const int a = f.points[static_cast<size_t>(draw.Below(static_cast<int64_t>(f.points.size())))];
     std::vector<std::pair<int64_t, int>> near;
@@ -253,8 +254,9 @@ void AddRandomSegments(Face& f, int count, Draw& draw) {
       const int64_t du = g.At(a).u - g.At(b).u, dv = g.At(a).v - g.At(b).v;
       if (b != a) near.push_back({du * du + dv * dv, b});
     }
-    std::partial_sort(near.begin(), near.begin() + 6, near.end());
-    const Edge s = {a, near[static_cast<size_t>(draw.Below(6))].second};
+    const size_t choices = std::min<size_t>(6, near.size());
+    std::partial_sort(near.begin(), near.begin() + static_cast<ptrdiff_t>(choices), near.end());
+    const Edge s = {a, near[static_cast<size_t>(draw.Below(static_cast<int64_t>(choices)))].second};
     const bool crosses = std::any_of(f.segments.begin(), f.segments.end(),
                                      [&](const Edge& t) { return CrossesProperly(g, s, t); });
     if (!crosses) f.segments.push_back(s);
@@ -361,6 +363,19 @@ const Case kCases[] = {
        }
        f.segments.push_back({hub, f.corners[1]});
        f.segments.push_back({f.corners[2], hub});
+       return f;
+     }},
+    {"a segment crossing every triangle around a vertex with a segment out of it",
+     [] {
+       // w lies just above the later segment a-b, joined by the earlier segment to p far
+       // above, with points only below: every triangle around w is crossed, w-p is not.
+       Face f = RightTriangle(1000);
+       const int w = f.AddPoint(200, 201), p = f.AddPoint(200, 300);
+       f.AddPoint(190, 199);
+       f.AddPoint(210, 199);
+       f.AddPoint(200, 195);
+       const int a = f.AddPoint(100, 200), b = f.AddPoint(300, 200);
+       f.segments = {{w, p}, {a, b}};
        return f;
      }},
     {"nearly collinear lines at 2^40, beyond doubles",
