@@ -3,7 +3,7 @@
 #include "engine/core/subsystems.h"
 #include "engine/spatial/collision_passes.h"
 #include "engine/spatial/constraint.h"
-#include "engine/spatial/mesh_csg.h"
+#include "engine/spatial/csg/mesh_csg.h"
 #include "engine/spatial/mesh_tree.h"
 #include "engine/spatial/meshes_intersect.h"
 #include "engine/spatial/rigid_body.h"

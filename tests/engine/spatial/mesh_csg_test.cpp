@@ -1,4 +1,4 @@
-#include "engine/spatial/mesh_csg.h"
+#include "engine/spatial/csg/mesh_csg.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "engine/core/mesh.h"
-#include "engine/spatial/csg_triangle.h"
+#include "engine/spatial/csg/csg_triangle.h"
+#include "tests/engine/spatial/csg_support.h"
 
 namespace {
 
@@ -23,45 +24,20 @@ struct Solid {
   double area = 0;
   double volume = 0;       // positive when the faces point outwards
   double closure[3] = {};  // sum of area-weighted normals: zero for a closed surface
-  int misfacing =
-      0;  // triangles, other than slivers, whose vertex normals disagree with their winding
+  int misfacing = 0;  // triangles, other than slivers, whose normals disagree with their winding
 };
 
 Solid Measure(Mesh* m) {
+  const std::vector<csgtest::Triangle> tris = csgtest::TrianglesOf(m);
   Solid out;
-  for (Surface* s : m->surf_list) {
-    for (int t = 0; t < s->CountTriangles(); ++t) {
-      double c[3][3];
-      for (int k = 0; k < 3; ++k) {
-        const int v = s->TriangleVertex(t, k);
-        c[k][0] = s->VertexX(v), c[k][1] = s->VertexY(v), c[k][2] = s->VertexZ(v);
-      }
-      const double e1[3] = {c[1][0] - c[0][0], c[1][1] - c[0][1], c[1][2] - c[0][2]};
-      const double e2[3] = {c[2][0] - c[0][0], c[2][1] - c[0][1], c[2][2] - c[0][2]};
-      const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
-                           e1[0] * e2[1] - e1[1] * e2[0]};
-      out.area += std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
-      for (int a = 0; a < 3; ++a) out.closure[a] += n[a] / 2;
-      out.volume += (c[0][0] * (c[1][1] * c[2][2] - c[1][2] * c[2][1]) +
-                     c[0][1] * (c[1][2] * c[2][0] - c[1][0] * c[2][2]) +
-                     c[0][2] * (c[1][0] * c[2][1] - c[1][1] * c[2][0])) /
-                    6;
-      const int v = s->TriangleVertex(t, 0);
-      const double vn = n[0] * s->VertexNX(v) + n[1] * s->VertexNY(v) + n[2] * s->VertexNZ(v);
-      // A sliver far thinner than its length, kept so that its neighbours meet, faces as
-      // the rounding of its corners has it.
-      double longest = 0;
-      for (int k = 0; k < 3; ++k) {
-        const double* p = c[k];
-        const double* q = c[(k + 1) % 3];
-        longest = std::max(longest, std::hypot(q[0] - p[0], q[1] - p[1], q[2] - p[2]));
-      }
-      const double twice_area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-      const bool sliver = twice_area < CSGTriangle::kSeamWidth * longest * longest;
-      if (vn <= 0 && !sliver) ++out.misfacing;
-      ++out.triangles;
-    }
+  out.triangles = static_cast<int>(tris.size());
+  out.area = csgtest::Area(tris);
+  out.volume = csgtest::Volume(tris, {0, 0, 0});
+  for (const csgtest::Triangle& t : tris) {
+    const csgtest::Point n = csgtest::AreaNormal(t);
+    for (int a = 0; a < 3; ++a) out.closure[a] += n[a] / 2;
   }
+  out.misfacing = csgtest::Misfacing(tris);
   return out;
 }
 
@@ -73,61 +49,6 @@ void ExpectSolid(Mesh* m, double area, double volume) {
     EXPECT_NEAR(c, 0, 1e-3);
   }
   EXPECT_EQ(s.misfacing, 0);
-}
-
-// Where a corner of one triangle lies inside another's edge, the result puts a corner on that
-// edge within the seam width of it: welding at twice that width catches every pair.
-constexpr double kWeldAtUnitSize = 2 * CSGTriangle::kSeamWidth;
-
-// Corners within weld of each other, directly or through others, count as one vertex. A
-// surface is closed when every edge running from one such vertex to another is run the other
-// way as often: each hole or crack leaves edges that are not.
-int UnmatchedEdges(Mesh* m, double weld) {
-  std::vector<std::array<double, 3>> corners;
-  for (Surface* s : m->surf_list) {
-    for (int t = 0; t < s->CountTriangles(); ++t) {
-      for (int k = 0; k < 3; ++k) {
-        const int v = s->TriangleVertex(t, k);
-        corners.push_back({s->VertexX(v), s->VertexY(v), s->VertexZ(v)});
-      }
-    }
-  }
-  std::vector<size_t> root(corners.size());
-  for (size_t i = 0; i < root.size(); ++i) root[i] = i;
-  const std::function<size_t(size_t)> find = [&](size_t i) {
-    return root[i] == i ? i : root[i] = find(root[i]);
-  };
-  std::map<std::array<int64_t, 3>, std::vector<size_t>> cells;
-  for (size_t i = 0; i < corners.size(); ++i) {
-    const auto& p = corners[i];
-    std::array<int64_t, 3> cell;
-    for (int a = 0; a < 3; ++a) cell[a] = static_cast<int64_t>(std::floor(p[a] / weld));
-    for (int64_t dx = -1; dx <= 1; ++dx) {
-      for (int64_t dy = -1; dy <= 1; ++dy) {
-        for (int64_t dz = -1; dz <= 1; ++dz) {
-          const auto it = cells.find({cell[0] + dx, cell[1] + dy, cell[2] + dz});
-          if (it == cells.end()) continue;
-          for (const size_t j : it->second) {
-            const auto& q = corners[j];
-            if (std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]) <= weld) root[find(i)] = find(j);
-          }
-        }
-      }
-    }
-    cells[cell].push_back(i);
-  }
-  std::map<std::pair<size_t, size_t>, int> runs;  // from a to b: +1; from b to a: -1 (a < b)
-  for (size_t t = 0; t + 2 < corners.size(); t += 3) {
-    for (size_t k = 0; k < 3; ++k) {
-      const size_t a = find(t + k), b = find(t + (k + 1) % 3);
-      if (a != b) runs[{std::min(a, b), std::max(a, b)}] += a < b ? 1 : -1;
-    }
-  }
-  int unmatched = 0;
-  for (const auto& [edge, run] : runs) {
-    unmatched += run != 0 ? 1 : 0;
-  }
-  return unmatched;
 }
 
 Mesh* CubeAt(float x) {
@@ -211,9 +132,8 @@ struct Shape {
   int triangles;  // those with area
 };
 
-// A mesh and its copy in the same place: A - A is empty, A | A and A & A are A. Rounding
-// puts the centroid of a piece a little in front of the face it lies in or a little behind;
-// either way the piece lies in that face.
+// A mesh and its copy in the same place: A - A is empty, A | A and A & A are A, also where
+// the copy's corners were carried another way and round a float step or two apart.
 TEST(MeshCSG, AMeshWithACopyOfItselfGivesNothingOrItself) {
   auto unchanged = [](Mesh*) {};
   const Shape shapes[] = {
@@ -284,15 +204,13 @@ TEST(MeshCSG, AModelOfCrossingTrianglesUnitesWithACube) {
   Mesh* common = Mesh::MeshCSG(model, cube, CSG_INTERSECT);
   const Solid united = Measure(both);
   EXPECT_GT(united.triangles, inputs.triangles / 2);
-  // Closing the seams gives a triangle of its own to each corner that one piece puts inside
-  // another's edge; shredding gave tens of thousands.
+  // Each face is cut only where the other surface crosses it; shredding gave tens of thousands.
   EXPECT_LT(united.triangles, 8 * (inputs.triangles + 12));
   EXPECT_EQ(united.misfacing, 0);
   EXPECT_EQ(TrianglesInsideTheUnitCube(both, 1e-3), 0);
-  // Between them, union and intersection keep every part of both surfaces once, but for the
-  // slivers dropped along the cuts.
+  // Between them, union and intersection keep every part of both surfaces once.
   const double all = inputs.area + 24;
-  EXPECT_NEAR(united.area + Measure(common).area, all, 0.005 * all);
+  EXPECT_NEAR(united.area + Measure(common).area, all, 1e-6 * all);
 }
 
 // Pieces cut along a plane have corners in it. A further pass must leave them alone: cutting
@@ -449,7 +367,7 @@ TEST(MeshCSG, TheSameOverlapGivesTheSameResultAtAnyScale) {
       EXPECT_GT(m.triangles, 0);
       EXPECT_NEAR(m.volume / (s * s * s), e.volume, 1e-5 * e.volume);
       EXPECT_EQ(m.misfacing, 0);
-      EXPECT_EQ(UnmatchedEdges(r, kWeldAtUnitSize * s), 0);
+      EXPECT_EQ(csgtest::UnmatchedEdges(csgtest::TrianglesOf(r)), 0);
       r->FreeEntity();
     }
     a->FreeEntity();
@@ -492,7 +410,7 @@ TEST(MeshCSG, ResultsShareOutTheVolumesAndAreClosed) {
       const Solid m = Measure(r);
       volume[type] = m.volume;
       EXPECT_EQ(m.misfacing, 0);
-      EXPECT_EQ(UnmatchedEdges(r, kWeldAtUnitSize), 0);
+      EXPECT_EQ(csgtest::UnmatchedEdges(csgtest::TrianglesOf(r)), 0);
       r->FreeEntity();
     }
     EXPECT_NEAR(volume[CSG_SUBTRACT] + volume[CSG_INTERSECT], va, 1e-5 * va);
@@ -505,50 +423,25 @@ TEST(MeshCSG, ResultsShareOutTheVolumesAndAreClosed) {
   }
 }
 
-// Pieces are kept however thin or small, cut or a mesh's own: a piece dropped is a hole in the
-// result. Only cracks, thinner across their longest edge than a result's seams are wide (a
-// cut through or beside a corner), and pieces that are not numbers are rejected.
-TEST(CSGTriangle, PiecesAreKeptHoweverThinButCracksAreNot) {
+// Pieces are kept however thin or small: the operation decides exactly. Only corners that are
+// not numbers keep a triangle out of the list; a triangle of no area at all is dropped when
+// the pieces are cut, since it bounds nothing.
+TEST(CSGTriangle, PiecesAreKeptHoweverThinOrSmall) {
   struct Piece {
     std::string name;
     CSGCorner c[3];
-    int generation;
     bool made;
   };
-  const CSGCorner thin[3] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0.5f, 0.005f, 0, 0, 1}};
-  const CSGCorner short_edge[3] = {{0, 0, 0, 0, 0}, {0.005f, 0, 0, 1, 0}, {0, 1, 0, 0, 1}};
-  const CSGCorner crack[3] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0.5f, 5e-6f, 0, 0, 1}};
   const Piece pieces[] = {
-      {"ordinary", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, 1, true},
-      {"thin", {thin[0], thin[1], thin[2]}, 1, true},
-      {"short edge", {short_edge[0], short_edge[1], short_edge[2]}, 1, true},
-      {"small", {{0, 0, 0, 0, 0}, {0.002f, 0, 0, 1, 0}, {0, 0.002f, 0, 0, 1}}, 1, true},
-      {"crack", {crack[0], crack[1], crack[2]}, 1, false},
-      {"collinear",
-       {{-0.441632628f, -0.81688714f, 0.171518564f, 0, 0},
-        {0.140133262f, 0.939191461f, -0.1641469f, 0, 0},
-        {-0.226379246f, -0.16713804f, 0.0473223403f, 0, 0}},
-       1,
-       false},
-      {"not a number", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, NAN, 0, 0, 1}}, 0, false},
-      {"a mesh's thin triangle", {thin[0], thin[1], thin[2]}, 0, true},
-      {"a mesh's triangle with a short edge",
-       {short_edge[0], short_edge[1], short_edge[2]},
-       0,
-       true},
-      {"a mesh's small triangle",
-       {{0, 0, 0, 0, 0}, {0.002f, 0, 0, 1, 0}, {0, 0.002f, 0, 0, 1}},
-       0,
-       true},
-      {"a mesh's crack", {crack[0], crack[1], crack[2]}, 0, false},
-      {"a mesh's triangle without area",
-       {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {2, 0, 0, 0, 1}},
-       0,
-       false},
+      {"ordinary", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, true},
+      {"thin", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0.5f, 5e-6f, 0, 0, 1}}, true},
+      {"small", {{0, 0, 0, 0, 0}, {2e-7f, 0, 0, 1, 0}, {0, 2e-7f, 0, 0, 1}}, true},
+      {"not a number", {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, NAN, 0, 0, 1}}, false},
+      {"infinite", {{0, 0, 0, 0, 0}, {INFINITY, 0, 0, 1, 0}, {0, 1, 0, 0, 1}}, false},
   };
   for (const Piece& p : pieces) {
     SCOPED_TRACE(p.name);
-    CSGTriangle* t = NewCSGTriangle(nullptr, nullptr, p.c, p.generation);
+    CSGTriangle* t = NewCSGTriangle(nullptr, nullptr, p.c, 0);
     EXPECT_EQ(t != nullptr, p.made);
   }
   CSGTriangle::Clear();

@@ -1,0 +1,484 @@
+#include "engine/spatial/csg/arrangement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/spatial/triangle_box_tree.h"
+
+namespace csg {
+
+namespace {
+
+uint64_t KeyOf(int p, int q) {
+  if (p > q) std::swap(p, q);
+  return (static_cast<uint64_t>(static_cast<uint32_t>(p)) << 32) | static_cast<uint32_t>(q);
+}
+
+bool AllOn(const int side[3], int s) { return side[0] == s && side[1] == s && side[2] == s; }
+
+// The line through two vertices, named the same way whichever end comes first.
+PointDef LineThrough(int a, int b, const PlaneRef& plane) {
+  PointDef d;
+  d.kind = PointKind::kLinePlane;
+  d.a = std::min(a, b);
+  d.b = std::max(a, b);
+  d.planes[0] = plane;
+  return d;
+}
+
+PlaneRef OwnPlane(int triangle) { return PlaneRef{triangle, -1, -1}; }
+
+// The plane through edge a b upright on the triangle's, named alike whichever end comes first.
+PlaneRef Upright(int a, int b, int triangle) {
+  return PlaneRef{triangle, std::min(a, b), std::max(a, b)};
+}
+
+bool PlaneBefore(const PlaneRef& x, const PlaneRef& y) {
+  return std::tie(x.triangle, x.edge_from, x.edge_to) <
+         std::tie(y.triangle, y.edge_from, y.edge_to);
+}
+
+std::array<double, 3> Sub(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+std::array<double, 3> CrossD(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// The axes in order of the vector's approximate components, largest first.
+std::array<int, 3> AxesBySize(const std::array<double, 3>& v) {
+  std::array<int, 3> order = {0, 1, 2};
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return std::fabs(v[static_cast<size_t>(a)]) > std::fabs(v[static_cast<size_t>(b)]);
+  });
+  return order;
+}
+
+float Below(double x) {
+  const auto f = static_cast<float>(x);
+  return f > x ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+float Above(double x) {
+  const auto f = static_cast<float>(x);
+  return f < x ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
+
+// A triangle's points seen along the axis its plane faces most, turned so that its corners run
+// counterclockwise.
+class TrianglePoints : public FacePoints {
+ public:
+  TrianglePoints(const ExactGeometry& g, int axis, int sign)
+      : g_(g), axis_(axis), sign_(sign), u_((axis + 1) % 3), v_((axis + 2) % 3) {}
+  int Orient(int a, int b, int c) const override { return sign_ * g_.Orient2(a, b, c, axis_); }
+  int Compare(int a, int b) const override {
+    const int first = g_.CompareAxis(a, b, u_);
+    return first != 0 ? first : g_.CompareAxis(a, b, v_);
+  }
+  void Approximate(int a, double& u, double& v) const override {
+    const std::array<double, 3> p = g_.Approximate(a);
+    u = p[static_cast<size_t>(u_)];
+    v = p[static_cast<size_t>(v_)];
+  }
+
+ private:
+  const ExactGeometry& g_;
+  int axis_, sign_, u_, v_;
+};
+
+}  // namespace
+
+Arrangement::Arrangement(ExactGeometry& geometry, std::vector<int> mesh_of)
+    : g_(geometry), mesh_of_(std::move(mesh_of)) {
+  const int n = g_.triangle_count();
+  cut_index_.assign(static_cast<size_t>(n), -1);
+  flat_.assign(static_cast<size_t>(n), false);
+  for (int t = 0; t < n; ++t) {
+    flat_[static_cast<size_t>(t)] = mesh_of_[static_cast<size_t>(t)] >= 0 && g_.DominantAxis(t) < 0;
+  }
+  std::vector<Box3> boxes;
+  std::vector<int> second;
+  for (int t = 0; t < n; ++t) {
+    Box3 box;
+    for (int a = 0; a < 3; ++a) {
+      box.lo[a] = std::numeric_limits<float>::infinity();
+      box.hi[a] = -box.lo[a];
+    }
+    for (const int v : g_.Triangle(t)) {
+      const std::array<double, 3> p = g_.Approximate(v);
+      for (int a = 0; a < 3; ++a) {
+        box.lo[a] = std::min(box.lo[a], Below(p[static_cast<size_t>(a)]));
+        box.hi[a] = std::max(box.hi[a], Above(p[static_cast<size_t>(a)]));
+      }
+    }
+    boxes.push_back(box);
+    if (mesh_of_[static_cast<size_t>(t)] == 1 && !flat_[static_cast<size_t>(t)])
+      second.push_back(t);
+  }
+  std::vector<Box3> second_boxes;
+  second_boxes.reserve(second.size());
+  for (const int t : second) second_boxes.push_back(boxes[static_cast<size_t>(t)]);
+  const TriangleBoxTree tree(second_boxes);
+  for (int t = 0; t < n; ++t) {
+    if (mesh_of_[static_cast<size_t>(t)] != 0 || flat_[static_cast<size_t>(t)]) continue;
+    tree.AnyOverlapping(boxes[static_cast<size_t>(t)], [&](int i) {
+      Intersect(t, second[static_cast<size_t>(i)]);
+      return false;
+    });
+  }
+  AddCrossings();
+  Triangulate();
+  CutFlat();
+}
+
+Arrangement::Cut& Arrangement::CutOf(int triangle) {
+  int& index = cut_index_[static_cast<size_t>(triangle)];
+  if (index < 0) {
+    index = static_cast<int>(cuts_.size());
+    cuts_.emplace_back();
+  }
+  return cuts_[static_cast<size_t>(index)];
+}
+
+void Arrangement::AddPoint(int triangle, int point) {
+  for (const int corner : g_.Triangle(triangle)) {
+    if (corner == point) {
+      CutOf(triangle);  // touched at a corner: nothing to cut, but reached
+      return;
+    }
+  }
+  CutOf(triangle).points.push_back(point);
+}
+
+void Arrangement::AddSegment(int triangle, int from, int to, const PlaneRef& plane) {
+  AddPoint(triangle, from);
+  if (from == to) return;
+  AddPoint(triangle, to);
+  CutOf(triangle).segments.push_back({from, to, plane});
+}
+
+void Arrangement::Intersect(int t, int s) {
+  const std::array<int, 3>&tv = g_.Triangle(t), &sv = g_.Triangle(s);
+  int side_t[3], side_s[3];
+  for (int i = 0; i < 3; ++i) side_t[i] = g_.Side(tv[static_cast<size_t>(i)], OwnPlane(s));
+  if (AllOn(side_t, 1) || AllOn(side_t, -1)) return;
+  for (int i = 0; i < 3; ++i) side_s[i] = g_.Side(sv[static_cast<size_t>(i)], OwnPlane(t));
+  if (AllOn(side_s, 1) || AllOn(side_s, -1)) return;
+  if (AllOn(side_t, 0)) {
+    IntersectInPlane(t, s);
+  } else {
+    IntersectAcross(t, s, side_t, side_s);
+  }
+}
+
+int Arrangement::PointsOnPlane(int triangle, const int side[3], int other, int out[2]) {
+  const std::array<int, 3>& v = g_.Triangle(triangle);
+  int n = 0;
+  for (int i = 0; i < 3 && n < 2; ++i) {
+    if (side[i] == 0) out[n++] = v[static_cast<size_t>(i)];
+  }
+  for (int i = 0; i < 3 && n < 2; ++i) {
+    const int j = (i + 1) % 3;
+    if (side[i] * side[j] < 0) {
+      out[n++] = g_.Point(
+          LineThrough(v[static_cast<size_t>(i)], v[static_cast<size_t>(j)], OwnPlane(other)));
+    }
+  }
+  return n;
+}
+
+void Arrangement::IntersectAcross(int t, int s, const int side_t[3], const int side_s[3]) {
+  int on_t[2], on_s[2];
+  const int nt = PointsOnPlane(t, side_t, s, on_t);
+  const int ns = PointsOnPlane(s, side_s, t, on_s);
+  if (nt == 0 || ns == 0) return;
+  if (nt == 1) on_t[1] = on_t[0];
+  if (ns == 1) on_s[1] = on_s[0];
+  // Along the line where the planes meet, by an axis its direction has.
+  const auto normal = [&](int tri) {
+    const std::array<int, 3>& v = g_.Triangle(tri);
+    const std::array<double, 3> a = g_.Approximate(v[0]);
+    return CrossD(Sub(g_.Approximate(v[1]), a), Sub(g_.Approximate(v[2]), a));
+  };
+  int axis = -1;
+  for (const int a : AxesBySize(CrossD(normal(t), normal(s)))) {
+    if (g_.LineDirection(t, s, a) != 0) {
+      axis = a;
+      break;
+    }
+  }
+  if (axis < 0) return;  // planes that do not cross have no points on both
+  const auto order = [&](int pair[2]) {
+    if (g_.CompareAxis(pair[0], pair[1], axis) > 0) std::swap(pair[0], pair[1]);
+  };
+  order(on_t);
+  order(on_s);
+  const int lo = g_.CompareAxis(on_t[0], on_s[0], axis) >= 0 ? on_t[0] : on_s[0];
+  const int hi = g_.CompareAxis(on_t[1], on_s[1], axis) <= 0 ? on_t[1] : on_s[1];
+  const int c = g_.CompareAxis(lo, hi, axis);
+  if (c > 0) return;
+  AddSegment(t, lo, c == 0 ? lo : hi, OwnPlane(s));
+  AddSegment(s, lo, c == 0 ? lo : hi, OwnPlane(t));
+}
+
+void Arrangement::ClipEdge(int from, int to, int inside, int axis, int& start, int& end) {
+  start = end = -1;
+  const std::array<double, 3> d = Sub(g_.Approximate(to), g_.Approximate(from));
+  int along = -1, order = 0;
+  for (const int a : AxesBySize(d)) {
+    order = g_.CompareAxis(from, to, a);
+    if (order != 0) {
+      along = a;
+      break;
+    }
+  }
+  if (along < 0) return;
+  // p comes before q on the way from `from` to `to`.
+  const auto before = [&](int p, int q) { return g_.CompareAxis(p, q, along) == order; };
+  const int sign = g_.NormalSign(inside, axis);
+  const std::array<int, 3>& c = g_.Triangle(inside);
+  int first = from, last = to;
+  for (int k = 0; k < 3; ++k) {
+    const int ci = c[static_cast<size_t>(k)], cj = c[static_cast<size_t>((k + 1) % 3)];
+    const int o_from = sign * g_.Orient2(ci, cj, from, axis);
+    const int o_to = sign * g_.Orient2(ci, cj, to, axis);
+    if (o_from < 0 && o_to < 0) return;
+    if (o_from >= 0 && o_to >= 0) continue;
+    int x;
+    if (o_from == 0) {
+      x = from;
+    } else if (o_to == 0) {
+      x = to;
+    } else {
+      x = g_.Point(LineThrough(from, to, Upright(ci, cj, inside)));
+    }
+    if (o_from < 0) {
+      if (before(first, x)) first = x;
+    } else if (before(x, last)) {
+      last = x;
+    }
+  }
+  if (before(last, first)) return;
+  start = first;
+  end = last;
+}
+
+void Arrangement::IntersectInPlane(int t, int s) {
+  const int axis = g_.DominantAxis(t);
+  if (axis < 0) return;
+  bool overlap = false;
+  for (const auto& [edges, inside] : {std::pair{t, s}, std::pair{s, t}}) {
+    const std::array<int, 3>& v = g_.Triangle(edges);
+    for (int k = 0; k < 3; ++k) {
+      const int from = v[static_cast<size_t>(k)], to = v[static_cast<size_t>((k + 1) % 3)];
+      int start = -1, end = -1;
+      ClipEdge(from, to, inside, axis, start, end);
+      if (start < 0) continue;
+      overlap = true;
+      const PlaneRef line = Upright(from, to, edges);
+      AddSegment(t, start, end, line);
+      AddSegment(s, start, end, line);
+    }
+  }
+  if (!overlap) return;
+  CutOf(t).coplanar.push_back(s);
+  CutOf(s).coplanar.push_back(t);
+}
+
+void Arrangement::AddCrossings() {
+  std::vector<std::pair<int, int>> shared;  // (triangle, point)
+  for (size_t t = 0; t < cut_index_.size(); ++t) {
+    if (cut_index_[t] < 0) continue;
+    const Cut& cut = cuts_[static_cast<size_t>(cut_index_[t])];
+    if (cut.segments.size() < 2) continue;
+    const int tri = static_cast<int>(t);
+    const int axis = g_.DominantAxis(tri);
+    for (size_t i = 0; i < cut.segments.size(); ++i) {
+      const Segment& a = cut.segments[i];
+      for (size_t j = i + 1; j < cut.segments.size(); ++j) {
+        const Segment& b = cut.segments[j];
+        if (a.from == b.from || a.from == b.to || a.to == b.from || a.to == b.to) continue;
+        const int o1 = g_.Orient2(a.from, a.to, b.from, axis);
+        const int o2 = g_.Orient2(a.from, a.to, b.to, axis);
+        if (o1 * o2 >= 0) continue;
+        const int o3 = g_.Orient2(b.from, b.to, a.from, axis);
+        const int o4 = g_.Orient2(b.from, b.to, a.to, axis);
+        if (o3 * o4 >= 0) continue;
+        PlaneRef planes[3] = {OwnPlane(tri), a.plane, b.plane};
+        std::sort(planes, planes + 3, PlaneBefore);
+        if (!g_.MeetInAPoint(planes[0], planes[1], planes[2])) continue;
+        PointDef d;
+        d.kind = PointKind::kThreePlanes;
+        std::copy_n(planes, 3, d.planes);
+        const int x = g_.Point(d);
+        shared.emplace_back(tri, x);
+        shared.emplace_back(a.plane.triangle, x);
+        shared.emplace_back(b.plane.triangle, x);
+      }
+    }
+  }
+  for (const auto& [triangle, point] : shared) ShareCrossing(triangle, point);
+}
+
+void Arrangement::EnsureEdges() {
+  if (!edges_.empty()) return;
+  for (int t = 0; t < g_.triangle_count(); ++t) {
+    if (mesh_of(t) < 0) continue;
+    const std::array<int, 3>& v = g_.Triangle(t);
+    for (int k = 0; k < 3; ++k) {
+      edges_[KeyOf(v[static_cast<size_t>(k)], v[static_cast<size_t>((k + 1) % 3)])].push_back(t);
+    }
+  }
+}
+
+void Arrangement::ShareCrossing(int triangle, int point) {
+  AddPoint(triangle, point);
+  EnsureEdges();
+  const std::array<int, 3>& v = g_.Triangle(triangle);
+  const int axis = g_.DominantAxis(triangle);
+  for (int k = 0; k < 3; ++k) {
+    const int a = v[static_cast<size_t>(k)], b = v[static_cast<size_t>((k + 1) % 3)];
+    if (g_.Orient2(a, b, point, axis) != 0) continue;
+    // On an edge: every triangle of the mesh along that edge has the point too.
+    for (const int other : edges_[KeyOf(a, b)]) {
+      if (other != triangle && mesh_of(other) == mesh_of(triangle)) AddPoint(other, point);
+    }
+  }
+}
+
+void Arrangement::Triangulate() {
+  for (size_t t = 0; t < cut_index_.size(); ++t) {
+    if (cut_index_[t] < 0) continue;
+    Cut& cut = cuts_[static_cast<size_t>(cut_index_[t])];
+    std::sort(cut.points.begin(), cut.points.end());
+    cut.points.erase(std::unique(cut.points.begin(), cut.points.end()), cut.points.end());
+    if (cut.points.empty() && cut.segments.empty()) continue;
+    std::vector<std::pair<int, int>> segments;
+    segments.reserve(cut.segments.size());
+    for (const Segment& s : cut.segments) {
+      segments.emplace_back(std::min(s.from, s.to), std::max(s.from, s.to));
+    }
+    std::sort(segments.begin(), segments.end());
+    segments.erase(std::unique(segments.begin(), segments.end()), segments.end());
+    const int tri = static_cast<int>(t);
+    const int axis = g_.DominantAxis(tri);
+    const TrianglePoints points(g_, axis, g_.NormalSign(tri, axis));
+    const std::array<int, 3>& c = g_.Triangle(tri);
+    const int corners[3] = {c[0], c[1], c[2]};
+    int dropped = 0;
+    cut.pieces = TriangulateFace(points, corners, cut.points, segments, &dropped);
+    dropped_ += dropped;
+    for (const FaceTriangle& f : cut.pieces) {
+      for (int k = 0; k < 3; ++k) {
+        if (f.constrained[k]) on_other_.insert(KeyOf(f.v[k], f.v[(k + 1) % 3]));
+      }
+    }
+  }
+}
+
+std::vector<int> Arrangement::PointsAlong(int triangle, int a, int b) {
+  std::vector<int> out;
+  for (const int other : edges_[KeyOf(a, b)]) {
+    if (other == triangle || mesh_of(other) != mesh_of(triangle)) continue;
+    const int index = cut_index_[static_cast<size_t>(other)];
+    if (index < 0) continue;
+    const Cut& cut = cuts_[static_cast<size_t>(index)];
+    if (flat_[static_cast<size_t>(other)]) {
+      // A flat neighbour's points lie on all of its edges' line: those between a and b.
+      for (const int p : cut.points) {
+        const int axis = g_.CompareAxis(a, b, 0) != 0 ? 0 : (g_.CompareAxis(a, b, 1) != 0 ? 1 : 2);
+        const int ab = g_.CompareAxis(a, b, axis);
+        if (g_.CompareAxis(a, p, axis) == ab && g_.CompareAxis(p, b, axis) == ab) out.push_back(p);
+      }
+      continue;
+    }
+    const int axis = g_.DominantAxis(other);
+    for (const FaceTriangle& f : cut.pieces) {
+      for (const int p : f.v) {
+        if (p != a && p != b && g_.Orient2(a, b, p, axis) == 0) out.push_back(p);
+      }
+    }
+  }
+  return out;
+}
+
+void Arrangement::CutFlat() {
+  std::vector<int> flat;
+  for (size_t t = 0; t < flat_.size(); ++t) {
+    if (flat_[t]) flat.push_back(static_cast<int>(t));
+  }
+  if (flat.empty()) return;
+  EnsureEdges();
+  // Points reach a flat triangle from its neighbours, and through it the flat ones beyond.
+  for (size_t round = 0; round <= flat.size(); ++round) {
+    bool changed = false;
+    for (const int t : flat) {
+      const std::array<int, 3>& v = g_.Triangle(t);
+      std::vector<int> points;
+      for (int k = 0; k < 3; ++k) {
+        const std::vector<int> along =
+            PointsAlong(t, v[static_cast<size_t>(k)], v[static_cast<size_t>((k + 1) % 3)]);
+        points.insert(points.end(), along.begin(), along.end());
+      }
+      std::sort(points.begin(), points.end());
+      points.erase(std::unique(points.begin(), points.end()), points.end());
+      if (points.empty()) continue;
+      Cut& cut = CutOf(t);
+      if (points == cut.points) continue;
+      cut.points = points;
+      changed = true;
+    }
+    if (!changed) break;
+  }
+  // Each flat triangle as a fan round its ring of corners and points: every edge of the ring
+  // is run once, as its neighbours need.
+  for (const int t : flat) {
+    const int index = cut_index_[static_cast<size_t>(t)];
+    if (index < 0) continue;
+    Cut& cut = cuts_[static_cast<size_t>(index)];
+    const std::array<int, 3>& v = g_.Triangle(t);
+    std::vector<int> ring;
+    for (int k = 0; k < 3; ++k) {
+      const int a = v[static_cast<size_t>(k)], b = v[static_cast<size_t>((k + 1) % 3)];
+      ring.push_back(a);
+      int axis = 0;
+      while (axis < 2 && g_.CompareAxis(a, b, axis) == 0) ++axis;
+      const int ab = g_.CompareAxis(a, b, axis);
+      std::vector<int> between;
+      for (const int p : cut.points) {
+        if (g_.CompareAxis(a, p, axis) == ab && g_.CompareAxis(p, b, axis) == ab) {
+          between.push_back(p);
+        }
+      }
+      std::sort(between.begin(), between.end(),
+                [&](int p, int q) { return g_.CompareAxis(p, q, axis) == ab; });
+      ring.insert(ring.end(), between.begin(), between.end());
+    }
+    cut.pieces.clear();
+    for (size_t i = 1; i + 1 < ring.size(); ++i) {
+      cut.pieces.push_back({{ring[0], ring[i], ring[i + 1]}, {false, false, false}});
+    }
+  }
+}
+
+std::vector<FaceTriangle> Arrangement::Pieces(int triangle) const {
+  const int index = cut_index_[static_cast<size_t>(triangle)];
+  if (index >= 0 && !cuts_[static_cast<size_t>(index)].pieces.empty()) {
+    return cuts_[static_cast<size_t>(index)].pieces;
+  }
+  const std::array<int, 3>& c = g_.Triangle(triangle);
+  return {FaceTriangle{{c[0], c[1], c[2]}, {false, false, false}}};
+}
+
+bool Arrangement::OnOtherSurface(int p, int q) const { return on_other_.count(KeyOf(p, q)) > 0; }
+
+const std::vector<int>& Arrangement::Coplanar(int triangle) const {
+  static const std::vector<int> kNone;
+  const int index = cut_index_[static_cast<size_t>(triangle)];
+  return index >= 0 ? cuts_[static_cast<size_t>(index)].coplanar : kNone;
+}
+
+}  // namespace csg

@@ -1,0 +1,80 @@
+// Where two meshes' surfaces meet, and each triangle cut along it. Every triangle of one mesh
+// is intersected with every triangle of the other whose box it reaches; what they share (a
+// segment, a point, or for triangles in one plane the outline of their overlap) becomes
+// segments and points in both, and each triangle so marked is triangulated with them. The
+// points of the common curve are shared by number between the two meshes, so that the pieces
+// of both meet corner to corner.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/spatial/csg/exact_geometry.h"
+#include "engine/spatial/csg/face_triangulation.h"
+
+namespace csg {
+
+class Arrangement {
+ public:
+  // mesh_of[t] (0 or 1) for every triangle of the geometry, -1 for those left out. A triangle
+  // of three corners on one line meets nothing, but is cut at the points its neighbours have
+  // on its edges, so that the surface stays closed through it.
+  Arrangement(ExactGeometry& geometry, std::vector<int> mesh_of);
+
+  // The pieces a triangle is cut into, counterclockwise as the triangle turns; the triangle
+  // itself when the other surface does not reach it.
+  std::vector<FaceTriangle> Pieces(int triangle) const;
+  // Whether the segment between two points of the pieces lies in the other mesh's surface.
+  bool OnOtherSurface(int p, int q) const;
+  // Triangles of the other mesh in the same plane as the triangle and overlapping it.
+  const std::vector<int>& Coplanar(int triangle) const;
+  int mesh_of(int triangle) const { return mesh_of_[static_cast<size_t>(triangle)]; }
+  // Crossing segments a triangulation had to leave out: none for meshes whose own triangles
+  // do not cross each other.
+  int dropped() const { return dropped_; }
+
+ private:
+  struct Segment {
+    int from, to;
+    PlaneRef plane;  // with the triangle's own plane, it holds the segment's line
+  };
+  struct Cut {
+    std::vector<int> points;  // in the triangle, its corners left out
+    std::vector<Segment> segments;
+    std::vector<int> coplanar;
+    std::vector<FaceTriangle> pieces;
+  };
+
+  Cut& CutOf(int triangle);
+  void AddPoint(int triangle, int point);
+  void AddSegment(int triangle, int from, int to, const PlaneRef& plane);
+  void Intersect(int t, int s);
+  void IntersectAcross(int t, int s, const int side_t[3], const int side_s[3]);
+  void IntersectInPlane(int t, int s);
+  // The part of edge (from, to) of one triangle inside the other, coplanar triangle; -1s when
+  // it lies outside.
+  void ClipEdge(int from, int to, int inside, int axis, int& start, int& end);
+  // The ends of where the triangle meets the other's plane, given its corners' sides.
+  int PointsOnPlane(int triangle, const int side[3], int other, int out[2]);
+  void AddCrossings();
+  void ShareCrossing(int triangle, int point);
+  void Triangulate();
+  void CutFlat();
+  // The points of pieces of triangles other than `triangle` along its edge a b, a and b left
+  // out.
+  std::vector<int> PointsAlong(int triangle, int a, int b);
+  void EnsureEdges();
+
+  ExactGeometry& g_;
+  std::vector<int> mesh_of_;
+  std::vector<bool> flat_;      // corners on one line
+  std::vector<int> cut_index_;  // per triangle, into cuts_; -1 while nothing reaches it
+  std::vector<Cut> cuts_;
+  std::unordered_set<uint64_t> on_other_;                 // edges, as KeyOf
+  std::unordered_map<uint64_t, std::vector<int>> edges_;  // triangles by edge, made when needed
+  int dropped_ = 0;
+};
+
+}  // namespace csg

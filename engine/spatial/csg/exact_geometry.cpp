@@ -1,0 +1,475 @@
+#include "engine/spatial/csg/exact_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace csg {
+
+namespace {
+
+// Bounded values are the grid's integers times 2^-kUnit per degree, so that products of many
+// coordinates stay far inside a double's range.
+constexpr int kUnit = 62;
+// Approximate positions are grouped in cells of 2^-kCellBits of the unit; the same point made
+// two ways lands within its error bound, far less than a cell, of itself.
+constexpr int kCellBits = 30;
+// An approximate position whose error bound reaches past this is worked out again exactly.
+constexpr double kMaxError = 0x1p-40;
+
+template <class N>
+N Number(int v) {
+  if constexpr (std::is_same_v<N, Bounded>) {
+    return Bounded::Exact(v);
+  } else {
+    return BigInt(v);
+  }
+}
+
+template <class N>
+std::array<N, 3> Minus(const std::array<N, 3>& a, const std::array<N, 3>& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+template <class N>
+std::array<N, 3> Cross(const std::array<N, 3>& a, const std::array<N, 3>& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+template <class N>
+N Dot3(const std::array<N, 3>& a, const std::array<N, 3>& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// n . p + d for the plane (n, d).
+template <class N>
+N PlaneAt(const std::array<N, 4>& plane, const std::array<N, 3>& p) {
+  return plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] + plane[3];
+}
+
+// A BigInt moved into the bounded scale of the given degree, within a relative 2^-58.
+Bounded Scaled(const BigInt& x, int degree) {
+  int exponent = 0;
+  const double m = x.Mantissa(exponent);
+  const double v = std::ldexp(m, exponent - kUnit * degree);
+  return {v, std::fabs(v) * 0x1p-58 + 0x1p-1060};
+}
+
+// The error bound of a homogeneous point's coordinate x / w.
+double CoordinateError(const Bounded& x, const Bounded& w) {
+  const double low = w.v - w.e;
+  if (!(low > 0)) return std::numeric_limits<double>::infinity();
+  return (x.e + std::fabs(x.v / w.v) * w.e) / low;
+}
+
+}  // namespace
+
+ExactGeometry::ExactGeometry(double magnitude) {
+  int exponent = 0;
+  if (magnitude > 0 && std::isfinite(magnitude)) std::frexp(magnitude, &exponent);
+  shift_ = kGridBits - exponent;  // |c| * 2^shift < 2^kGridBits
+}
+
+size_t ExactGeometry::DefHash::operator()(const PointDef& d) const {
+  size_t h = static_cast<size_t>(d.kind) * 0x9E3779B97F4A7C15ull;
+  const auto mix = [&h](int v) { h = (h ^ static_cast<size_t>(v + 1)) * 0x100000001B3ull; };
+  mix(d.a);
+  mix(d.b);
+  for (const PlaneRef& p : d.planes) {
+    mix(p.triangle);
+    mix(p.edge_from);
+    mix(p.edge_to);
+  }
+  return h;
+}
+
+int ExactGeometry::AddVertex(const float p[3]) {
+  std::array<int64_t, 3> c;
+  for (int a = 0; a < 3; ++a) c[a] = std::llround(std::ldexp(double(p[a]), shift_));
+  Stored s;
+  s.def.kind = PointKind::kVertex;
+  s.def.a = static_cast<int>(vertices_.size());
+  for (int a = 0; a < 3; ++a) s.h[a] = Bounded::Exact(std::ldexp(double(c[a]), -kUnit));
+  s.h[3] = Bounded::Exact(1);
+  vertices_.push_back(c);
+  points_.push_back(s);
+  const int found = Find(points_.back());
+  if (found >= 0) {
+    vertices_.pop_back();
+    points_.pop_back();
+    return found;
+  }
+  vertex_floats_.push_back({p[0], p[1], p[2]});
+  const int id = static_cast<int>(points_.size()) - 1;
+  const std::array<double, 3> at = {s.h[0].v, s.h[1].v, s.h[2].v};
+  cells_[CellKey(CellOf(at[0]), CellOf(at[1]), CellOf(at[2]))].push_back(id);
+  return id;
+}
+
+int ExactGeometry::AddTriangle(int v0, int v1, int v2) {
+  triangles_.push_back({v0, v1, v2});
+  return static_cast<int>(triangles_.size()) - 1;
+}
+
+template <class N>
+std::array<N, 3> ExactGeometry::VertexIn(int v) const {
+  const std::array<int64_t, 3>& c = vertices_[static_cast<size_t>(v)];
+  if constexpr (std::is_same_v<N, Bounded>) {
+    return {Bounded::Exact(std::ldexp(double(c[0]), -kUnit)),
+            Bounded::Exact(std::ldexp(double(c[1]), -kUnit)),
+            Bounded::Exact(std::ldexp(double(c[2]), -kUnit))};
+  } else {
+    return {BigInt(c[0]), BigInt(c[1]), BigInt(c[2])};
+  }
+}
+
+template <class N>
+std::array<N, 3> ExactGeometry::NormalIn(int triangle) const {
+  const std::array<int, 3>& t = triangles_[static_cast<size_t>(triangle)];
+  const std::array<N, 3> a = VertexIn<N>(t[0]);
+  return Cross(Minus(VertexIn<N>(t[1]), a), Minus(VertexIn<N>(t[2]), a));
+}
+
+template <class N>
+std::array<N, 4> ExactGeometry::PlaneIn(const PlaneRef& p) const {
+  std::array<N, 3> n;
+  std::array<N, 3> through;
+  if (p.upright()) {
+    through = VertexIn<N>(p.edge_from);
+    n = Cross(Minus(VertexIn<N>(p.edge_to), through), NormalIn<N>(p.triangle));
+  } else {
+    through = VertexIn<N>(triangles_[static_cast<size_t>(p.triangle)][0]);
+    n = NormalIn<N>(p.triangle);
+  }
+  return {n[0], n[1], n[2], -Dot3(n, through)};
+}
+
+template <class N>
+std::array<N, 4> ExactGeometry::Make(const PointDef& def, int& degree) const {
+  if (def.kind == PointKind::kVertex) {
+    const std::array<N, 3> v = VertexIn<N>(def.a);
+    degree = 0;
+    return {v[0], v[1], v[2], Number<N>(1)};
+  }
+  if (def.kind == PointKind::kLinePlane) {
+    const std::array<N, 3> p = VertexIn<N>(def.a), q = VertexIn<N>(def.b);
+    const std::array<N, 4> pl = PlaneIn<N>(def.planes[0]);
+    const N dp = PlaneAt(pl, p), dq = PlaneAt(pl, q);
+    degree = PlaneDegree(def.planes[0]) + 1;
+    return {q[0] * dp - p[0] * dq, q[1] * dp - p[1] * dq, q[2] * dp - p[2] * dq, dp - dq};
+  }
+  const std::array<N, 4> a = PlaneIn<N>(def.planes[0]), b = PlaneIn<N>(def.planes[1]),
+                         c = PlaneIn<N>(def.planes[2]);
+  const std::array<N, 3> na = {a[0], a[1], a[2]}, nb = {b[0], b[1], b[2]}, nc = {c[0], c[1], c[2]};
+  const std::array<N, 3> bc = Cross(nb, nc), ca = Cross(nc, na), ab = Cross(na, nb);
+  degree = PlaneDegree(def.planes[0]) + PlaneDegree(def.planes[1]) + PlaneDegree(def.planes[2]);
+  std::array<N, 4> out;
+  for (int i = 0; i < 3; ++i)
+    out[static_cast<size_t>(i)] = -(a[3] * bc[i] + b[3] * ca[i] + c[3] * ab[i]);
+  out[3] = Dot3(na, bc);
+  return out;
+}
+
+template <class N>
+std::array<N, 4> ExactGeometry::HomogeneousIn(int point) const {
+  const Stored& s = points_[static_cast<size_t>(point)];
+  if constexpr (std::is_same_v<N, Bounded>) {
+    return s.h;
+  } else {
+    int degree = 0;
+    std::array<BigInt, 4> h = Make<BigInt>(s.def, degree);
+    if (h[3].Sign() < 0) {
+      for (BigInt& c : h) c = -c;
+    }
+    return h;
+  }
+}
+
+template <class F>
+int ExactGeometry::Decide(F f) const {
+  if (!exact_only_) {
+    if (const int known = f(Bounded{}).KnownSign(); known != 0) return known;
+  }
+  const BigInt exact = f(BigInt{});
+  if (exact.overflowed()) ++overflows_;
+  return exact.Sign();
+}
+
+void ExactGeometry::Refine(Stored& s) const {
+  int degree = 0;
+  std::array<BigInt, 4> h = Make<BigInt>(s.def, degree);
+  if (h[3].Sign() < 0) {
+    for (BigInt& c : h) c = -c;
+  }
+  for (int i = 0; i < 3; ++i)
+    s.h[static_cast<size_t>(i)] = Scaled(h[static_cast<size_t>(i)], degree + 1);
+  s.h[3] = Scaled(h[3], degree);
+}
+
+int64_t ExactGeometry::CellOf(double c) const {
+  return static_cast<int64_t>(std::floor(std::ldexp(std::clamp(c, -4.0, 4.0), kCellBits)));
+}
+
+uint64_t ExactGeometry::CellKey(int64_t x, int64_t y, int64_t z) const {
+  uint64_t h = 1469598103934665603ull;
+  for (const int64_t v : {x, y, z}) h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull;
+  return h;
+}
+
+int ExactGeometry::Find(const Stored& s) const {
+  const int self = static_cast<int>(points_.size()) - 1;
+  double at[3], err[3];
+  for (int a = 0; a < 3; ++a) {
+    at[a] = s.h[static_cast<size_t>(a)].v / s.h[3].v;
+    err[a] = CoordinateError(s.h[static_cast<size_t>(a)], s.h[3]);
+  }
+  int64_t lo[3], hi[3];
+  for (int a = 0; a < 3; ++a) lo[a] = CellOf(at[a] - err[a]), hi[a] = CellOf(at[a] + err[a]);
+  for (int64_t x = lo[0]; x <= hi[0]; ++x) {
+    for (int64_t y = lo[1]; y <= hi[1]; ++y) {
+      for (int64_t z = lo[2]; z <= hi[2]; ++z) {
+        const auto it = cells_.find(CellKey(x, y, z));
+        if (it == cells_.end()) continue;
+        for (const int other : it->second) {
+          if (other != self && Same(other, self)) return other;
+        }
+      }
+    }
+  }
+  return -1;
+}
+
+int ExactGeometry::Point(const PointDef& def) {
+  if (def.kind == PointKind::kVertex) return def.a;
+  if (const auto it = by_def_.find(def); it != by_def_.end()) return it->second;
+  Stored s;
+  s.def = def;
+  s.h = Make<Bounded>(def, s.degree);
+  const int w_sign = Decide([&](auto zero) {
+    using N = decltype(zero);
+    int unused = 0;
+    return Make<N>(def, unused)[3];
+  });
+  if (w_sign < 0) {
+    for (Bounded& c : s.h) c = -c;
+  }
+  bool rough = false;
+  for (int a = 0; a < 3; ++a) {
+    rough = rough || !(CoordinateError(s.h[static_cast<size_t>(a)], s.h[3]) <= kMaxError);
+  }
+  if (rough) Refine(s);
+  points_.push_back(s);
+  int id = Find(points_.back());
+  if (id >= 0) {
+    points_.pop_back();
+  } else {
+    id = static_cast<int>(points_.size()) - 1;
+    const Stored& stored = points_.back();
+    cells_[CellKey(CellOf(stored.h[0].v / stored.h[3].v), CellOf(stored.h[1].v / stored.h[3].v),
+                   CellOf(stored.h[2].v / stored.h[3].v))]
+        .push_back(id);
+  }
+  by_def_.emplace(def, id);
+  return id;
+}
+
+std::array<double, 3> ExactGeometry::Approximate(int point) const {
+  const Stored& s = points_[static_cast<size_t>(point)];
+  std::array<double, 3> out;
+  for (int a = 0; a < 3; ++a) {
+    out[static_cast<size_t>(a)] =
+        std::ldexp(s.h[static_cast<size_t>(a)].v / s.h[3].v, kUnit - shift_);
+  }
+  return out;
+}
+
+int ExactGeometry::Side(int point, const PlaneRef& plane) const {
+  const Stored& s = points_[static_cast<size_t>(point)];
+  if (s.def.kind == PointKind::kVertex && !plane.upright()) {
+    // The corners' differences keep the bounded value as sharp as it can be.
+    const std::array<int, 3>& t = triangles_[static_cast<size_t>(plane.triangle)];
+    return Decide([&](auto zero) {
+      using N = decltype(zero);
+      const std::array<N, 3> a = VertexIn<N>(t[0]);
+      const std::array<N, 3> n = Cross(Minus(VertexIn<N>(t[1]), a), Minus(VertexIn<N>(t[2]), a));
+      return Dot3(n, Minus(VertexIn<N>(s.def.a), a));
+    });
+  }
+  return Decide([&](auto zero) {
+    using N = decltype(zero);
+    const std::array<N, 4> pl = PlaneIn<N>(plane);
+    const std::array<N, 4> h = HomogeneousIn<N>(point);
+    return pl[0] * h[0] + pl[1] * h[1] + pl[2] * h[2] + pl[3] * h[3];
+  });
+}
+
+int ExactGeometry::Orient2(int p, int q, int r, int axis) const {
+  const size_t u = static_cast<size_t>((axis + 1) % 3), v = static_cast<size_t>((axis + 2) % 3);
+  return Decide([&](auto zero) {
+    using N = decltype(zero);
+    const std::array<N, 4> a = HomogeneousIn<N>(p), b = HomogeneousIn<N>(q),
+                           c = HomogeneousIn<N>(r);
+    return a[u] * (b[v] * c[3] - c[v] * b[3]) - a[v] * (b[u] * c[3] - c[u] * b[3]) +
+           a[3] * (b[u] * c[v] - c[u] * b[v]);
+  });
+}
+
+int ExactGeometry::CompareAxis(int p, int q, int axis) const {
+  if (p == q) return 0;
+  const size_t i = static_cast<size_t>(axis);
+  return Decide([&](auto zero) {
+    using N = decltype(zero);
+    const std::array<N, 4> a = HomogeneousIn<N>(p), b = HomogeneousIn<N>(q);
+    return a[i] * b[3] - b[i] * a[3];
+  });
+}
+
+bool ExactGeometry::Same(int p, int q) const {
+  if (p == q) return true;
+  const Stored &a = points_[static_cast<size_t>(p)], &b = points_[static_cast<size_t>(q)];
+  if (a.def.kind == PointKind::kVertex && b.def.kind == PointKind::kVertex) {
+    return vertices_[static_cast<size_t>(a.def.a)] == vertices_[static_cast<size_t>(b.def.a)];
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    if (CompareAxis(p, q, axis) != 0) return false;
+  }
+  return true;
+}
+
+int ExactGeometry::NormalSign(int triangle, int axis) const {
+  return Decide([&](auto zero) {
+    using N = decltype(zero);
+    return NormalIn<N>(triangle)[static_cast<size_t>(axis)];
+  });
+}
+
+int ExactGeometry::NormalsDot(int t1, int t2) const {
+  return Decide([&](auto zero) {
+    using N = decltype(zero);
+    return Dot3(NormalIn<N>(t1), NormalIn<N>(t2));
+  });
+}
+
+int ExactGeometry::LineDirection(int t1, int t2, int axis) const {
+  return Decide([&](auto zero) {
+    using N = decltype(zero);
+    return Cross(NormalIn<N>(t1), NormalIn<N>(t2))[static_cast<size_t>(axis)];
+  });
+}
+
+int ExactGeometry::DominantAxis(int triangle) const {
+  const std::array<Bounded, 3> n = NormalIn<Bounded>(triangle);
+  int order[3] = {0, 1, 2};
+  std::sort(order, order + 3, [&](int a, int b) {
+    return std::fabs(n[static_cast<size_t>(a)].v) > std::fabs(n[static_cast<size_t>(b)].v);
+  });
+  for (const int axis : order) {
+    if (NormalSign(triangle, axis) != 0) return axis;
+  }
+  return -1;
+}
+
+bool ExactGeometry::MeetInAPoint(const PlaneRef& a, const PlaneRef& b, const PlaneRef& c) const {
+  return Decide([&](auto zero) {
+           using N = decltype(zero);
+           const std::array<N, 4> pa = PlaneIn<N>(a), pb = PlaneIn<N>(b), pc = PlaneIn<N>(c);
+           const std::array<N, 3> na = {pa[0], pa[1], pa[2]}, nb = {pb[0], pb[1], pb[2]},
+                                  nc = {pc[0], pc[1], pc[2]};
+           return Dot3(na, Cross(nb, nc));
+         }) != 0;
+}
+
+int ExactGeometry::RayCrossing(int p, int q, int r, int t) const {
+  const int nx = NormalSign(t, 0);
+  if (nx == 0) return 0;  // a face along the ray: the moved ray runs beside it
+  // The centroid in homogeneous coordinates: sum of x_i w_j w_k over 3 w_p w_q w_r.
+  const auto centroid = [&](auto zero) {
+    using N = decltype(zero);
+    const std::array<N, 4> a = HomogeneousIn<N>(p), b = HomogeneousIn<N>(q),
+                           c = HomogeneousIn<N>(r);
+    const N bc = b[3] * c[3], ac = a[3] * c[3], ab = a[3] * b[3];
+    std::array<N, 4> g;
+    for (size_t i = 0; i < 3; ++i) g[i] = a[i] * bc + b[i] * ac + c[i] * ab;
+    g[3] = Number<N>(3) * a[3] * bc;
+    return g;
+  };
+  const std::array<int, 3>& tri = triangles_[static_cast<size_t>(t)];
+  // The start moves by (0, e, e^2) for an infinitesimal e: a sign that is 0 at the start is
+  // the sign of the first term of its expansion in e that is not.
+  for (int k = 0; k < 3; ++k) {
+    const int a = tri[static_cast<size_t>(k)], b = tri[static_cast<size_t>((k + 1) % 3)];
+    int s = Decide([&](auto zero) {
+      using N = decltype(zero);
+      const std::array<N, 4> g = centroid(zero);
+      const std::array<N, 3> va = VertexIn<N>(a), vb = VertexIn<N>(b);
+      // (b - a) x (g - a) along x, times g's w.
+      return (vb[1] - va[1]) * (g[2] - va[2] * g[3]) - (vb[2] - va[2]) * (g[1] - va[1] * g[3]);
+    });
+    if (s == 0) {
+      const std::array<int64_t, 3>&va = vertices_[static_cast<size_t>(a)],
+                                &vb = vertices_[static_cast<size_t>(b)];
+      s = va[2] != vb[2] ? (va[2] > vb[2] ? 1 : -1)
+                         : (vb[1] > va[1] ? 1 : (vb[1] < va[1] ? -1 : 0));
+    }
+    if (s != nx) return 0;
+  }
+  // In front when the face's plane lies at a larger x than the start: n . g + d has the sign
+  // opposite to n's x there.
+  int side = Decide([&](auto zero) {
+    using N = decltype(zero);
+    const std::array<N, 4> g = centroid(zero);
+    const std::array<N, 4> pl = PlaneIn<N>(PlaneRef{t, -1, -1});
+    return pl[0] * g[0] + pl[1] * g[1] + pl[2] * g[2] + pl[3] * g[3];
+  });
+  if (side == 0) {
+    side = NormalSign(t, 1);
+    if (side == 0) side = NormalSign(t, 2);
+  }
+  return side == -nx ? nx : 0;
+}
+
+float ExactGeometry::Rounded(int point, int axis) const {
+  const Stored& s = points_[static_cast<size_t>(point)];
+  const size_t i = static_cast<size_t>(axis);
+  if (s.def.kind == PointKind::kVertex) return vertex_floats_[static_cast<size_t>(s.def.a)][i];
+  const double approx = std::ldexp(s.h[i].v / s.h[3].v, kUnit - shift_);
+  const double err = std::ldexp(CoordinateError(s.h[i], s.h[3]), kUnit - shift_);
+  // The sign of (exact value - m), m a double; asked only where the bound cannot tell.
+  const auto against = [&](double m) {
+    int e = 0;
+    std::frexp(m, &e);
+    // m has at most 26 significant bits: m * 2^(shift + extra) is whole.
+    const int extra = std::max(0, 26 - e - shift_);
+    const BigInt scaled = BigInt::FromWholeDouble(std::ldexp(m, shift_ + extra));
+    const std::array<BigInt, 4> h = HomogeneousIn<BigInt>(point);
+    return (h[i].Shifted(extra) - scaled * h[3]).Sign();
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  float f = static_cast<float>(approx);
+  for (int step = 0; step < 64; ++step) {
+    const float below = std::nextafter(f, -inf), above = std::nextafter(f, inf);
+    const double lo = (double(below) + f) / 2, hi = (double(f) + above) / 2;
+    if (approx - err > lo && approx + err < hi) return f;
+    const int low = against(lo);
+    if (low < 0) {
+      f = below;
+      continue;
+    }
+    const int high = against(hi);
+    if (high > 0) {
+      f = above;
+      continue;
+    }
+    // Exactly half way: to the float whose last mantissa bit is 0.
+    const auto even = [](float x) {
+      int e = 0;
+      return (static_cast<int64_t>(std::ldexp(std::frexp(x, &e), 24)) & 1) == 0;
+    };
+    if (low == 0 && !even(f)) return below;
+    if (high == 0 && !even(f)) return above;
+    return f;
+  }
+  return f;
+}
+
+}  // namespace csg
