@@ -85,7 +85,7 @@ TriangleBoxTree::TriangleBoxTree(const std::vector<Box3>& boxes) {
   if (boxes.empty()) return;
   order_.resize(boxes.size());
   std::iota(order_.begin(), order_.end(), 0);
-  nodes_.reserve(boxes.size() / 2 + 1);
+  nodes_.reserve(boxes.size());  // leaves of up to kLeafSize and the nodes above them
   Build(boxes, 0, static_cast<int>(boxes.size()));
 }
 

@@ -83,46 +83,71 @@ void WeldToFirst(const Mesh* first) {
     if (!t.alive) continue;
     for (const CSGCorner& c : t.p) largest_step = std::max(largest_step, centres[t.owner].Step(c));
   }
-  const double cell = 2 * kWeldSteps * largest_step;
+  // Cells four welds wide: a corner's match lies in its own cell, or in a neighbour when the
+  // corner lies within a weld of that side.
+  const double reach = kWeldSteps * largest_step;
+  const double cell = 8 * reach;
   if (!(cell > 0) || !std::isfinite(cell)) return;
-  const auto cell_of = [cell](float x) {
-    return static_cast<int64_t>(std::floor(std::clamp(double(x) / cell, -4e18, 4e18)));
-  };
-  const auto key = [](int64_t x, int64_t y, int64_t z) {
+  const auto cell_of = [cell](double x) { return std::floor(std::clamp(x / cell, -4e18, 4e18)); };
+  const auto key = [](double x, double y, double z) {
     uint64_t h = 1469598103934665603ull;
-    for (const int64_t v : {x, y, z}) h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull;
+    for (const double v : {x, y, z}) {
+      h = (h ^ static_cast<uint64_t>(static_cast<int64_t>(v))) * 1099511628211ull;
+    }
     return h;
   };
   struct Kept {
+    uint64_t cell;
     CSGCorner at;
     double step;
+    bool operator<(const Kept& o) const { return cell < o.cell; }
   };
-  std::unordered_map<uint64_t, std::vector<Kept>> targets;
+  std::vector<Kept> targets;
   const Centre& first_centre = centres[first];
   for (const CSGTriangle& t : CSGTriangle::list) {
     if (!t.alive || t.owner != first) continue;
     for (const CSGCorner& c : t.p) {
-      targets[key(cell_of(c.x), cell_of(c.y), cell_of(c.z))].push_back({c, first_centre.Step(c)});
+      targets.push_back({key(cell_of(c.x), cell_of(c.y), cell_of(c.z)), c, first_centre.Step(c)});
     }
+  }
+  std::sort(targets.begin(), targets.end());
+  std::unordered_map<uint64_t, std::pair<size_t, size_t>> in_cell;
+  for (size_t i = 0; i < targets.size();) {
+    size_t j = i;
+    while (j < targets.size() && targets[j].cell == targets[i].cell) ++j;
+    in_cell.emplace(targets[i].cell, std::pair{i, j});
+    i = j;
   }
   for (CSGTriangle& t : CSGTriangle::list) {
     if (!t.alive || t.owner == first) continue;
     const Centre& centre = centres[t.owner];
     for (CSGCorner& c : t.p) {
       const double step = centre.Step(c);
-      const int64_t x = cell_of(c.x), y = cell_of(c.y), z = cell_of(c.z);
+      const double at[3] = {c.x, c.y, c.z};
+      double cells[3][3];
+      int counts[3];
+      for (int a = 0; a < 3; ++a) {
+        const double own = cell_of(at[a]), into = at[a] / cell - own;
+        counts[a] = 0;
+        cells[a][counts[a]++] = own;
+        if (into * cell <= reach) cells[a][counts[a]++] = own - 1;
+        if ((1 - into) * cell <= reach) cells[a][counts[a]++] = own + 1;
+      }
       const CSGCorner* nearest = nullptr;
       double best = std::numeric_limits<double>::infinity();
-      for (int64_t i = x - 1; i <= x + 1; ++i) {
-        for (int64_t j = y - 1; j <= y + 1; ++j) {
-          for (int64_t k = z - 1; k <= z + 1; ++k) {
-            const auto it = targets.find(key(i, j, k));
-            if (it == targets.end()) continue;
-            for (const Kept& w : it->second) {
+      for (int i = 0; i < counts[0]; ++i) {
+        for (int j = 0; j < counts[1]; ++j) {
+          for (int k = 0; k < counts[2]; ++k) {
+            const auto it = in_cell.find(key(cells[0][i], cells[1][j], cells[2][k]));
+            if (it == in_cell.end()) continue;
+            for (size_t w = it->second.first; w < it->second.second; ++w) {
+              const Kept& kept = targets[w];
               const double d =
-                  std::max({std::fabs(double(c.x) - w.at.x), std::fabs(double(c.y) - w.at.y),
-                            std::fabs(double(c.z) - w.at.z)});
-              if (d <= kWeldSteps * std::max(step, w.step) && d < best) best = d, nearest = &w.at;
+                  std::max({std::fabs(double(c.x) - kept.at.x), std::fabs(double(c.y) - kept.at.y),
+                            std::fabs(double(c.z) - kept.at.z)});
+              if (d <= kWeldSteps * std::max(step, kept.step) && d < best) {
+                best = d, nearest = &kept.at;
+              }
             }
           }
         }
@@ -176,9 +201,9 @@ class RayTargets {
     tree_ = std::make_unique<TriangleBoxTree>(boxes);
   }
 
-  // How often the surface winds round the centroid of the three points: the sum of the
-  // crossings of a ray from it along +x.
-  int Winding(const int point[3]) const {
+  // How often the surface winds round the centroid of the three points, seen from the given
+  // side of the lift triangle's plane: the sum of the crossings of a ray from there along +x.
+  int Winding(const int point[3], int lift, int side) const {
     std::array<double, 3> o = {0, 0, 0};
     for (int k = 0; k < 3; ++k) {
       const std::array<double, 3> p = g_.Approximate(point[k]);
@@ -188,7 +213,8 @@ class RayTargets {
     double t_max = std::numeric_limits<double>::infinity();
     int winding = 0;
     tree_->AlongRay(o.data(), d, t_max, [&](int i, double&) {
-      winding += g_.RayCrossing(point[0], point[1], point[2], triangles_[static_cast<size_t>(i)]);
+      winding += g_.RayCrossing(point[0], point[1], point[2], triangles_[static_cast<size_t>(i)],
+                                lift, side);
     });
     return winding;
   }
@@ -314,29 +340,48 @@ int Operation::Split(const Mesh* mesh) {
   return cut;
 }
 
+// By the other surface's winding just in front of the piece and just behind it: a piece in a
+// face of the other mesh has it on one side only, and a face the other mesh has twice, folded
+// onto itself, on neither.
+// Two pieces on the same three points, wound opposite ways, are a fold of no volume (rounding
+// can flatten a thin part so, and a sheet can be made two-sided): in a face of the other mesh,
+// one faces it and the other away, and keeping one would leave the other's edges open. Such a
+// pair is no part of the boundary there.
+void Operation::MarkFolds(const std::vector<size_t>& mine, std::vector<Place>& places) const {
+  std::vector<std::pair<std::array<int, 3>, size_t>> keyed;
+  for (const size_t i : mine) {
+    if (places[i] != Place::kSameFacing && places[i] != Place::kOtherFacing) continue;
+    std::array<int, 3> sorted;
+    std::copy_n(CSGTriangle::list[i].point, 3, sorted.begin());
+    std::sort(sorted.begin(), sorted.end());
+    keyed.emplace_back(sorted, i);
+  }
+  std::sort(keyed.begin(), keyed.end());
+  for (size_t i = 0; i < keyed.size();) {
+    size_t j = i;
+    while (j < keyed.size() && keyed[j].first == keyed[i].first) ++j;
+    std::vector<size_t> facing[2];
+    for (size_t k = i; k < j; ++k) {
+      const size_t piece = keyed[k].second;
+      facing[places[piece] == Place::kSameFacing ? 0 : 1].push_back(piece);
+    }
+    for (size_t k = 0; k < std::min(facing[0].size(), facing[1].size()); ++k) {
+      places[facing[0][k]] = places[facing[1][k]] = Place::kFold;
+    }
+    i = j;
+  }
+}
+
 Place Operation::PlaceOfPatch(size_t piece, const RayTargets& targets) const {
   const CSGTriangle& t = CSGTriangle::list[piece];
-  const int axis = geometry_->DominantAxis(t.source);
-  for (const int s : axis >= 0 ? arrangement_->Coplanar(t.source) : std::vector<int>{}) {
-    // Inside s: on the inner side of each of its edges, or on the edge.
-    const int sign = geometry_->NormalSign(s, axis);
-    const std::array<int, 3>& c = geometry_->Triangle(s);
-    bool inside = true;
-    for (int k = 0; k < 3 && inside; ++k) {
-      for (const int p : t.point) {
-        if (sign * geometry_->Orient2(c[static_cast<size_t>(k)],
-                                      c[static_cast<size_t>((k + 1) % 3)], p, axis) <
-            0) {
-          inside = false;
-          break;
-        }
-      }
-    }
-    if (inside) {
-      return geometry_->NormalsDot(t.source, s) > 0 ? Place::kSameFacing : Place::kOtherFacing;
-    }
-  }
-  return targets.Winding(t.point) > 0 ? Place::kInside : Place::kOutside;
+  const int lift = geometry_->DominantAxis(t.source) >= 0 ? t.source : -1;
+  const bool inside_front = targets.Winding(t.point, lift, 1) > 0;
+  // Only where the other surface has a face in the piece's plane can the sides differ.
+  const bool inside_back = lift >= 0 && !arrangement_->Coplanar(t.source).empty()
+                               ? targets.Winding(t.point, lift, -1) > 0
+                               : inside_front;
+  if (inside_front == inside_back) return inside_front ? Place::kInside : Place::kOutside;
+  return inside_back ? Place::kSameFacing : Place::kOtherFacing;
 }
 
 std::vector<Place> Operation::Places(const Mesh* mesh) const {
@@ -346,17 +391,23 @@ std::vector<Place> Operation::Places(const Mesh* mesh) const {
     if (t.alive && t.owner == mesh && t.point[0] >= 0) mine.push_back(i);
   }
   // Pieces that share an edge the other surface does not run along lie on one side of it.
-  std::unordered_map<uint64_t, std::vector<size_t>> by_edge;
+  std::vector<std::pair<uint64_t, size_t>> edges;
+  edges.reserve(mine.size() * 3);
   for (size_t m = 0; m < mine.size(); ++m) {
     const CSGTriangle& t = CSGTriangle::list[mine[m]];
-    for (int k = 0; k < 3; ++k) by_edge[EdgeKey(t.point[k], t.point[(k + 1) % 3])].push_back(m);
+    for (int k = 0; k < 3; ++k) edges.emplace_back(EdgeKey(t.point[k], t.point[(k + 1) % 3]), m);
   }
+  std::sort(edges.begin(), edges.end());
   DisjointSets patches(mine.size());
-  for (const auto& [key, pieces] : by_edge) {
-    if (pieces.size() < 2) continue;
+  for (size_t i = 0; i < edges.size();) {
+    size_t j = i + 1;
+    while (j < edges.size() && edges[j].first == edges[i].first) ++j;
+    const uint64_t key = edges[i].first;
     const int p = static_cast<int>(key >> 32), q = static_cast<int>(key & 0xffffffffu);
-    if (arrangement_->OnOtherSurface(p, q)) continue;
-    for (size_t k = 1; k < pieces.size(); ++k) patches.Join(pieces[0], pieces[k]);
+    if (j - i > 1 && !arrangement_->OnOtherSurface(p, q)) {
+      for (size_t k = i + 1; k < j; ++k) patches.Join(edges[i].second, edges[k].second);
+    }
+    i = j;
   }
   // Each patch is placed by its largest piece, whose centroid lies well inside it.
   std::vector<size_t> best(mine.size(), SIZE_MAX);
@@ -373,6 +424,7 @@ std::vector<Place> Operation::Places(const Mesh* mesh) const {
   }
   std::vector<Place> out(CSGTriangle::list.size(), Place::kOutside);
   for (size_t m = 0; m < mine.size(); ++m) out[mine[m]] = place_of_root[patches.Find(m)];
+  MarkFolds(mine, out);
   return out;
 }
 

@@ -22,6 +22,7 @@ enum class Place {
   kInside,
   kSameFacing,   // in a face of the other mesh that faces the same way
   kOtherFacing,  // in a face of the other mesh that faces the other way
+  kFold,         // one of two opposite pieces in a face of the other mesh: kept by none
 };
 
 class Operation {
@@ -43,8 +44,10 @@ class Operation {
   explicit Operation(const Mesh* first);
 
   int ColourOf(const Mesh* mesh) const { return mesh == first_ ? 0 : 1; }
+  void CancelFolds(std::vector<int>& mesh_of) const;
   const std::array<float, 3>& RoundedPoint(int point);
   Place PlaceOfPatch(size_t piece, const RayTargets& targets) const;
+  void MarkFolds(const std::vector<size_t>& mine, std::vector<Place>& places) const;
 
   const Mesh* first_;
   std::unique_ptr<ExactGeometry> geometry_;

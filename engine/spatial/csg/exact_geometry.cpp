@@ -13,7 +13,7 @@ namespace {
 constexpr int kUnit = 62;
 // Approximate positions are grouped in cells of 2^-kCellBits of the unit; the same point made
 // two ways lands within its error bound, far less than a cell, of itself.
-constexpr int kCellBits = 30;
+constexpr double kCellsPerUnit = 0x1p30;
 // An approximate position whose error bound reaches past this is worked out again exactly.
 constexpr double kMaxError = 0x1p-40;
 
@@ -68,6 +68,7 @@ ExactGeometry::ExactGeometry(double magnitude) {
   int exponent = 0;
   if (magnitude > 0 && std::isfinite(magnitude)) std::frexp(magnitude, &exponent);
   shift_ = kGridBits - exponent;  // |c| * 2^shift < 2^kGridBits
+  to_world_ = std::ldexp(1.0, kUnit - shift_);
 }
 
 size_t ExactGeometry::DefHash::operator()(const PointDef& d) const {
@@ -100,25 +101,37 @@ int ExactGeometry::AddVertex(const float p[3]) {
     return found;
   }
   vertex_floats_.push_back({p[0], p[1], p[2]});
+  vertex_units_.push_back({s.h[0].v, s.h[1].v, s.h[2].v});
   const int id = static_cast<int>(points_.size()) - 1;
-  const std::array<double, 3> at = {s.h[0].v, s.h[1].v, s.h[2].v};
-  cells_[CellKey(CellOf(at[0]), CellOf(at[1]), CellOf(at[2]))].push_back(id);
+  InsertInCell(id);
   return id;
+}
+
+void ExactGeometry::InsertInCell(int point) {
+  const Stored& s = points_[static_cast<size_t>(point)];
+  const uint64_t key = CellKey(CellOf(s.h[0].v / s.h[3].v), CellOf(s.h[1].v / s.h[3].v),
+                               CellOf(s.h[2].v / s.h[3].v));
+  const auto [it, made] = cell_first_.try_emplace(key, point);
+  next_in_cell_.resize(points_.size(), -1);
+  if (!made) {
+    next_in_cell_[static_cast<size_t>(point)] = it->second;
+    it->second = point;
+  }
 }
 
 int ExactGeometry::AddTriangle(int v0, int v1, int v2) {
   triangles_.push_back({v0, v1, v2});
+  dominant_.push_back(kUnknownAxis);
   return static_cast<int>(triangles_.size()) - 1;
 }
 
 template <class N>
 std::array<N, 3> ExactGeometry::VertexIn(int v) const {
-  const std::array<int64_t, 3>& c = vertices_[static_cast<size_t>(v)];
   if constexpr (std::is_same_v<N, Bounded>) {
-    return {Bounded::Exact(std::ldexp(double(c[0]), -kUnit)),
-            Bounded::Exact(std::ldexp(double(c[1]), -kUnit)),
-            Bounded::Exact(std::ldexp(double(c[2]), -kUnit))};
+    const std::array<double, 3>& c = vertex_units_[static_cast<size_t>(v)];
+    return {Bounded::Exact(c[0]), Bounded::Exact(c[1]), Bounded::Exact(c[2])};
   } else {
+    const std::array<int64_t, 3>& c = vertices_[static_cast<size_t>(v)];
     return {BigInt(c[0]), BigInt(c[1]), BigInt(c[2])};
   }
 }
@@ -207,7 +220,7 @@ void ExactGeometry::Refine(Stored& s) const {
 }
 
 int64_t ExactGeometry::CellOf(double c) const {
-  return static_cast<int64_t>(std::floor(std::ldexp(std::clamp(c, -4.0, 4.0), kCellBits)));
+  return static_cast<int64_t>(std::floor(std::clamp(c, -4.0, 4.0) * kCellsPerUnit));
 }
 
 uint64_t ExactGeometry::CellKey(int64_t x, int64_t y, int64_t z) const {
@@ -228,9 +241,10 @@ int ExactGeometry::Find(const Stored& s) const {
   for (int64_t x = lo[0]; x <= hi[0]; ++x) {
     for (int64_t y = lo[1]; y <= hi[1]; ++y) {
       for (int64_t z = lo[2]; z <= hi[2]; ++z) {
-        const auto it = cells_.find(CellKey(x, y, z));
-        if (it == cells_.end()) continue;
-        for (const int other : it->second) {
+        const auto it = cell_first_.find(CellKey(x, y, z));
+        if (it == cell_first_.end()) continue;
+        for (int other = it->second; other >= 0;
+             other = next_in_cell_[static_cast<size_t>(other)]) {
           if (other != self && Same(other, self)) return other;
         }
       }
@@ -264,10 +278,7 @@ int ExactGeometry::Point(const PointDef& def) {
     points_.pop_back();
   } else {
     id = static_cast<int>(points_.size()) - 1;
-    const Stored& stored = points_.back();
-    cells_[CellKey(CellOf(stored.h[0].v / stored.h[3].v), CellOf(stored.h[1].v / stored.h[3].v),
-                   CellOf(stored.h[2].v / stored.h[3].v))]
-        .push_back(id);
+    InsertInCell(id);
   }
   by_def_.emplace(def, id);
   return id;
@@ -276,10 +287,7 @@ int ExactGeometry::Point(const PointDef& def) {
 std::array<double, 3> ExactGeometry::Approximate(int point) const {
   const Stored& s = points_[static_cast<size_t>(point)];
   std::array<double, 3> out;
-  for (int a = 0; a < 3; ++a) {
-    out[static_cast<size_t>(a)] =
-        std::ldexp(s.h[static_cast<size_t>(a)].v / s.h[3].v, kUnit - shift_);
-  }
+  for (size_t a = 0; a < 3; ++a) out[a] = s.h[a].v / s.h[3].v * to_world_;
   return out;
 }
 
@@ -358,6 +366,12 @@ int ExactGeometry::LineDirection(int t1, int t2, int axis) const {
 }
 
 int ExactGeometry::DominantAxis(int triangle) const {
+  int8_t& cached = dominant_[static_cast<size_t>(triangle)];
+  if (cached == kUnknownAxis) cached = static_cast<int8_t>(FindDominantAxis(triangle));
+  return cached;
+}
+
+int ExactGeometry::FindDominantAxis(int triangle) const {
   const std::array<Bounded, 3> n = NormalIn<Bounded>(triangle);
   int order[3] = {0, 1, 2};
   std::sort(order, order + 3, [&](int a, int b) {
@@ -379,7 +393,7 @@ bool ExactGeometry::MeetInAPoint(const PlaneRef& a, const PlaneRef& b, const Pla
          }) != 0;
 }
 
-int ExactGeometry::RayCrossing(int p, int q, int r, int t) const {
+int ExactGeometry::RayCrossing(int p, int q, int r, int t, int lift, int side) const {
   const int nx = NormalSign(t, 0);
   if (nx == 0) return 0;  // a face along the ray: the moved ray runs beside it
   // The centroid in homogeneous coordinates: sum of x_i w_j w_k over 3 w_p w_q w_r.
@@ -393,18 +407,25 @@ int ExactGeometry::RayCrossing(int p, int q, int r, int t) const {
     g[3] = Number<N>(3) * a[3] * bc;
     return g;
   };
+  // The start moves by side e1 n(lift) + (0, e2, e3) for infinitesimals e1 >> e2 >> e3: a sign
+  // that is 0 at the centroid is the sign of the first term of its expansion that is not.
   const std::array<int, 3>& tri = triangles_[static_cast<size_t>(t)];
-  // The start moves by (0, e, e^2) for an infinitesimal e: a sign that is 0 at the start is
-  // the sign of the first term of its expansion in e that is not.
   for (int k = 0; k < 3; ++k) {
     const int a = tri[static_cast<size_t>(k)], b = tri[static_cast<size_t>((k + 1) % 3)];
+    // (b - a) x (start - a) along x.
     int s = Decide([&](auto zero) {
       using N = decltype(zero);
       const std::array<N, 4> g = centroid(zero);
       const std::array<N, 3> va = VertexIn<N>(a), vb = VertexIn<N>(b);
-      // (b - a) x (g - a) along x, times g's w.
       return (vb[1] - va[1]) * (g[2] - va[2] * g[3]) - (vb[2] - va[2]) * (g[1] - va[1] * g[3]);
     });
+    if (s == 0 && lift >= 0) {
+      s = side * Decide([&](auto zero) {
+            using N = decltype(zero);
+            const std::array<N, 3> va = VertexIn<N>(a), vb = VertexIn<N>(b), n = NormalIn<N>(lift);
+            return (vb[1] - va[1]) * n[2] - (vb[2] - va[2]) * n[1];
+          });
+    }
     if (s == 0) {
       const std::array<int64_t, 3>&va = vertices_[static_cast<size_t>(a)],
                                 &vb = vertices_[static_cast<size_t>(b)];
@@ -413,27 +434,26 @@ int ExactGeometry::RayCrossing(int p, int q, int r, int t) const {
     }
     if (s != nx) return 0;
   }
-  // In front when the face's plane lies at a larger x than the start: n . g + d has the sign
-  // opposite to n's x there.
-  int side = Decide([&](auto zero) {
+  // In front when the face's plane lies at a larger x than the start: n . start + d has the
+  // sign opposite to n's x there.
+  int front = Decide([&](auto zero) {
     using N = decltype(zero);
     const std::array<N, 4> g = centroid(zero);
     const std::array<N, 4> pl = PlaneIn<N>(PlaneRef{t, -1, -1});
     return pl[0] * g[0] + pl[1] * g[1] + pl[2] * g[2] + pl[3] * g[3];
   });
-  if (side == 0) {
-    side = NormalSign(t, 1);
-    if (side == 0) side = NormalSign(t, 2);
-  }
-  return side == -nx ? nx : 0;
+  if (front == 0 && lift >= 0) front = side * NormalsDot(t, lift);
+  if (front == 0) front = NormalSign(t, 1);
+  if (front == 0) front = NormalSign(t, 2);
+  return front == -nx ? nx : 0;
 }
 
 float ExactGeometry::Rounded(int point, int axis) const {
   const Stored& s = points_[static_cast<size_t>(point)];
   const size_t i = static_cast<size_t>(axis);
   if (s.def.kind == PointKind::kVertex) return vertex_floats_[static_cast<size_t>(s.def.a)][i];
-  const double approx = std::ldexp(s.h[i].v / s.h[3].v, kUnit - shift_);
-  const double err = std::ldexp(CoordinateError(s.h[i], s.h[3]), kUnit - shift_);
+  const double approx = s.h[i].v / s.h[3].v * to_world_;
+  const double err = CoordinateError(s.h[i], s.h[3]) * to_world_;
   // The sign of (exact value - m), m a double; asked only where the bound cannot tell.
   const auto against = [&](double m) {
     int e = 0;

@@ -89,11 +89,13 @@ class ExactGeometry {
   bool MeetInAPoint(const PlaneRef& a, const PlaneRef& b, const PlaneRef& c) const;
 
   // What a ray from the centroid of p, q, r along +x does at triangle t: +1 when it leaves
-  // through the face (the normal's x positive), -1 when it enters, 0 when it misses. The
-  // start is moved off every edge and corner by an amount smaller than anything else
-  // (symbolically), so that a ray meets each face of a closed surface or misses it, and the
-  // counts of neighbours agree.
-  int RayCrossing(int p, int q, int r, int t) const;
+  // through the face (the normal's x positive), -1 when it enters, 0 when it misses. The start
+  // is first lifted off the centroid along the normal of triangle `lift` (side +1 or -1; no
+  // lift for -1), by an amount smaller than anything else, and then moved off every edge and
+  // corner by amounts smaller still (symbolically), so that a ray meets each face of a closed
+  // surface or misses it, the counts of neighbours agree, and a face the centroid lies in is
+  // met as from the side lifted to.
+  int RayCrossing(int p, int q, int r, int t, int lift = -1, int side = 1) const;
 
   // The float nearest to the point's world coordinate on an axis (ties to even); a vertex's
   // own float.
@@ -129,6 +131,8 @@ class ExactGeometry {
   int Decide(F f) const;
 
   void Refine(Stored& s) const;
+  void InsertInCell(int point);
+  int FindDominantAxis(int triangle) const;
   int Find(const Stored& s) const;
   static int PlaneDegree(const PlaneRef& p) { return p.upright() ? 3 : 2; }
   int64_t CellOf(double c) const;
@@ -137,10 +141,17 @@ class ExactGeometry {
   int shift_ = 0;  // grid value = world value * 2^shift_
   std::vector<std::array<int64_t, 3>> vertices_;
   std::vector<std::array<float, 3>> vertex_floats_;
+  std::vector<std::array<double, 3>> vertex_units_;  // the grid coordinates in bounded units
+  double to_world_ = 1;                              // bounded units to world units
   std::vector<std::array<int, 3>> triangles_;
   std::vector<Stored> points_;
   std::unordered_map<PointDef, int, DefHash> by_def_;
-  std::unordered_map<uint64_t, std::vector<int>> cells_;  // points by approximate position
+  // Points by approximate position: the last point put in a cell, and for each point the one
+  // put there before it (-1 for none).
+  std::unordered_map<uint64_t, int> cell_first_;
+  std::vector<int> next_in_cell_;
+  static constexpr int8_t kUnknownAxis = -2;
+  mutable std::vector<int8_t> dominant_;  // per triangle, found when first asked
   bool exact_only_ = false;
   mutable int overflows_ = 0;
 };

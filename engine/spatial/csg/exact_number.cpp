@@ -169,30 +169,3 @@ double BigInt::Mantissa(int& exponent) const {
   exponent = e + 32 * top;
   return negative_ ? -m : m;
 }
-
-namespace {
-
-// Rounding of one operation, relative to its result, with room for the rounding of the bound's
-// own arithmetic.
-constexpr double kRelative = 0x1p-52;
-constexpr double kGrowth = 1 + 0x1p-50;
-// Results below the normal range round by an absolute amount.
-constexpr double kFloor = 0x1p-1060;
-
-Bounded Rounded(double v, double carried) {
-  const double e = carried * kGrowth + std::fabs(v) * kRelative + kFloor;
-  // An overflow anywhere leaves no bound.
-  if (!std::isfinite(v) || !std::isfinite(e)) return {0, std::numeric_limits<double>::infinity()};
-  return {v, e};
-}
-
-}  // namespace
-
-Bounded operator+(const Bounded& a, const Bounded& b) { return Rounded(a.v + b.v, a.e + b.e); }
-
-Bounded operator-(const Bounded& a, const Bounded& b) { return Rounded(a.v - b.v, a.e + b.e); }
-
-Bounded operator*(const Bounded& a, const Bounded& b) {
-  if (a.e == 0 && b.e == 0) return Rounded(a.v * b.v, 0);
-  return Rounded(a.v * b.v, std::fabs(a.v) * b.e + std::fabs(b.v) * a.e + a.e * b.e);
-}

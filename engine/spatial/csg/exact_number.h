@@ -2,7 +2,9 @@
 // its error, which decides almost every sign at once, and an exact integer for the rest.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 // A signed integer of up to kBits bits, exact under +, - and *. The predicates' largest
 // values stay well below that (the ray test from a centroid of points made of three planes
@@ -76,10 +78,34 @@ struct Bounded {
     return 0;
   }
   Bounded operator-() const { return {-v, e}; }
-  friend Bounded operator+(const Bounded& a, const Bounded& b);
-  friend Bounded operator-(const Bounded& a, const Bounded& b);
-  friend Bounded operator*(const Bounded& a, const Bounded& b);
   Bounded& operator+=(const Bounded& b) { return *this = *this + b; }
   Bounded& operator-=(const Bounded& b) { return *this = *this - b; }
   Bounded& operator*=(const Bounded& b) { return *this = *this * b; }
+
+  friend Bounded operator+(const Bounded& a, const Bounded& b) {
+    return Rounded(a.v + b.v, a.e + b.e);
+  }
+  friend Bounded operator-(const Bounded& a, const Bounded& b) {
+    return Rounded(a.v - b.v, a.e + b.e);
+  }
+  friend Bounded operator*(const Bounded& a, const Bounded& b) {
+    return Rounded(a.v * b.v, std::fabs(a.v) * b.e + std::fabs(b.v) * a.e + a.e * b.e);
+  }
+
+ private:
+  // Rounding of one operation, relative to its result, with room for the rounding of the
+  // bound's own arithmetic.
+  static constexpr double kRelative = 0x1p-52;
+  static constexpr double kGrowth = 1 + 0x1p-50;
+  // Results below the normal range round by an absolute amount.
+  static constexpr double kFloor = 0x1p-1060;
+
+  static Bounded Rounded(double v, double carried) {
+    const double e = carried * kGrowth + std::fabs(v) * kRelative + kFloor;
+    // An overflow anywhere leaves no bound.
+    if (!std::isfinite(v) || !std::isfinite(e)) {
+      return {0, std::numeric_limits<double>::infinity()};
+    }
+    return {v, e};
+  }
 };

@@ -62,6 +62,7 @@ bool Keep(csg::Place place, int keep_inside, int keep_touching, int keep_other_f
     case csg::Place::kOutside: return keep_inside == 0;
     case csg::Place::kSameFacing: return keep_touching != 0;
     case csg::Place::kOtherFacing: return keep_other_facing != 0;
+    case csg::Place::kFold: return false;
   }
   return false;
 }
