@@ -99,8 +99,10 @@ Arrangement::Arrangement(ExactGeometry& geometry, std::vector<int> mesh_of)
   for (int t = 0; t < n; ++t) {
     flat_[static_cast<size_t>(t)] = mesh_of_[static_cast<size_t>(t)] >= 0 && g_.DominantAxis(t) < 0;
   }
+  // Each mesh's faces in a tree of their boxes, grown a little past the corners' floats, so
+  // that queries from approximate places (a ray's start) miss none.
+  const double pad = std::ldexp(std::max(g_.magnitude(), 1e-30), -40);
   std::vector<Box3> boxes;
-  std::vector<int> second;
   for (int t = 0; t < n; ++t) {
     Box3 box;
     for (int a = 0; a < 3; ++a) {
@@ -110,28 +112,71 @@ Arrangement::Arrangement(ExactGeometry& geometry, std::vector<int> mesh_of)
     for (const int v : g_.Triangle(t)) {
       const std::array<double, 3> p = g_.Approximate(v);
       for (int a = 0; a < 3; ++a) {
-        box.lo[a] = std::min(box.lo[a], Below(p[static_cast<size_t>(a)]));
-        box.hi[a] = std::max(box.hi[a], Above(p[static_cast<size_t>(a)]));
+        box.lo[a] = std::min(box.lo[a], Below(p[static_cast<size_t>(a)] - pad));
+        box.hi[a] = std::max(box.hi[a], Above(p[static_cast<size_t>(a)] + pad));
       }
     }
     boxes.push_back(box);
-    if (mesh_of_[static_cast<size_t>(t)] == 1 && !flat_[static_cast<size_t>(t)])
-      second.push_back(t);
   }
-  std::vector<Box3> second_boxes;
-  second_boxes.reserve(second.size());
-  for (const int t : second) second_boxes.push_back(boxes[static_cast<size_t>(t)]);
-  const TriangleBoxTree tree(second_boxes);
-  for (int t = 0; t < n; ++t) {
-    if (mesh_of_[static_cast<size_t>(t)] != 0 || flat_[static_cast<size_t>(t)]) continue;
-    tree.AnyOverlapping(boxes[static_cast<size_t>(t)], [&](int i) {
-      Intersect(t, second[static_cast<size_t>(i)]);
+  FindPlanes();
+  for (int colour = 0; colour < 2; ++colour) {
+    std::vector<Box3> own;
+    for (int t = 0; t < n; ++t) {
+      if (mesh_of_[static_cast<size_t>(t)] != colour || flat_[static_cast<size_t>(t)]) continue;
+      faces_[colour].push_back(t);
+      own.push_back(boxes[static_cast<size_t>(t)]);
+    }
+    trees_[colour] = std::make_unique<TriangleBoxTree>(own);
+  }
+  for (const int t : faces_[0]) {
+    trees_[1]->AnyOverlapping(boxes[static_cast<size_t>(t)], [&](int i) {
+      Intersect(t, faces_[1][static_cast<size_t>(i)]);
       return false;
     });
   }
   AddCrossings();
   Triangulate();
   CutFlat();
+}
+
+void Arrangement::FindPlanes() {
+  const int n = g_.triangle_count();
+  plane_of_.resize(static_cast<size_t>(n));
+  std::unordered_map<uint64_t, std::vector<int>> firsts;
+  for (int t = 0; t < n; ++t) {
+    plane_of_[static_cast<size_t>(t)] = t;
+    if (mesh_of(t) < 0 || flat_[static_cast<size_t>(t)]) continue;
+    // Triangles of one plane have nearly the same unit normal and offset: looked for among
+    // those of the same rounded values (one a rounding boundary away just keeps its own name).
+    const std::array<int, 3>& v = g_.Triangle(t);
+    const std::array<double, 3> a = g_.Approximate(v[0]);
+    std::array<double, 3> normal =
+        CrossD(Sub(g_.Approximate(v[1]), a), Sub(g_.Approximate(v[2]), a));
+    const double length =
+        std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    if (!(length > 0)) continue;
+    const int lead = AxesBySize(normal)[0];
+    const double sign = normal[static_cast<size_t>(lead)] < 0 ? -1 : 1;
+    uint64_t key = 1469598103934665603ull;
+    double offset = 0;
+    for (size_t k = 0; k < 3; ++k) {
+      normal[k] *= sign / length;
+      offset += normal[k] * a[k];
+      key = (key ^ static_cast<uint64_t>(std::llround(normal[k] * 0x1p20))) * 1099511628211ull;
+    }
+    key = (key ^
+           static_cast<uint64_t>(std::llround(offset / std::max(g_.magnitude(), 1e-30) * 0x1p20))) *
+          1099511628211ull;
+    std::vector<int>& same = firsts[key];
+    for (const int first : same) {
+      if (g_.Side(v[0], OwnPlane(first)) == 0 && g_.Side(v[1], OwnPlane(first)) == 0 &&
+          g_.Side(v[2], OwnPlane(first)) == 0) {
+        plane_of_[static_cast<size_t>(t)] = first;
+        break;
+      }
+    }
+    if (plane_of_[static_cast<size_t>(t)] == t) same.push_back(t);
+  }
 }
 
 Arrangement::Cut& Arrangement::CutOf(int triangle) {
@@ -184,7 +229,7 @@ int Arrangement::PointsOnPlane(int triangle, const int side[3], int other, int o
     const int j = (i + 1) % 3;
     if (side[i] * side[j] < 0) {
       out[n++] = g_.Point(
-          LineThrough(v[static_cast<size_t>(i)], v[static_cast<size_t>(j)], OwnPlane(other)));
+          LineThrough(v[static_cast<size_t>(i)], v[static_cast<size_t>(j)], PlaneOf(other)));
     }
   }
   return n;
@@ -220,8 +265,8 @@ void Arrangement::IntersectAcross(int t, int s, const int side_t[3], const int s
   const int hi = g_.CompareAxis(on_t[1], on_s[1], axis) <= 0 ? on_t[1] : on_s[1];
   const int c = g_.CompareAxis(lo, hi, axis);
   if (c > 0) return;
-  AddSegment(t, lo, c == 0 ? lo : hi, OwnPlane(s));
-  AddSegment(s, lo, c == 0 ? lo : hi, OwnPlane(t));
+  AddSegment(t, lo, c == 0 ? lo : hi, PlaneOf(s));
+  AddSegment(s, lo, c == 0 ? lo : hi, PlaneOf(t));
 }
 
 void Arrangement::ClipEdge(int from, int to, int inside, int axis, int& start, int& end) {
@@ -307,7 +352,7 @@ void Arrangement::AddCrossings() {
         const int o3 = g_.Orient2(b.from, b.to, a.from, axis);
         const int o4 = g_.Orient2(b.from, b.to, a.to, axis);
         if (o3 * o4 >= 0) continue;
-        PlaneRef planes[3] = {OwnPlane(tri), a.plane, b.plane};
+        PlaneRef planes[3] = {PlaneOf(tri), a.plane, b.plane};
         std::sort(planes, planes + 3, PlaneBefore);
         if (!g_.MeetInAPoint(planes[0], planes[1], planes[2])) continue;
         PointDef d;

@@ -7,12 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/spatial/csg/exact_geometry.h"
 #include "engine/spatial/csg/face_triangulation.h"
+#include "engine/spatial/triangle_box_tree.h"
 
 namespace csg {
 
@@ -31,6 +33,9 @@ class Arrangement {
   // Triangles of the other mesh in the same plane as the triangle and overlapping it.
   const std::vector<int>& Coplanar(int triangle) const;
   int mesh_of(int triangle) const { return mesh_of_[static_cast<size_t>(triangle)]; }
+  // The triangles of a mesh that have a plane, and a tree of their boxes by their place there.
+  const std::vector<int>& Faces(int mesh) const { return faces_[mesh]; }
+  const TriangleBoxTree& FaceTree(int mesh) const { return *trees_[mesh]; }
   // Crossing segments a triangulation had to leave out: none for meshes whose own triangles
   // do not cross each other.
   int dropped() const { return dropped_; }
@@ -47,6 +52,12 @@ class Arrangement {
     std::vector<FaceTriangle> pieces;
   };
 
+  // The first triangle of the same plane: points made with a plane are named by it, so that a
+  // line crossing two triangles of one face makes one point.
+  void FindPlanes();
+  PlaneRef PlaneOf(int triangle) const {
+    return PlaneRef{plane_of_[static_cast<size_t>(triangle)], -1, -1};
+  }
   Cut& CutOf(int triangle);
   void AddPoint(int triangle, int point);
   void AddSegment(int triangle, int from, int to, const PlaneRef& plane);
@@ -69,7 +80,10 @@ class Arrangement {
 
   ExactGeometry& g_;
   std::vector<int> mesh_of_;
-  std::vector<bool> flat_;      // corners on one line
+  std::vector<bool> flat_;  // corners on one line
+  std::vector<int> plane_of_;
+  std::vector<int> faces_[2];
+  std::unique_ptr<TriangleBoxTree> trees_[2];
   std::vector<int> cut_index_;  // per triangle, into cuts_; -1 while nothing reaches it
   std::vector<Cut> cuts_;
   std::unordered_set<uint64_t> on_other_;                 // edges, as KeyOf

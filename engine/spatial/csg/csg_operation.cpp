@@ -178,28 +178,8 @@ class DisjointSets {
 // The other mesh's triangles, in a tree for rays along +x.
 class RayTargets {
  public:
-  RayTargets(const ExactGeometry& g, const Arrangement& arrangement, int colour, double pad)
-      : g_(g) {
-    std::vector<Box3> boxes;
-    for (int t = 0; t < g.triangle_count(); ++t) {
-      if (arrangement.mesh_of(t) != colour || g.DominantAxis(t) < 0) continue;
-      Box3 box;
-      for (int a = 0; a < 3; ++a) {
-        box.lo[a] = std::numeric_limits<float>::infinity();
-        box.hi[a] = -box.lo[a];
-      }
-      for (const int v : g.Triangle(t)) {
-        const std::array<double, 3> p = g.Approximate(v);
-        for (int a = 0; a < 3; ++a) {
-          box.lo[a] = std::min(box.lo[a], static_cast<float>(p[static_cast<size_t>(a)] - pad));
-          box.hi[a] = std::max(box.hi[a], static_cast<float>(p[static_cast<size_t>(a)] + pad));
-        }
-      }
-      boxes.push_back(box);
-      triangles_.push_back(t);
-    }
-    tree_ = std::make_unique<TriangleBoxTree>(boxes);
-  }
+  RayTargets(const ExactGeometry& g, const Arrangement& arrangement, int colour)
+      : g_(g), triangles_(arrangement.Faces(colour)), tree_(arrangement.FaceTree(colour)) {}
 
   // How often the surface winds round the centroid of the three points, seen from the given
   // side of the lift triangle's plane: the sum of the crossings of a ray from there along +x.
@@ -212,7 +192,7 @@ class RayTargets {
     const double d[3] = {1, 0, 0};
     double t_max = std::numeric_limits<double>::infinity();
     int winding = 0;
-    tree_->AlongRay(o.data(), d, t_max, [&](int i, double&) {
+    tree_.AlongRay(o.data(), d, t_max, [&](int i, double&) {
       winding += g_.RayCrossing(point[0], point[1], point[2], triangles_[static_cast<size_t>(i)],
                                 lift, side);
     });
@@ -221,8 +201,8 @@ class RayTargets {
 
  private:
   const ExactGeometry& g_;
-  std::vector<int> triangles_;
-  std::unique_ptr<TriangleBoxTree> tree_;
+  const std::vector<int>& triangles_;
+  const TriangleBoxTree& tree_;
 };
 
 Operation& Operation::Of(const Mesh* first) {
@@ -254,7 +234,6 @@ Operation::Operation(const Mesh* first) : first_(first) {
     mesh_of.push_back(v[0] != v[1] && v[1] != v[2] && v[2] != v[0] ? ColourOf(t.owner) : -1);
   }
   arrangement_ = std::make_unique<Arrangement>(*geometry_, std::move(mesh_of));
-  pad_ = std::ldexp(std::max(magnitude, std::numeric_limits<double>::min()), -30);
 }
 
 const std::array<float, 3>& Operation::RoundedPoint(int point) {
@@ -417,7 +396,7 @@ std::vector<Place> Operation::Places(const Mesh* mesh) const {
     const double area = TwiceArea(CSGTriangle::list[mine[m]].p);
     if (area > best_area[root]) best_area[root] = area, best[root] = m;
   }
-  const RayTargets targets(*geometry_, *arrangement_, 1 - ColourOf(mesh), pad_);
+  const RayTargets targets(*geometry_, *arrangement_, 1 - ColourOf(mesh));
   std::vector<Place> place_of_root(mine.size(), Place::kOutside);
   for (size_t m = 0; m < mine.size(); ++m) {
     if (best[m] != SIZE_MAX) place_of_root[m] = PlaceOfPatch(mine[best[m]], targets);

@@ -54,7 +54,6 @@ class Operation {
   std::unique_ptr<Arrangement> arrangement_;
   std::vector<std::array<float, 3>> rounded_;  // per point, filled when first asked
   std::vector<bool> has_rounded_;
-  double pad_ = 0;  // how far the rays' targets' boxes reach past their corners
 };
 
 }  // namespace csg

@@ -64,7 +64,7 @@ double CoordinateError(const Bounded& x, const Bounded& w) {
 
 }  // namespace
 
-ExactGeometry::ExactGeometry(double magnitude) {
+ExactGeometry::ExactGeometry(double magnitude) : magnitude_(magnitude) {
   int exponent = 0;
   if (magnitude > 0 && std::isfinite(magnitude)) std::frexp(magnitude, &exponent);
   shift_ = kGridBits - exponent;  // |c| * 2^shift < 2^kGridBits
@@ -92,6 +92,8 @@ int ExactGeometry::AddVertex(const float p[3]) {
   s.def.a = static_cast<int>(vertices_.size());
   for (int a = 0; a < 3; ++a) s.h[a] = Bounded::Exact(std::ldexp(double(c[a]), -kUnit));
   s.h[3] = Bounded::Exact(1);
+  s.on_grid = {true, true, true};
+  s.grid = c;
   vertices_.push_back(c);
   points_.push_back(s);
   const int found = Find(points_.back());
@@ -259,6 +261,14 @@ int ExactGeometry::Point(const PointDef& def) {
   Stored s;
   s.def = def;
   s.h = Make<Bounded>(def, s.degree);
+  if (def.kind == PointKind::kLinePlane) {
+    const std::array<int64_t, 3>&a = vertices_[static_cast<size_t>(def.a)],
+                              &b = vertices_[static_cast<size_t>(def.b)];
+    for (size_t k = 0; k < 3; ++k) {
+      s.on_grid[k] = a[k] == b[k];
+      s.grid[k] = a[k];
+    }
+  }
   const int w_sign = Decide([&](auto zero) {
     using N = decltype(zero);
     int unused = 0;
@@ -313,6 +323,22 @@ int ExactGeometry::Side(int point, const PlaneRef& plane) const {
 
 int ExactGeometry::Orient2(int p, int q, int r, int axis) const {
   const size_t u = static_cast<size_t>((axis + 1) % 3), v = static_cast<size_t>((axis + 2) % 3);
+  const Stored &sp = points_[static_cast<size_t>(p)], &sq = points_[static_cast<size_t>(q)],
+               &sr = points_[static_cast<size_t>(r)];
+  if (sp.on_grid[u] && sp.on_grid[v] && sq.on_grid[u] && sq.on_grid[v] && sr.on_grid[u] &&
+      sr.on_grid[v]) {
+    const BigInt det =
+        (BigInt(sq.grid[u]) - BigInt(sp.grid[u])) * (BigInt(sr.grid[v]) - BigInt(sp.grid[v])) -
+        (BigInt(sq.grid[v]) - BigInt(sp.grid[v])) * (BigInt(sr.grid[u]) - BigInt(sp.grid[u]));
+    return det.Sign();
+  }
+  // Three points of one grid coordinate lie on a line along the other.
+  for (const size_t k : {u, v}) {
+    if (sp.on_grid[k] && sq.on_grid[k] && sr.on_grid[k] && sp.grid[k] == sq.grid[k] &&
+        sq.grid[k] == sr.grid[k]) {
+      return 0;
+    }
+  }
   return Decide([&](auto zero) {
     using N = decltype(zero);
     const std::array<N, 4> a = HomogeneousIn<N>(p), b = HomogeneousIn<N>(q),
@@ -325,6 +351,10 @@ int ExactGeometry::Orient2(int p, int q, int r, int axis) const {
 int ExactGeometry::CompareAxis(int p, int q, int axis) const {
   if (p == q) return 0;
   const size_t i = static_cast<size_t>(axis);
+  const Stored &sp = points_[static_cast<size_t>(p)], &sq = points_[static_cast<size_t>(q)];
+  if (sp.on_grid[i] && sq.on_grid[i]) {
+    return sp.grid[i] < sq.grid[i] ? -1 : (sp.grid[i] > sq.grid[i] ? 1 : 0);
+  }
   return Decide([&](auto zero) {
     using N = decltype(zero);
     const std::array<N, 4> a = HomogeneousIn<N>(p), b = HomogeneousIn<N>(q);

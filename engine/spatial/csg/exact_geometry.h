@@ -47,6 +47,7 @@ class ExactGeometry {
   // A grid fine enough for every float coordinate up to magnitude (the largest coordinate of
   // the operation): coordinates are float values times 2^shift.
   explicit ExactGeometry(double magnitude);
+  double magnitude() const { return magnitude_; }
 
   // The vertex at a world position (finite floats); positions equal on the grid share one
   // vertex, which keeps the floats it was first given. Vertices are points too, numbered
@@ -111,6 +112,11 @@ class ExactGeometry {
     PointDef def;
     std::array<Bounded, 4> h;  // homogeneous x, y, z, w (w > 0), scaled to the unit
     int degree = 0;            // of w in the coordinates; x, y, z have one more
+    // Coordinates known to be grid integers, as a vertex's are, or a point's on a line whose
+    // ends share that coordinate: faces along the axes put many points so, and comparing them
+    // needs no big numbers.
+    std::array<bool, 3> on_grid = {false, false, false};
+    std::array<int64_t, 3> grid = {0, 0, 0};
   };
   struct DefHash {
     size_t operator()(const PointDef& d) const;
@@ -138,6 +144,7 @@ class ExactGeometry {
   int64_t CellOf(double c) const;
   uint64_t CellKey(int64_t x, int64_t y, int64_t z) const;
 
+  double magnitude_ = 0;
   int shift_ = 0;  // grid value = world value * 2^shift_
   std::vector<std::array<int64_t, 3>> vertices_;
   std::vector<std::array<float, 3>> vertex_floats_;
