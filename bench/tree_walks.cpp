@@ -1,12 +1,12 @@
 // Passes and walks over many entities through the flat interface: a line pick and a world
 // update with collisions over a chain of n pickable, colliding pivots (every entity the only
-// child of the one before), the walk over n children of one entity by index, by the field
-// cursor and by number among all descendants, and the walk over n textures by the texture
-// list's cursor, each at two pairs of sizes a factor of 4 apart. The work per entity is the
-// same at every size (a step that asked the whole chain, or walked the list from its start,
-// grew with the square: seconds at 25,000). What still grows per entity is the memory:
-// 5,000 and 20,000 pivots fit in the caches of a common machine, 100,000 do not. The
-// baseline rows read the same memory without the work.
+// child of the one before), a world update over a chain of n particle emitters, the walk over
+// n children of one entity by index, by the field cursor and by number among all descendants,
+// and the walk over n textures by the texture list's cursor, each at two pairs of sizes a
+// factor of 4 apart. The work per entity is the same at every size (a step that asked the
+// whole chain, or walked the list from its start, grew with the square: seconds at 25,000).
+// What still grows per entity is the memory: 5,000 and 20,000 pivots fit in the caches of a
+// common machine, 100,000 do not. The baseline rows read the same memory without the work.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -93,6 +93,26 @@ void BM_UpdateWorldChain(benchmark::State& state) {
     benchmark::DoNotOptimize(api_CountCollisions(platform));
   }
   api_ClearCollisions();
+  PerEntity(state, n);
+}
+
+// A world update over a chain of n particle emitters (every one the only child of the one
+// before), none of them due to emit: each asks whether it is hidden, through the emitters
+// above it.
+void BM_UpdateWorldEmitterChain(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Entity* particle = api_CreatePivot(nullptr);
+  api_HideEntity(particle);
+  Entity* top = nullptr;
+  Entity* last = nullptr;
+  for (int i = 0; i < n; ++i) {
+    last = api_CreateParticleEmitter(particle, last);
+    api_EmitterRate(last, 0);  // never due
+    if (!top) top = last;
+  }
+  for (auto _ : state) api_UpdateWorld(1);
+  api_FreeEntity(top);
+  api_FreeEntity(particle);
   PerEntity(state, n);
 }
 
@@ -209,5 +229,6 @@ BENCHMARK(BM_TextureIteratorBaseline)->Apply(TwoPairsOfSizes);
 BENCHMARK(BM_LinePickChain)->Apply(TwoPairsOfSizes);
 BENCHMARK(BM_ChainMemoryBaseline)->Apply(TwoPairsOfSizes);
 BENCHMARK(BM_UpdateWorldChain)->Apply(TwoPairsOfSizes);
+BENCHMARK(BM_UpdateWorldEmitterChain)->Apply(TwoPairsOfSizes);
 
 }  // namespace
