@@ -384,6 +384,7 @@ void Arrangement::ShareCrossing(int triangle, int point) {
   EnsureEdges();
   const std::array<int, 3>& v = g_.Triangle(triangle);
   const int axis = g_.DominantAxis(triangle);
+  if (axis < 0) return;  // a flat triangle takes its neighbours' points when it is cut
   for (int k = 0; k < 3; ++k) {
     const int a = v[static_cast<size_t>(k)], b = v[static_cast<size_t>((k + 1) % 3)];
     if (g_.Orient2(a, b, point, axis) != 0) continue;
@@ -396,7 +397,7 @@ void Arrangement::ShareCrossing(int triangle, int point) {
 
 void Arrangement::Triangulate() {
   for (size_t t = 0; t < cut_index_.size(); ++t) {
-    if (cut_index_[t] < 0) continue;
+    if (cut_index_[t] < 0 || flat_[t]) continue;
     Cut& cut = cuts_[static_cast<size_t>(cut_index_[t])];
     std::sort(cut.points.begin(), cut.points.end());
     cut.points.erase(std::unique(cut.points.begin(), cut.points.end()), cut.points.end());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace csg {
@@ -109,15 +110,28 @@ int ExactGeometry::AddVertex(const float p[3]) {
   return id;
 }
 
+void ExactGeometry::CellRange(const Stored& s, int64_t lo[3], int64_t hi[3]) const {
+  for (size_t a = 0; a < 3; ++a) {
+    const double at = s.h[a].v / s.h[3].v, err = CoordinateError(s.h[a], s.h[3]);
+    lo[a] = CellOf(at - err);
+    hi[a] = CellOf(at + err);
+  }
+}
+
+// A point goes in every cell its error box reaches, and is looked for in every cell the new
+// one's reaches: two approximations of one point share at least the cell of its true place.
 void ExactGeometry::InsertInCell(int point) {
-  const Stored& s = points_[static_cast<size_t>(point)];
-  const uint64_t key = CellKey(CellOf(s.h[0].v / s.h[3].v), CellOf(s.h[1].v / s.h[3].v),
-                               CellOf(s.h[2].v / s.h[3].v));
-  const auto [it, made] = cell_first_.try_emplace(key, point);
-  next_in_cell_.resize(points_.size(), -1);
-  if (!made) {
-    next_in_cell_[static_cast<size_t>(point)] = it->second;
-    it->second = point;
+  int64_t lo[3], hi[3];
+  CellRange(points_[static_cast<size_t>(point)], lo, hi);
+  for (int64_t x = lo[0]; x <= hi[0]; ++x) {
+    for (int64_t y = lo[1]; y <= hi[1]; ++y) {
+      for (int64_t z = lo[2]; z <= hi[2]; ++z) {
+        const int entry = static_cast<int>(cell_entries_.size());
+        const auto [it, made] = cell_first_.try_emplace(CellKey(x, y, z), entry);
+        cell_entries_.push_back({point, made ? -1 : it->second});
+        it->second = entry;
+      }
+    }
   }
 }
 
@@ -233,20 +247,15 @@ uint64_t ExactGeometry::CellKey(int64_t x, int64_t y, int64_t z) const {
 
 int ExactGeometry::Find(const Stored& s) const {
   const int self = static_cast<int>(points_.size()) - 1;
-  double at[3], err[3];
-  for (int a = 0; a < 3; ++a) {
-    at[a] = s.h[static_cast<size_t>(a)].v / s.h[3].v;
-    err[a] = CoordinateError(s.h[static_cast<size_t>(a)], s.h[3]);
-  }
   int64_t lo[3], hi[3];
-  for (int a = 0; a < 3; ++a) lo[a] = CellOf(at[a] - err[a]), hi[a] = CellOf(at[a] + err[a]);
+  CellRange(s, lo, hi);
   for (int64_t x = lo[0]; x <= hi[0]; ++x) {
     for (int64_t y = lo[1]; y <= hi[1]; ++y) {
       for (int64_t z = lo[2]; z <= hi[2]; ++z) {
         const auto it = cell_first_.find(CellKey(x, y, z));
         if (it == cell_first_.end()) continue;
-        for (int other = it->second; other >= 0;
-             other = next_in_cell_[static_cast<size_t>(other)]) {
+        for (int e = it->second; e >= 0; e = cell_entries_[static_cast<size_t>(e)].next) {
+          const int other = cell_entries_[static_cast<size_t>(e)].point;
           if (other != self && Same(other, self)) return other;
         }
       }
@@ -482,8 +491,17 @@ float ExactGeometry::Rounded(int point, int axis) const {
   const Stored& s = points_[static_cast<size_t>(point)];
   const size_t i = static_cast<size_t>(axis);
   if (s.def.kind == PointKind::kVertex) return vertex_floats_[static_cast<size_t>(s.def.a)][i];
-  const double approx = s.h[i].v / s.h[3].v * to_world_;
-  const double err = CoordinateError(s.h[i], s.h[3]) * to_world_;
+  double approx = s.h[i].v / s.h[3].v * to_world_;
+  double err = CoordinateError(s.h[i], s.h[3]) * to_world_;
+  if (!(err <= std::fabs(approx) * 0x1p-30)) {
+    // Too rough to say which float is nearest in a few steps: the quotient of the exact
+    // numbers, within a relative 2^-58.
+    const std::array<BigInt, 4> h = HomogeneousIn<BigInt>(point);
+    int ex = 0, ew = 0;
+    const double mx = h[i].Mantissa(ex), mw = h[3].Mantissa(ew);
+    approx = std::ldexp(mx / mw, ex - ew - shift_);
+    err = std::fabs(approx) * 0x1p-55 + 0x1p-1074;
+  }
   // The sign of (exact value - m), m a double; asked only where the bound cannot tell.
   const auto against = [&](double m) {
     int e = 0;

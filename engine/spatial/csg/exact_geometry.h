@@ -138,6 +138,7 @@ class ExactGeometry {
 
   void Refine(Stored& s) const;
   void InsertInCell(int point);
+  void CellRange(const Stored& s, int64_t lo[3], int64_t hi[3]) const;
   int FindDominantAxis(int triangle) const;
   int Find(const Stored& s) const;
   static int PlaneDegree(const PlaneRef& p) { return p.upright() ? 3 : 2; }
@@ -153,10 +154,13 @@ class ExactGeometry {
   std::vector<std::array<int, 3>> triangles_;
   std::vector<Stored> points_;
   std::unordered_map<PointDef, int, DefHash> by_def_;
-  // Points by approximate position: the last point put in a cell, and for each point the one
-  // put there before it (-1 for none).
+  // Points by approximate position: per cell its last entry, each entry naming a point and the
+  // entry put in the cell before it (-1 for none).
+  struct CellEntry {
+    int point, next;
+  };
   std::unordered_map<uint64_t, int> cell_first_;
-  std::vector<int> next_in_cell_;
+  std::vector<CellEntry> cell_entries_;
   static constexpr int8_t kUnknownAxis = -2;
   mutable std::vector<int8_t> dominant_;  // per triangle, found when first asked
   bool exact_only_ = false;

@@ -176,6 +176,26 @@ TEST(ExactGeometry, MadePointsRoundToTheNearestFloat) {
   }
 }
 
+// A point whose bounded approximation is 0 while its coordinate is a tiny float (as a corner
+// reckoned from cos 90 degrees has, here one the grid holds): made two ways it is one point,
+// and it rounds to that float, not to the float nearest the approximation.
+TEST(ExactGeometry, APointBesideZeroIsOnePointAndRoundsToItsOwnFloat) {
+  const float tiny = std::ldexp(-35.0f, -60);
+  Scene s(1);
+  const int top = s.V(tiny, 1, 0.5f), bottom = s.V(tiny, 0, 0.5f), side = s.V(0.433f, 1, -0.25f);
+  const int upright = s.g.AddTriangle(side, top, bottom);
+  const int e0 = s.V(0.5f, 0.5f, 0.5f), e1 = s.V(-0.5f, 0.5f, 0.5f);
+  const int level = s.g.AddTriangle(e0, e1, s.V(0.5f, 0.5f, -0.5f));
+  // Where the level edge meets the upright face, and where the upright edge meets the level
+  // face.
+  const int across = s.g.Point(LinePlane(e0, e1, upright));
+  const int along = s.g.Point(LinePlane(top, bottom, level));
+  EXPECT_EQ(across, along);
+  EXPECT_EQ(s.g.Rounded(across, 0), tiny);
+  EXPECT_EQ(s.g.Rounded(across, 1), 0.5f);
+  EXPECT_EQ(s.g.Rounded(across, 2), 0.5f);
+}
+
 // The unit cube -1..1 as twelve outward triangles.
 void Cube(Scene& s, std::vector<int>& triangles) {
   int v[8];
