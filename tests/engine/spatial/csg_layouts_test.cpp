@@ -1,7 +1,7 @@
 // Mesh CSG on layouts a user meets: turned meshes whose faces are coplanar in their own
 // frame, small tilts, pairs far from the origin, mirrored copies, curved meshes, stray
-// vertices, small parts beside large meshes and faces a hair apart. Every result must be closed,
-// face outwards and share out the inputs' volumes.
+// vertices, small parts beside large meshes, faces a hair apart, and results fed back again
+// and again. Every result must be closed, face outwards and share out the inputs' volumes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -508,6 +510,144 @@ TEST_P(CSGLayoutTest, ResultsAreClosedFaceOutwardsAndShareOutTheVolumes) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CSGLayoutTest, testing::ValuesIn(Layouts()),
                          [](const testing::TestParamInfo<Layout>& row) { return row.param.name; });
+
+// A cube drilled by 12-segment cylinders one after another, each result the next input.
+struct HoleChain {
+  std::string name;
+  std::function<void(int hole, Mesh* drill)> place;  // holes from 1
+};
+
+void PrintTo(const HoleChain& chain, std::ostream* out) { *out << chain.name; }
+
+constexpr int kHoles = 50;
+constexpr float kDrillRadius = 0.05f;
+
+const HoleChain kChains[] = {
+    {"ApartThroughTheTop",
+     [](int hole, Mesh* drill) {
+       const int i = (hole - 1) % 10, j = (hole - 1) / 10;
+       drill->PositionEntity(-0.81f + 0.18f * i, 0, -0.72f + 0.36f * j);
+     }},
+    // Centres 0.07 apart round a circle: each hole cuts into the last.
+    {"EachOverlappingTheLast",
+     [](int hole, Mesh* drill) {
+       const float turn = 0.07f / 0.6f * hole;
+       drill->PositionEntity(0.6f * std::cos(turn), 0, 0.6f * std::sin(turn));
+     }},
+    // Down through the top in one half, across through the sides in the other.
+    {"ThroughTwoPairsOfFaces",
+     [](int hole, Mesh* drill) {
+       const int k = (hole - 1) / 2;
+       const float u = -0.72f + 0.36f * (k % 5), z = 0.175f * (k / 5);
+       if (hole % 2 == 1) {
+         drill->PositionEntity(u, 0, -0.85f + z);
+       } else {
+         drill->RotateEntity(0, 0, 90);
+         drill->PositionEntity(0, u, 0.15f + z);
+       }
+     }},
+};
+
+std::string Steps(const std::vector<int>& holes) {
+  std::ostringstream out;
+  for (const int h : holes) out << " " << h;
+  return out.str();
+}
+
+// A triangle's corners turned to start at the least, so that equal triangles compare equal.
+std::array<csgtest::Corner, 3> Canonical(Triangle t) {
+  for (csgtest::Corner& c : t.p) {
+    for (float& x : c) x += 0.0f;  // -0 and +0 are one position
+  }
+  const auto least = std::min_element(t.p.begin(), t.p.end());
+  std::rotate(t.p.begin(), least, t.p.end());
+  return t.p;
+}
+
+// How many triangles of before that keep clear of box are not in after as they were.
+int ChangedClearOf(const std::vector<Triangle>& before, const Bounds& box,
+                   const std::vector<Triangle>& after) {
+  std::map<std::array<csgtest::Corner, 3>, int> kept;
+  for (const Triangle& t : after) ++kept[Canonical(t)];
+  int changed = 0;
+  for (const Triangle& t : before) {
+    const Bounds b = csgtest::BoundsOf({t});
+    bool clear = false;
+    for (int k = 0; k < 3; ++k) clear = clear || b.hi[k] < box.lo[k] || b.lo[k] > box.hi[k];
+    if (!clear) continue;
+    const auto it = kept.find(Canonical(t));
+    if (it == kept.end() || it->second == 0) {
+      ++changed;
+    } else {
+      --it->second;
+    }
+  }
+  return changed;
+}
+
+class CSGHoleChainTest : public testing::TestWithParam<HoleChain> {};
+
+TEST_P(CSGHoleChainTest, EveryHoleLeavesAClosedSolidAndAddsAboutAsMuchAsTheFirst) {
+  Mesh* block = Mesh::CreateCube();
+  std::vector<int> triangles = {csgtest::TriangleCount(block)};
+  // Holes after which a result was open, misfaced, broke an identity, or changed triangles
+  // the drill kept clear of.
+  std::vector<int> open, misfaced, unshared, changed;
+  int unmatched_last = 0, changed_last = 0;
+  for (int hole = 1; hole <= kHoles; ++hole) {
+    Mesh* drill = Mesh::CreateCylinder(12);
+    drill->ScaleEntity(kDrillRadius, 1.5f, kDrillRadius);
+    GetParam().place(hole, drill);
+    const Inputs in = InputsOf(block, drill);
+    Volumes volume{};
+    Mesh* results[3];
+    bool is_open = false, is_misfaced = false;
+    for (const int type : kOperations) {
+      results[type] = Mesh::MeshCSG(block, drill, type);
+      const std::vector<Triangle> tris = csgtest::TrianglesOf(results[type]);
+      const int unmatched = csgtest::UnmatchedEdges(tris);
+      if (type == CSG_SUBTRACT) {
+        unmatched_last = unmatched;
+        changed_last = ChangedClearOf(in.a, Grown(in.box_b, 1e-3), tris);
+      }
+      is_open = is_open || unmatched != 0;
+      is_misfaced = is_misfaced || csgtest::Misfacing(tris) != 0;
+      volume[type] = csgtest::Volume(tris, in.centre);
+    }
+    if (is_open) open.push_back(hole);
+    if (is_misfaced) misfaced.push_back(hole);
+    if (changed_last != 0) changed.push_back(hole);
+    if (std::fabs(volume[CSG_SUBTRACT] + volume[CSG_INTERSECT] - in.va) > kRelative * in.va ||
+        std::fabs(volume[CSG_UNION] + volume[CSG_INTERSECT] - in.va - in.vb) >
+            kRelative * (in.va + in.vb)) {
+      unshared.push_back(hole);
+    }
+    block->FreeEntity();
+    drill->FreeEntity();
+    results[CSG_UNION]->FreeEntity();
+    results[CSG_INTERSECT]->FreeEntity();
+    block = results[CSG_SUBTRACT];
+    triangles.push_back(csgtest::TriangleCount(block));
+  }
+  EXPECT_TRUE(open.empty()) << "open after holes" << Steps(open) << "; unmatched edges after the "
+                            << "last: " << unmatched_last;
+  EXPECT_TRUE(misfaced.empty()) << "misfacing triangles after holes" << Steps(misfaced);
+  EXPECT_TRUE(unshared.empty()) << "volumes not shared out after holes" << Steps(unshared);
+  EXPECT_TRUE(changed.empty()) << "triangles clear of the drill changed by holes" << Steps(changed)
+                               << "; by the last: " << changed_last;
+  // Over five holes each: one hole alone adds more or less as it meets the face's triangles.
+  const int first_five = triangles[5] - triangles[0];
+  const int last_five = triangles[kHoles] - triangles[kHoles - 5];
+  EXPECT_GT(first_five, 0);
+  EXPECT_LE(last_five, 2 * first_five) << "triangles after the last hole: " << triangles[kHoles];
+  EXPECT_GE(2 * last_five, first_five);
+  block->FreeEntity();
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, CSGHoleChainTest, testing::ValuesIn(kChains),
+                         [](const testing::TestParamInfo<HoleChain>& row) {
+                           return row.param.name;
+                         });
 
 }  // namespace
 }  // namespace csglayouts
