@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <map>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -470,6 +470,8 @@ TEST_P(CSGLayoutTest, ResultsAreClosedFaceOutwardsAndShareOutTheVolumes) {
   const Layout& layout = GetParam();
   const Pair pair = layout.make();
   const Inputs in = InputsOf(pair.a, pair.b);
+  ASSERT_EQ(csgtest::UnmatchedEdges(in.a), 0) << "a is open to begin with";
+  ASSERT_EQ(csgtest::UnmatchedEdges(in.b), 0) << "b is open to begin with";
   const Expect expect = layout.expect(in);
   const double smaller = std::min(in.va, in.vb);
   Volumes volume{};
@@ -555,34 +557,30 @@ std::string Steps(const std::vector<int>& holes) {
 }
 
 // A triangle's corners turned to start at the least, so that equal triangles compare equal.
-std::array<csgtest::Corner, 3> Canonical(Triangle t) {
-  for (csgtest::Corner& c : t.p) {
-    for (float& x : c) x += 0.0f;  // -0 and +0 are one position
-  }
-  const auto least = std::min_element(t.p.begin(), t.p.end());
-  std::rotate(t.p.begin(), least, t.p.end());
-  return t.p;
+std::array<csgtest::PositionKey, 3> KeyOf(const Triangle& t) {
+  std::array<csgtest::PositionKey, 3> key = {csgtest::KeyOf(t.p[0]), csgtest::KeyOf(t.p[1]),
+                                             csgtest::KeyOf(t.p[2])};
+  std::rotate(key.begin(), std::min_element(key.begin(), key.end()), key.end());
+  return key;
 }
 
 // How many triangles of before that keep clear of box are not in after as they were.
 int ChangedClearOf(const std::vector<Triangle>& before, const Bounds& box,
                    const std::vector<Triangle>& after) {
-  std::map<std::array<csgtest::Corner, 3>, int> kept;
-  for (const Triangle& t : after) ++kept[Canonical(t)];
-  int changed = 0;
+  std::vector<std::array<csgtest::PositionKey, 3>> clear, kept;
   for (const Triangle& t : before) {
     const Bounds b = csgtest::BoundsOf({t});
-    bool clear = false;
-    for (int k = 0; k < 3; ++k) clear = clear || b.hi[k] < box.lo[k] || b.lo[k] > box.hi[k];
-    if (!clear) continue;
-    const auto it = kept.find(Canonical(t));
-    if (it == kept.end() || it->second == 0) {
-      ++changed;
-    } else {
-      --it->second;
-    }
+    bool apart = false;
+    for (int k = 0; k < 3; ++k) apart = apart || b.hi[k] < box.lo[k] || b.lo[k] > box.hi[k];
+    if (apart) clear.push_back(KeyOf(t));
   }
-  return changed;
+  for (const Triangle& t : after) kept.push_back(KeyOf(t));
+  std::sort(clear.begin(), clear.end());
+  std::sort(kept.begin(), kept.end());
+  std::vector<std::array<csgtest::PositionKey, 3>> lost;
+  std::set_difference(clear.begin(), clear.end(), kept.begin(), kept.end(),
+                      std::back_inserter(lost));
+  return static_cast<int>(lost.size());
 }
 
 class CSGHoleChainTest : public testing::TestWithParam<HoleChain> {};
@@ -599,6 +597,7 @@ TEST_P(CSGHoleChainTest, EveryHoleLeavesAClosedSolidAndAddsAboutAsMuchAsTheFirst
     drill->ScaleEntity(kDrillRadius, 1.5f, kDrillRadius);
     GetParam().place(hole, drill);
     const Inputs in = InputsOf(block, drill);
+    ASSERT_EQ(csgtest::UnmatchedEdges(in.b), 0) << "the drill is open to begin with";
     Volumes volume{};
     Mesh* results[3];
     bool is_open = false, is_misfaced = false;
