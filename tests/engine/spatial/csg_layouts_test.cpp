@@ -40,7 +40,7 @@ struct Inputs {
   std::vector<Triangle> a, b;
   Bounds box_a, box_b;
   Point centre;  // of both boxes: volumes are taken about it
-  double va = 0, vb = 0, area_a = 0, area_b = 0;
+  double va = 0, vb = 0;
 };
 
 Inputs InputsOf(const Mesh* a, const Mesh* b) {
@@ -54,8 +54,6 @@ Inputs InputsOf(const Mesh* a, const Mesh* b) {
   in.centre = both.Centre();
   in.va = csgtest::Volume(in.a, in.centre);
   in.vb = csgtest::Volume(in.b, in.centre);
-  in.area_a = csgtest::Area(in.a);
-  in.area_b = csgtest::Area(in.b);
   return in;
 }
 
