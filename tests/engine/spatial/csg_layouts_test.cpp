@@ -522,20 +522,11 @@ void PrintTo(const HoleChain& chain, std::ostream* out) { *out << chain.name; }
 constexpr int kHoles = 50;
 constexpr float kDrillRadius = 0.05f;
 
+// Two layouts, not more: each chain runs 150 operations, over a minute under the sanitizers.
 const HoleChain kChains[] = {
-    {"ApartThroughTheTop",
-     [](int hole, Mesh* drill) {
-       const int i = (hole - 1) % 10, j = (hole - 1) / 10;
-       drill->PositionEntity(-0.81f + 0.18f * i, 0, -0.72f + 0.36f * j);
-     }},
-    // Centres 0.07 apart round a circle: each hole cuts into the last.
-    {"EachOverlappingTheLast",
-     [](int hole, Mesh* drill) {
-       const float turn = 0.07f / 0.6f * hole;
-       drill->PositionEntity(0.6f * std::cos(turn), 0, 0.6f * std::sin(turn));
-     }},
-    // Down through the top in one half, across through the sides in the other.
-    {"ThroughTwoPairsOfFaces",
+    // At distinct places: down through the top in one half, across through the sides in the
+    // other.
+    {"ApartThroughTwoPairsOfFaces",
      [](int hole, Mesh* drill) {
        const int k = (hole - 1) / 2;
        const float u = -0.72f + 0.36f * (k % 5), z = 0.175f * (k / 5);
@@ -545,6 +536,12 @@ const HoleChain kChains[] = {
          drill->RotateEntity(0, 0, 90);
          drill->PositionEntity(0, u, 0.15f + z);
        }
+     }},
+    // Centres 0.07 apart round a circle: each hole cuts into the last.
+    {"EachOverlappingTheLast",
+     [](int hole, Mesh* drill) {
+       const float turn = 0.07f / 0.6f * hole;
+       drill->PositionEntity(0.6f * std::cos(turn), 0, 0.6f * std::sin(turn));
      }},
 };
 
