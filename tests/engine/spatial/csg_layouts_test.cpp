@@ -580,7 +580,7 @@ int ChangedClearOf(const std::vector<Triangle>& before, const Bounds& box,
 
 class CSGHoleChainTest : public testing::TestWithParam<HoleChain> {};
 
-TEST_P(CSGHoleChainTest, EveryHoleLeavesAClosedSolidAndAddsAboutAsMuchAsTheFirst) {
+TEST_P(CSGHoleChainTest, EveryHoleLeavesAClosedSolidAndTheLastAddsAboutAsMuchAsTheFifth) {
   Mesh* block = Mesh::CreateCube();
   std::vector<int> triangles = {csgtest::TriangleCount(block)};
   // Holes after which a result was open, misfaced, broke an identity, or changed triangles
@@ -629,12 +629,11 @@ TEST_P(CSGHoleChainTest, EveryHoleLeavesAClosedSolidAndAddsAboutAsMuchAsTheFirst
   EXPECT_TRUE(unshared.empty()) << "volumes not shared out after holes" << Steps(unshared);
   EXPECT_TRUE(changed.empty()) << "triangles clear of the drill changed by holes" << Steps(changed)
                                << "; by the last: " << changed_last;
-  // Over five holes each: one hole alone adds more or less as it meets the face's triangles.
-  const int first_five = triangles[5] - triangles[0];
-  const int last_five = triangles[kHoles] - triangles[kHoles - 5];
-  EXPECT_GT(first_five, 0);
-  EXPECT_LE(last_five, 2 * first_five) << "triangles after the last hole: " << triangles[kHoles];
-  EXPECT_GE(2 * last_five, first_five);
+  const int fifth = triangles[5] - triangles[4];
+  const int last = triangles[kHoles] - triangles[kHoles - 1];
+  EXPECT_GT(fifth, 0);
+  EXPECT_LE(last, 2 * fifth) << "triangles after the last hole: " << triangles[kHoles];
+  EXPECT_GE(2 * last, fifth);
   block->FreeEntity();
 }
 
