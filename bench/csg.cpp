@@ -2,9 +2,12 @@
 // triangles: ten times the triangles should cost about ten times the time (times a log),
 // not a hundred, because only pieces whose boxes meet are tested against each other.
 // A small model of large triangles crossing each other, unioned with a cube, should cost
-// less than the pair of 70-segment spheres (19,320 triangles each).
+// less than the pair of 70-segment spheres (19,320 triangles each). A cube drilled again and
+// again, each result the next input, should pay about as much for its 50th hole as for its
+// 5th; and a neighbour stretched long should cost what its triangle count says, not more.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/mesh.h"
@@ -89,6 +92,115 @@ void BM_CSGUnionModelAndCube(benchmark::State& state, const char* file) {
   cube->FreeEntity();
 }
 
+// The n-th hole (from 1) of a chain: a 12-segment cylinder of radius 0.05. Layout 0
+// puts the holes apart, 1 each into the last, 2 alternately down through the top and across
+// through the sides.
+Mesh* Drill(int layout, int n) {
+  Mesh* d = Mesh::CreateCylinder(12);
+  d->ScaleEntity(0.05f, 1.5f, 0.05f);
+  if (layout == 0) {
+    d->PositionEntity(-0.81f + 0.18f * ((n - 1) % 10), 0, -0.72f + 0.36f * ((n - 1) / 10));
+  } else if (layout == 1) {
+    const float turn = 0.07f / 0.6f * n;
+    d->PositionEntity(0.6f * std::cos(turn), 0, 0.6f * std::sin(turn));
+  } else {
+    const int k = (n - 1) / 2;
+    const float u = -0.72f + 0.36f * (k % 5), z = 0.175f * (k / 5);
+    if (n % 2 == 1) {
+      d->PositionEntity(u, 0, -0.85f + z);
+    } else {
+      d->RotateEntity(0, 0, 90);
+      d->PositionEntity(0, u, 0.15f + z);
+    }
+  }
+  return d;
+}
+
+// A unit cube with the first holes of a chain, each drilled into the last result.
+Mesh* Drilled(int layout, int holes) {
+  Mesh* block = Mesh::CreateCube();
+  for (int n = 1; n <= holes; ++n) {
+    Mesh* d = Drill(layout, n);
+    Mesh* next = Mesh::MeshCSG(block, d, 0);
+    block->FreeEntity();
+    d->FreeEntity();
+    block = next;
+  }
+  return block;
+}
+
+constexpr int kChainHoles = 50;
+
+void BM_CSGHoleChain(benchmark::State& state) {
+  const int layout = static_cast<int>(state.range(0));
+  int out = 0;
+  for (auto _ : state) {
+    Mesh* r = Drilled(layout, kChainHoles);
+    out = Triangles(r);
+    r->FreeEntity();
+  }
+  state.counters["result_triangles"] = out;
+}
+
+// One hole of a chain alone: the n-th into the cube with the first n - 1.
+void BM_CSGHoleStep(benchmark::State& state) {
+  const int layout = static_cast<int>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  Mesh* block = Drilled(layout, n - 1);
+  Mesh* d = Drill(layout, n);
+  int out = 0;
+  for (auto _ : state) {
+    Mesh* r = Mesh::MeshCSG(block, d, 0);
+    out = Triangles(r);
+    r->FreeEntity();
+  }
+  state.counters["triangles"] = Triangles(block);
+  state.counters["added_triangles"] = out - Triangles(block);
+  block->FreeEntity();
+  d->FreeEntity();
+}
+
+// A sphere and a cylinder through it, the cylinder stretched along its axis by range(0): the
+// triangle counts and the curves where the two meet stay the same, only the cylinder's edges
+// grow longer.
+void BM_CSGUnionLongNeighbour(benchmark::State& state) {
+  Mesh* a = Mesh::CreateSphere(40);
+  Mesh* b = Mesh::CreateCylinder(40);
+  b->ScaleEntity(0.5f, 1.5f * static_cast<float>(state.range(0)), 0.5f);
+  b->PositionEntity(0.1f, 0, 0.05f);
+  int out = 0;
+  for (auto _ : state) {
+    Mesh* r = Mesh::MeshCSG(a, b, 1);
+    out = Triangles(r);
+    r->FreeEntity();
+  }
+  state.counters["triangles"] = Triangles(a) + Triangles(b);
+  state.counters["result_triangles"] = out;
+  a->FreeEntity();
+  b->FreeEntity();
+}
+
+// A sphere of radius 0.1 sitting on a sphere of radius range(0), both of 40 segments: the
+// larger the big one, the longer its edges beside the small one's.
+void BM_CSGUnionSmallOnBig(benchmark::State& state) {
+  const auto r = static_cast<float>(state.range(0));
+  Mesh* big = Mesh::CreateSphere(40);
+  big->ScaleEntity(r, r, r);
+  Mesh* small = Mesh::CreateSphere(40);
+  small->ScaleEntity(0.1f, 0.1f, 0.1f);
+  small->PositionEntity(0.6f * r, 0.48f * r, 0.64f * r);
+  int out = 0;
+  for (auto _ : state) {
+    Mesh* u = Mesh::MeshCSG(big, small, 1);
+    out = Triangles(u);
+    u->FreeEntity();
+  }
+  state.counters["triangles"] = Triangles(big) + Triangles(small);
+  state.counters["result_triangles"] = out;
+  big->FreeEntity();
+  small->FreeEntity();
+}
+
 void BM_CSGSubtract(benchmark::State& state) { RunCSG(state, 0); }
 void BM_CSGUnion(benchmark::State& state) { RunCSG(state, 1); }
 void BM_CSGIntersect(benchmark::State& state) { RunCSG(state, 2); }
@@ -99,6 +211,12 @@ BENCHMARK(BM_MeshesIntersectOverlapping)->Arg(16)->Arg(50)->Unit(benchmark::kMil
 BENCHMARK(BM_CSGSubtract)->Arg(16)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CSGUnion)->Arg(16)->Arg(50)->Arg(70)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CSGIntersect)->Arg(16)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CSGHoleChain)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CSGHoleStep)
+    ->ArgsProduct({{0, 1, 2}, {5, kChainHoles}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CSGUnionLongNeighbour)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CSGUnionSmallOnBig)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CSGUnionModelAndCube, csg_slow_model, "3ds/csg_slow_model.3ds")
     ->Unit(benchmark::kMillisecond);
 

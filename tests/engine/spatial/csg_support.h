@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -163,27 +164,54 @@ inline Bounds BoundsOf(const std::vector<Triangle>& tris) {
   return b;
 }
 
+// A corner's position as a key that sorts: equal keys for equal floats (-0 and +0 are one).
+using PositionKey = std::array<uint32_t, 3>;
+
+inline PositionKey KeyOf(Corner c) {
+  PositionKey key;
+  for (int k = 0; k < 3; ++k) key[k] = std::bit_cast<uint32_t>(c[k] + 0.0f);
+  return key;
+}
+
 // Corners are one vertex when their floats are equal: every undirected edge between two
 // vertices must be run one way as often as the other, or the surface has a hole or a crack
 // there. Four triangles on one edge, two each way, count as closed. Triangles with two
 // corners at one place have no edges to match.
 inline int UnmatchedEdges(const std::vector<Triangle>& tris) {
-  std::map<Corner, int> ids;
-  auto id = [&](Corner c) {
-    for (float& x : c) x += 0.0f;  // -0 and +0 are one position
-    return ids.emplace(c, static_cast<int>(ids.size())).first->second;
-  };
-  std::map<std::pair<int, int>, int> runs;  // from a to b: +1, from b to a: -1 (a < b)
-  for (const Triangle& t : tris) {
-    const int v[3] = {id(t.p[0]), id(t.p[1]), id(t.p[2])};
+  // Sorted rather than mapped: the chains measure tens of thousands of corners a step.
+  std::vector<std::pair<PositionKey, size_t>> corners;
+  corners.reserve(tris.size() * 3);
+  for (size_t t = 0; t < tris.size(); ++t) {
+    for (size_t k = 0; k < 3; ++k) corners.push_back({KeyOf(tris[t].p[k]), t * 3 + k});
+  }
+  std::sort(corners.begin(), corners.end());
+  std::vector<int> vertex(corners.size());
+  int next = -1;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    if (i == 0 || corners[i].first != corners[i - 1].first) ++next;
+    vertex[corners[i].second] = next;
+  }
+  std::vector<std::array<int, 3>> runs;  // lower vertex, higher, +1 run upwards or -1
+  runs.reserve(tris.size() * 3);
+  for (size_t t = 0; t < tris.size(); ++t) {
+    const int v[3] = {vertex[t * 3], vertex[t * 3 + 1], vertex[t * 3 + 2]};
     if (v[0] == v[1] || v[1] == v[2] || v[2] == v[0]) continue;
     for (int k = 0; k < 3; ++k) {
       const int a = v[k], b = v[(k + 1) % 3];
-      runs[{std::min(a, b), std::max(a, b)}] += a < b ? 1 : -1;
+      runs.push_back({std::min(a, b), std::max(a, b), a < b ? 1 : -1});
     }
   }
+  std::sort(runs.begin(), runs.end());
   int unmatched = 0;
-  for (const auto& [edge, run] : runs) unmatched += run != 0 ? 1 : 0;
+  for (size_t i = 0; i < runs.size();) {
+    int sum = 0;
+    size_t j = i;
+    for (; j < runs.size() && runs[j][0] == runs[i][0] && runs[j][1] == runs[i][1]; ++j) {
+      sum += runs[j][2];
+    }
+    unmatched += sum != 0 ? 1 : 0;
+    i = j;
+  }
   return unmatched;
 }
 
