@@ -91,8 +91,13 @@ class TrianglePoints : public FacePoints {
 
 }  // namespace
 
-Arrangement::Arrangement(ExactGeometry& geometry, std::vector<int> mesh_of)
-    : g_(geometry), mesh_of_(std::move(mesh_of)) {
+Arrangement::Arrangement(ExactGeometry& geometry, std::vector<int> mesh_of,
+                         std::function<bool(int, int)> may_join,
+                         const std::array<std::array<int, 3>, 3>& enclosing)
+    : g_(geometry),
+      mesh_of_(std::move(mesh_of)),
+      may_join_(std::move(may_join)),
+      enclosing_(enclosing) {
   const int n = g_.triangle_count();
   cut_index_.assign(static_cast<size_t>(n), -1);
   flat_.assign(static_cast<size_t>(n), false);
@@ -135,6 +140,8 @@ Arrangement::Arrangement(ExactGeometry& geometry, std::vector<int> mesh_of)
     });
   }
   AddCrossings();
+  FormFaces();
+  JoinSegments();
   Triangulate();
   CutFlat();
 }
@@ -395,33 +402,317 @@ void Arrangement::ShareCrossing(int triangle, int point) {
   }
 }
 
-void Arrangement::Triangulate() {
+namespace {
+
+class DisjointSets {
+ public:
+  explicit DisjointSets(size_t n) : parent_(n) {
+    for (size_t i = 0; i < n; ++i) parent_[i] = i;
+  }
+  size_t Find(size_t i) {
+    while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+    return i;
+  }
+  void Join(size_t a, size_t b) {
+    a = Find(a), b = Find(b);
+    if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+  }
+
+ private:
+  std::vector<size_t> parent_;
+};
+
+std::pair<int, int> Ordered(int a, int b) { return {std::min(a, b), std::max(a, b)}; }
+
+}  // namespace
+
+void Arrangement::FormFaces() {
+  const int n = g_.triangle_count();
+  face_of_.resize(static_cast<size_t>(n));
+  for (int t = 0; t < n; ++t) face_of_[static_cast<size_t>(t)] = t;
+  const auto cut = [&](int t) {
+    const int index = cut_index_[static_cast<size_t>(t)];
+    return index >= 0 && !flat_[static_cast<size_t>(t)] &&
+           (!cuts_[static_cast<size_t>(index)].points.empty() ||
+            !cuts_[static_cast<size_t>(index)].segments.empty());
+  };
+  EnsureEdges();
+  DisjointSets faces(static_cast<size_t>(n));
+  for (const auto& [key, triangles] : edges_) {
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      const int t = triangles[i];
+      if (!cut(t)) continue;
+      for (size_t j = i + 1; j < triangles.size(); ++j) {
+        const int u = triangles[j];
+        if (!cut(u) || mesh_of(u) != mesh_of(t) ||
+            plane_of_[static_cast<size_t>(u)] != plane_of_[static_cast<size_t>(t)] ||
+            g_.NormalsDot(t, u) <= 0 || !may_join_(t, u)) {
+          continue;
+        }
+        faces.Join(static_cast<size_t>(t), static_cast<size_t>(u));
+      }
+    }
+  }
+  for (int t = 0; t < n; ++t) {
+    face_of_[static_cast<size_t>(t)] = static_cast<int>(faces.Find(static_cast<size_t>(t)));
+  }
+}
+
+bool Arrangement::OnFaceBoundary(int triangle, int a, int b) const {
+  const auto it = edges_.find(KeyOf(a, b));
+  if (it == edges_.end()) return true;
+  for (const int other : it->second) {
+    if (other != triangle &&
+        face_of_[static_cast<size_t>(other)] == face_of_[static_cast<size_t>(triangle)]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Arrangement::JoinSegments() {
+  // Every segment once, with the triangles that hold it.
+  std::unordered_map<uint64_t, std::vector<int>> holders;
+  std::unordered_map<int, std::vector<uint64_t>> at_point;
+  std::unordered_set<int> needed;  // points a segment may not pass through
+  for (size_t t = 0; t < cut_index_.size(); ++t) {
+    if (cut_index_[t] < 0 || flat_[t]) continue;
+    const Cut& cut = cuts_[static_cast<size_t>(cut_index_[t])];
+    const int tri = static_cast<int>(t);
+    for (const Segment& s : cut.segments) {
+      std::vector<int>& held = holders[KeyOf(s.from, s.to)];
+      if (held.empty()) {
+        at_point[s.from].push_back(KeyOf(s.from, s.to));
+        at_point[s.to].push_back(KeyOf(s.from, s.to));
+      }
+      if (std::find(held.begin(), held.end(), tri) == held.end()) held.push_back(tri);
+    }
+    // Points on the boundary of a face stay, as the triangles beyond have them.
+    const std::array<int, 3>& v = g_.Triangle(tri);
+    const int axis = g_.DominantAxis(tri);
+    for (int k = 0; k < 3; ++k) {
+      const int a = v[static_cast<size_t>(k)], b = v[static_cast<size_t>((k + 1) % 3)];
+      if (!OnFaceBoundary(tri, a, b)) continue;
+      for (const int p : cut.points) {
+        if (g_.Orient2(a, b, p, axis) == 0) needed.insert(p);
+      }
+    }
+    for (const int p : cut.points) {
+      if (p < g_.vertex_count() || g_.KindOf(p) == PointKind::kThreePlanes) needed.insert(p);
+    }
+  }
+  // A point where exactly two segments meet in a straight line, inside faces on both sides.
+  std::unordered_map<uint64_t, uint64_t> next;  // a segment's chain, as a union of keys
+  std::unordered_map<uint64_t, uint64_t> parent;
+  for (const auto& [key, held] : holders) parent[key] = key;
+  const auto find = [&](uint64_t k) {
+    while (parent[k] != k) k = parent[k] = parent[parent[k]];
+    return k;
+  };
+  std::unordered_set<int> passed;
+  for (const auto& [p, segments] : at_point) {
+    if (segments.size() != 2 || needed.count(p)) continue;
+    const uint64_t s1 = segments[0], s2 = segments[1];
+    const int a = static_cast<int>(s1 >> 32) == p ? static_cast<int>(s1 & 0xffffffffu)
+                                                  : static_cast<int>(s1 >> 32);
+    const int b = static_cast<int>(s2 >> 32) == p ? static_cast<int>(s2 & 0xffffffffu)
+                                                  : static_cast<int>(s2 >> 32);
+    // Both lie in the plane of a triangle that holds the first: straight there means straight.
+    const int tri = holders[s1][0];
+    const int axis = g_.DominantAxis(tri);
+    if (g_.Orient2(a, p, b, axis) != 0) continue;
+    int along = 0;
+    while (along < 2 && g_.CompareAxis(a, b, along) == 0) ++along;
+    const int ab = g_.CompareAxis(a, b, along);
+    if (ab == 0 || g_.CompareAxis(a, p, along) != ab || g_.CompareAxis(p, b, along) != ab) continue;
+    passed.insert(p);
+    parent[find(s1)] = find(s2);
+  }
+  if (passed.empty()) return;
+  // Each chain becomes the segment between its two ends, the points it passes are dropped.
+  std::unordered_map<uint64_t, std::vector<int>> ends;
+  for (const auto& [key, held] : holders) {
+    const int p = static_cast<int>(key >> 32), q = static_cast<int>(key & 0xffffffffu);
+    std::vector<int>& e = ends[find(key)];
+    for (const int x : {p, q}) {
+      if (!passed.count(x)) e.push_back(x);
+    }
+  }
   for (size_t t = 0; t < cut_index_.size(); ++t) {
     if (cut_index_[t] < 0 || flat_[t]) continue;
     Cut& cut = cuts_[static_cast<size_t>(cut_index_[t])];
-    std::sort(cut.points.begin(), cut.points.end());
-    cut.points.erase(std::unique(cut.points.begin(), cut.points.end()), cut.points.end());
-    if (cut.points.empty() && cut.segments.empty()) continue;
-    std::vector<std::pair<int, int>> segments;
-    segments.reserve(cut.segments.size());
+    std::vector<Segment> joined;
     for (const Segment& s : cut.segments) {
-      segments.emplace_back(std::min(s.from, s.to), std::max(s.from, s.to));
+      const std::vector<int>& e = ends[find(KeyOf(s.from, s.to))];
+      if (e.size() != 2) {
+        joined.push_back(s);
+        continue;
+      }
+      joined.push_back({e[0], e[1], s.plane});
     }
-    std::sort(segments.begin(), segments.end());
-    segments.erase(std::unique(segments.begin(), segments.end()), segments.end());
-    const int tri = static_cast<int>(t);
-    const int axis = g_.DominantAxis(tri);
-    const TrianglePoints points(g_, axis, g_.NormalSign(tri, axis));
-    const std::array<int, 3>& c = g_.Triangle(tri);
-    const int corners[3] = {c[0], c[1], c[2]};
-    int dropped = 0;
-    cut.pieces = TriangulateFace(points, corners, cut.points, segments, &dropped);
-    dropped_ += dropped;
-    for (const FaceTriangle& f : cut.pieces) {
-      for (int k = 0; k < 3; ++k) {
-        if (f.constrained[k]) on_other_.insert(KeyOf(f.v[k], f.v[(k + 1) % 3]));
+    cut.segments = std::move(joined);
+    std::erase_if(cut.points, [&](int p) { return passed.count(p) > 0; });
+  }
+}
+
+void Arrangement::Triangulate() {
+  std::unordered_map<int, std::vector<int>> members;
+  for (size_t t = 0; t < cut_index_.size(); ++t) {
+    if (cut_index_[t] < 0 || flat_[t]) continue;
+    members[face_of_[t]].push_back(static_cast<int>(t));
+  }
+  for (auto& [first, face] : members) {
+    if (face.size() == 1) {
+      TriangulateOne(face[0]);
+    } else {
+      std::sort(face.begin(), face.end());
+      TriangulateJoined(face);
+    }
+  }
+}
+
+void Arrangement::TriangulateOne(int tri) {
+  Cut& cut = cuts_[static_cast<size_t>(cut_index_[static_cast<size_t>(tri)])];
+  std::sort(cut.points.begin(), cut.points.end());
+  cut.points.erase(std::unique(cut.points.begin(), cut.points.end()), cut.points.end());
+  if (cut.points.empty() && cut.segments.empty()) return;
+  std::vector<std::pair<int, int>> segments;
+  segments.reserve(cut.segments.size());
+  for (const Segment& s : cut.segments) segments.push_back(Ordered(s.from, s.to));
+  std::sort(segments.begin(), segments.end());
+  segments.erase(std::unique(segments.begin(), segments.end()), segments.end());
+  const int axis = g_.DominantAxis(tri);
+  const TrianglePoints points(g_, axis, g_.NormalSign(tri, axis));
+  const std::array<int, 3>& c = g_.Triangle(tri);
+  const int corners[3] = {c[0], c[1], c[2]};
+  int dropped = 0;
+  cut.pieces = ::TriangulateFace(points, corners, cut.points, segments, &dropped);
+  dropped_ += dropped;
+  for (const FaceTriangle& f : cut.pieces) {
+    for (int k = 0; k < 3; ++k) {
+      if (f.constrained[k]) on_other_.insert(KeyOf(f.v[k], f.v[(k + 1) % 3]));
+    }
+  }
+}
+
+// The face's outline goes in as segments too, inside the enclosing triangle; the triangles on
+// the face's side of the outline, and those reached from them without crossing it, are the
+// face's pieces.
+void Arrangement::TriangulateJoined(const std::vector<int>& members) {
+  const int first = members[0];
+  const int axis = g_.DominantAxis(first);
+  const int sign = g_.NormalSign(first, axis);
+  const TrianglePoints geometry(g_, axis, sign);
+  std::vector<int> points;
+  std::vector<std::pair<int, int>> segments;
+  std::vector<std::pair<int, int>> outline;  // directed, the face on the left
+  std::vector<std::pair<int, int>> other;    // the other surface's segments
+  std::vector<std::pair<int, int>> edges;    // of the face's boundary, directed
+  for (const int t : members) {
+    Cut& cut = cuts_[static_cast<size_t>(cut_index_[static_cast<size_t>(t)])];
+    points.insert(points.end(), cut.points.begin(), cut.points.end());
+    for (const Segment& s : cut.segments) other.push_back(Ordered(s.from, s.to));
+    const std::array<int, 3>& v = g_.Triangle(t);
+    for (int k = 0; k < 3; ++k) {
+      const int a = v[static_cast<size_t>(k)], b = v[static_cast<size_t>((k + 1) % 3)];
+      points.push_back(a);
+      if (OnFaceBoundary(t, a, b)) edges.emplace_back(a, b);
+    }
+    if (t != first) {
+      Cut& head = cuts_[static_cast<size_t>(cut_index_[static_cast<size_t>(first)])];
+      head.coplanar.insert(head.coplanar.end(), cut.coplanar.begin(), cut.coplanar.end());
+      cut.in_face = true;
+    }
+  }
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  // Each boundary edge in steps between the face's points on it, in order from a to b.
+  for (const auto& [a, b] : edges) {
+    int along = 0;
+    while (along < 2 && g_.CompareAxis(a, b, along) == 0) ++along;
+    const int ab = g_.CompareAxis(a, b, along);
+    std::vector<int> on = {a};
+    for (const int p : points) {
+      if (p != a && p != b && g_.CompareAxis(a, p, along) == ab &&
+          g_.CompareAxis(p, b, along) == ab && g_.Orient2(a, b, p, axis) == 0) {
+        on.push_back(p);
       }
     }
+    std::sort(on.begin() + 1, on.end(),
+              [&](int p, int q) { return g_.CompareAxis(p, q, along) == ab; });
+    on.push_back(b);
+    for (size_t i = 0; i + 1 < on.size(); ++i) outline.emplace_back(on[i], on[i + 1]);
+  }
+  std::sort(other.begin(), other.end());
+  other.erase(std::unique(other.begin(), other.end()), other.end());
+  std::unordered_set<uint64_t> outline_keys;
+  for (const auto& [a, b] : outline) {
+    segments.push_back(Ordered(a, b));
+    outline_keys.insert(KeyOf(a, b));
+  }
+  segments.insert(segments.end(), other.begin(), other.end());
+  const std::array<int, 3>& e = enclosing_[static_cast<size_t>(axis)];
+  const int corners[3] = {e[0], sign > 0 ? e[1] : e[2], sign > 0 ? e[2] : e[1]};
+  int dropped = 0;
+  std::vector<FaceTriangle> all = ::TriangulateFace(geometry, corners, points, segments, &dropped);
+  dropped_ += dropped;
+  // The face's side of each outline step seeds the flood.
+  std::unordered_map<uint64_t, std::vector<size_t>> by_edge;
+  std::vector<size_t> seeds;
+  std::unordered_set<uint64_t> directed;
+  for (const auto& [a, b] : outline) {
+    directed.insert((static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) |
+                    static_cast<uint32_t>(b));
+  }
+  for (size_t i = 0; i < all.size(); ++i) {
+    for (int k = 0; k < 3; ++k) {
+      const int a = all[i].v[k], b = all[i].v[(k + 1) % 3];
+      by_edge[KeyOf(a, b)].push_back(i);
+      const uint64_t d =
+          (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+      if (directed.count(d)) seeds.push_back(i);
+    }
+  }
+  std::vector<bool> inside(all.size(), false);
+  for (const size_t s : seeds) inside[s] = true;
+  std::vector<size_t> stack = seeds;
+  while (!stack.empty()) {
+    const size_t i = stack.back();
+    stack.pop_back();
+    for (int k = 0; k < 3; ++k) {
+      const uint64_t key = KeyOf(all[i].v[k], all[i].v[(k + 1) % 3]);
+      if (outline_keys.count(key)) continue;
+      for (const size_t j : by_edge[key]) {
+        if (!inside[j]) inside[j] = true, stack.push_back(j);
+      }
+    }
+  }
+  // Outline steps the other surface runs along are its too.
+  std::unordered_set<uint64_t> outline_on_other;
+  for (const auto& [a, b] : outline) {
+    for (const auto& [p, q] : other) {
+      if (g_.Orient2(a, b, p, axis) != 0 || g_.Orient2(a, b, q, axis) != 0) continue;
+      int along = 0;
+      while (along < 2 && g_.CompareAxis(p, q, along) == 0) ++along;
+      const int pq = g_.CompareAxis(p, q, along);
+      const auto within = [&](int x) {
+        return g_.CompareAxis(p, x, along) != -pq && g_.CompareAxis(x, q, along) != -pq;
+      };
+      if (pq != 0 && within(a) && within(b)) outline_on_other.insert(KeyOf(a, b));
+    }
+  }
+  Cut& head = cuts_[static_cast<size_t>(cut_index_[static_cast<size_t>(first)])];
+  head.pieces.clear();
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (!inside[i]) continue;
+    FaceTriangle f = all[i];
+    for (int k = 0; k < 3; ++k) {
+      const uint64_t key = KeyOf(f.v[k], f.v[(k + 1) % 3]);
+      f.constrained[k] =
+          f.constrained[k] && (!outline_keys.count(key) || outline_on_other.count(key));
+      if (f.constrained[k]) on_other_.insert(key);
+    }
+    head.pieces.push_back(f);
   }
 }
 
@@ -442,9 +733,20 @@ std::vector<int> Arrangement::PointsAlong(int triangle, int a, int b) {
       continue;
     }
     const int axis = g_.DominantAxis(other);
-    for (const FaceTriangle& f : cut.pieces) {
+    const Cut& owner =
+        cut.in_face ? cuts_[static_cast<size_t>(
+                          cut_index_[static_cast<size_t>(face_of_[static_cast<size_t>(other)])])]
+                    : cut;
+    // A face's pieces reach beyond the edge's ends: only points between them.
+    int along = 0;
+    while (along < 2 && g_.CompareAxis(a, b, along) == 0) ++along;
+    const int ab = g_.CompareAxis(a, b, along);
+    for (const FaceTriangle& f : owner.pieces) {
       for (const int p : f.v) {
-        if (p != a && p != b && g_.Orient2(a, b, p, axis) == 0) out.push_back(p);
+        if (p != a && p != b && g_.Orient2(a, b, p, axis) == 0 &&
+            g_.CompareAxis(a, p, along) == ab && g_.CompareAxis(p, b, along) == ab) {
+          out.push_back(p);
+        }
       }
     }
   }
@@ -512,6 +814,7 @@ void Arrangement::CutFlat() {
 
 std::vector<FaceTriangle> Arrangement::Pieces(int triangle) const {
   const int index = cut_index_[static_cast<size_t>(triangle)];
+  if (index >= 0 && cuts_[static_cast<size_t>(index)].in_face) return {};
   if (index >= 0 && !cuts_[static_cast<size_t>(index)].pieces.empty()) {
     return cuts_[static_cast<size_t>(index)].pieces;
   }

@@ -6,7 +6,9 @@
 // of both meet corner to corner.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,10 +25,20 @@ class Arrangement {
   // mesh_of[t] (0 or 1) for every triangle of the geometry, -1 for those left out. A triangle
   // of three corners on one line meets nothing, but is cut at the points its neighbours have
   // on its edges, so that the surface stays closed through it.
-  Arrangement(ExactGeometry& geometry, std::vector<int> mesh_of);
+  //
+  // Triangles that the other surface reaches, that share an edge and a plane, face the same
+  // way and that may_join allows (one surface, one texture mapping) are cut as one face: the
+  // edges between them go, and with them the points where the other surface crossed those
+  // edges, so that a face cut again and again gains only the points of each new cut. Their
+  // triangulation is of the face inside the triangle `enclosing[axis]` (three vertices
+  // counterclockwise seen along that axis, beyond every other point).
+  Arrangement(ExactGeometry& geometry, std::vector<int> mesh_of,
+              std::function<bool(int, int)> may_join,
+              const std::array<std::array<int, 3>, 3>& enclosing);
 
   // The pieces a triangle is cut into, counterclockwise as the triangle turns; the triangle
-  // itself when the other surface does not reach it.
+  // itself when the other surface does not reach it. A face cut as one gives all its pieces
+  // for its first triangle and none for the others.
   std::vector<FaceTriangle> Pieces(int triangle) const;
   // Whether the segment between two points of the pieces lies in the other mesh's surface.
   bool OnOtherSurface(int p, int q) const;
@@ -50,6 +62,7 @@ class Arrangement {
     std::vector<Segment> segments;
     std::vector<int> coplanar;
     std::vector<FaceTriangle> pieces;
+    bool in_face = false;  // cut as part of a face whose first triangle has the pieces
   };
 
   // The first triangle of the same plane: points made with a plane are named by it, so that a
@@ -71,7 +84,15 @@ class Arrangement {
   int PointsOnPlane(int triangle, const int side[3], int other, int out[2]);
   void AddCrossings();
   void ShareCrossing(int triangle, int point);
+  // Cut triangles joined into faces: each names the first triangle of its face.
+  void FormFaces();
+  bool OnFaceBoundary(int triangle, int a, int b) const;
+  // Where the other surface's segments pass straight through a point that no face's boundary
+  // holds and no corner of either mesh is, the two segments become one, in both meshes.
+  void JoinSegments();
   void Triangulate();
+  void TriangulateOne(int triangle);
+  void TriangulateJoined(const std::vector<int>& members);
   void CutFlat();
   // The points of pieces of triangles other than `triangle` along its edge a b, a and b left
   // out.
@@ -82,6 +103,9 @@ class Arrangement {
   std::vector<int> mesh_of_;
   std::vector<bool> flat_;  // corners on one line
   std::vector<int> plane_of_;
+  std::function<bool(int, int)> may_join_;
+  std::array<std::array<int, 3>, 3> enclosing_;
+  std::vector<int> face_of_;  // per triangle, the first triangle of its face
   std::vector<int> faces_[2];
   std::unique_ptr<TriangleBoxTree> trees_[2];
   std::vector<int> cut_index_;  // per triangle, into cuts_; -1 while nothing reaches it

@@ -212,11 +212,55 @@ Operation& Operation::Of(const Mesh* first) {
 
 void Operation::End() { current.reset(); }
 
+namespace {
+
+// Whether two pieces' texture coordinates follow one affine map of their common plane: each
+// one's map, taken to the other's corners, gives their coordinates there.
+bool OneMapping(const CSGTriangle& a, const CSGTriangle& b) {
+  const auto predicts = [](const CSGTriangle& from, const CSGCorner& at) {
+    const double e1[3] = {double(from.p[1].x) - from.p[0].x, double(from.p[1].y) - from.p[0].y,
+                          double(from.p[1].z) - from.p[0].z};
+    const double e2[3] = {double(from.p[2].x) - from.p[0].x, double(from.p[2].y) - from.p[0].y,
+                          double(from.p[2].z) - from.p[0].z};
+    const double d[3] = {double(at.x) - from.p[0].x, double(at.y) - from.p[0].y,
+                         double(at.z) - from.p[0].z};
+    // Barycentric coordinates by the normal equations of the two edges.
+    const double a11 = e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2];
+    const double a12 = e1[0] * e2[0] + e1[1] * e2[1] + e1[2] * e2[2];
+    const double a22 = e2[0] * e2[0] + e2[1] * e2[1] + e2[2] * e2[2];
+    const double b1 = e1[0] * d[0] + e1[1] * d[1] + e1[2] * d[2];
+    const double b2 = e2[0] * d[0] + e2[1] * d[1] + e2[2] * d[2];
+    const double det = a11 * a22 - a12 * a12;
+    if (!(std::fabs(det) > 0)) return false;
+    const double l1 = (b1 * a22 - b2 * a12) / det, l2 = (a11 * b2 - a12 * b1) / det;
+    const double u = from.p[0].u + l1 * (double(from.p[1].u) - from.p[0].u) +
+                     l2 * (double(from.p[2].u) - from.p[0].u);
+    const double v = from.p[0].v + l1 * (double(from.p[1].v) - from.p[0].v) +
+                     l2 * (double(from.p[2].v) - from.p[0].v);
+    const double scale = 1 + std::max({std::fabs(u), std::fabs(v), std::fabs(double(at.u)),
+                                       std::fabs(double(at.v))});
+    return std::fabs(u - at.u) <= 1e-5 * scale && std::fabs(v - at.v) <= 1e-5 * scale;
+  };
+  for (const CSGCorner& c : b.p) {
+    if (!predicts(a, c)) return false;
+  }
+  for (const CSGCorner& c : a.p) {
+    if (!predicts(b, c)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Operation::Operation(const Mesh* first) : first_(first) {
-  const double magnitude = LargestCoordinate();
   WeldToFirst(first);
-  geometry_ = std::make_unique<ExactGeometry>(magnitude);
+  // A power of two beyond every corner: the triangles enclosing joined faces reach 8 times as
+  // far, and the grid reaches them.
+  int exponent = 0;
+  std::frexp(std::max(LargestCoordinate(), double(std::numeric_limits<float>::min())), &exponent);
+  geometry_ = std::make_unique<ExactGeometry>(std::ldexp(1.0, exponent + 3));
   std::vector<int> mesh_of;
+  std::vector<const CSGTriangle*> piece_of;
   for (CSGTriangle& t : CSGTriangle::list) {
     if (!t.alive) continue;
     int v[3];
@@ -229,11 +273,31 @@ Operation::Operation(const Mesh* first) : first_(first) {
       t.p[k].z = geometry_->Rounded(v[k], 2);
     }
     t.source = geometry_->AddTriangle(v[0], v[1], v[2]);
+    piece_of.push_back(&t);
     // A triangle with a corner twice bounds nothing; one of three corners on a line is kept,
     // its neighbours' edges running along it.
     mesh_of.push_back(v[0] != v[1] && v[1] != v[2] && v[2] != v[0] ? ColourOf(t.owner) : -1);
   }
-  arrangement_ = std::make_unique<Arrangement>(*geometry_, std::move(mesh_of));
+  // For each axis, a triangle counterclockwise seen along it, 4 to 8 times beyond the corners.
+  const int64_t near = -(int64_t{1} << (ExactGeometry::kGridBits - 2)),
+                far = int64_t{1} << (ExactGeometry::kGridBits - 1);
+  std::array<std::array<int, 3>, 3> enclosing;
+  for (int axis = 0; axis < 3; ++axis) {
+    const size_t u = static_cast<size_t>((axis + 1) % 3), w = static_cast<size_t>((axis + 2) % 3);
+    const int64_t corners[3][2] = {{near, near}, {far, near}, {near, far}};
+    for (int k = 0; k < 3; ++k) {
+      std::array<int64_t, 3> c = {0, 0, 0};
+      c[u] = corners[k][0];
+      c[w] = corners[k][1];
+      enclosing[static_cast<size_t>(axis)][static_cast<size_t>(k)] = geometry_->AddGridVertex(c);
+    }
+  }
+  const auto may_join = [piece_of](int a, int b) {
+    const CSGTriangle& x = *piece_of[static_cast<size_t>(a)];
+    const CSGTriangle& y = *piece_of[static_cast<size_t>(b)];
+    return x.surface == y.surface && OneMapping(x, y);
+  };
+  arrangement_ = std::make_unique<Arrangement>(*geometry_, std::move(mesh_of), may_join, enclosing);
 }
 
 const std::array<float, 3>& Operation::RoundedPoint(int point) {
@@ -290,6 +354,7 @@ int Operation::Split(const Mesh* mesh) {
       --CSGTriangle::count;
       continue;
     }
+    // A piece of a face cut as one gives its part to the face's first piece, and has none.
     const std::vector<FaceTriangle> pieces = arrangement_->Pieces(piece.source);
     const std::array<int, 3>& corners = geometry_->Triangle(piece.source);
     if (pieces.size() == 1 && std::equal(corners.begin(), corners.end(), pieces[0].v)) {

@@ -48,19 +48,21 @@ N PlaneAt(const std::array<N, 4>& plane, const std::array<N, 3>& p) {
   return plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] + plane[3];
 }
 
-// A BigInt moved into the bounded scale of the given degree, within a relative 2^-58.
+// A BigInt moved into the bounded scale of the given degree, within a relative 2^-50 (the
+// mantissa's rounding, and room to spare).
 Bounded Scaled(const BigInt& x, int degree) {
   int exponent = 0;
   const double m = x.Mantissa(exponent);
   const double v = std::ldexp(m, exponent - kUnit * degree);
-  return {v, std::fabs(v) * 0x1p-58 + 0x1p-1060};
+  return {v, std::fabs(v) * 0x1p-50 + 0x1p-1060};
 }
 
-// The error bound of a homogeneous point's coordinate x / w.
+// The error bound of a homogeneous point's coordinate x / w, the division's own rounding too.
 double CoordinateError(const Bounded& x, const Bounded& w) {
   const double low = w.v - w.e;
   if (!(low > 0)) return std::numeric_limits<double>::infinity();
-  return (x.e + std::fabs(x.v / w.v) * w.e) / low;
+  const double ratio = std::fabs(x.v / w.v);
+  return ((x.e + ratio * w.e) / low + ratio * 0x1p-52) * (1 + 0x1p-50);
 }
 
 }  // namespace
@@ -88,6 +90,12 @@ size_t ExactGeometry::DefHash::operator()(const PointDef& d) const {
 int ExactGeometry::AddVertex(const float p[3]) {
   std::array<int64_t, 3> c;
   for (int a = 0; a < 3; ++a) c[a] = std::llround(std::ldexp(double(p[a]), shift_));
+  const int id = AddGridVertex(c);
+  if (id == static_cast<int>(vertex_floats_.size()) - 1) vertex_floats_.back() = {p[0], p[1], p[2]};
+  return id;
+}
+
+int ExactGeometry::AddGridVertex(const std::array<int64_t, 3>& c) {
   Stored s;
   s.def.kind = PointKind::kVertex;
   s.def.a = static_cast<int>(vertices_.size());
@@ -103,7 +111,7 @@ int ExactGeometry::AddVertex(const float p[3]) {
     points_.pop_back();
     return found;
   }
-  vertex_floats_.push_back({p[0], p[1], p[2]});
+  vertex_floats_.push_back({0, 0, 0});
   vertex_units_.push_back({s.h[0].v, s.h[1].v, s.h[2].v});
   const int id = static_cast<int>(points_.size()) - 1;
   InsertInCell(id);
@@ -500,7 +508,7 @@ float ExactGeometry::Rounded(int point, int axis) const {
     int ex = 0, ew = 0;
     const double mx = h[i].Mantissa(ex), mw = h[3].Mantissa(ew);
     approx = std::ldexp(mx / mw, ex - ew - shift_);
-    err = std::fabs(approx) * 0x1p-55 + 0x1p-1074;
+    err = std::fabs(approx) * 0x1p-49 + 0x1p-1074;
   }
   // The sign of (exact value - m), m a double; asked only where the bound cannot tell.
   const auto against = [&](double m) {

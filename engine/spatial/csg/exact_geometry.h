@@ -53,6 +53,10 @@ class ExactGeometry {
   // vertex, which keeps the floats it was first given. Vertices are points too, numbered
   // before any other point.
   int AddVertex(const float p[3]);
+  // A vertex at grid coordinates (|c| < 2^kGridBits), not a corner of either mesh: the corners
+  // of the triangles that enclose everything.
+  int AddGridVertex(const std::array<int64_t, 3>& c);
+  int shift() const { return shift_; }
   int vertex_count() const { return static_cast<int>(vertices_.size()); }
   // A triangle of three vertices; its number names its plane.
   int AddTriangle(int v0, int v1, int v2);
@@ -64,6 +68,7 @@ class ExactGeometry {
   // plane; three planes that meet in one point).
   int Point(const PointDef& def);
   int point_count() const { return static_cast<int>(points_.size()); }
+  PointKind KindOf(int point) const { return points_[static_cast<size_t>(point)].def.kind; }
   // Approximate world coordinates (a few units of the grid's resolution).
   std::array<double, 3> Approximate(int point) const;
 

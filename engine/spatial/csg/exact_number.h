@@ -37,7 +37,7 @@ class BigInt {
   BigInt Shifted(int bits) const;
 
   // The value as mantissa * 2^exponent with the mantissa in [0.5, 1) (0 for zero), within a
-  // relative 2^-60: a number of any size, without overflow.
+  // relative 2^-52: a number of any size, without overflow.
   double Mantissa(int& exponent) const;
 
   // Whether a sum or product overflowed the bits: never for the predicates' values, but a
