@@ -690,7 +690,8 @@ void Arrangement::TriangulateJoined(const std::vector<int>& members) {
   // Outline steps the other surface runs along are its too.
   std::unordered_set<uint64_t> outline_on_other;
   for (const auto& [a, b] : outline) {
-    for (const auto& [p, q] : other) {
+    for (const std::pair<int, int>& segment : other) {
+      const int p = segment.first, q = segment.second;
       if (g_.Orient2(a, b, p, axis) != 0 || g_.Orient2(a, b, q, axis) != 0) continue;
       int along = 0;
       while (along < 2 && g_.CompareAxis(p, q, along) == 0) ++along;
