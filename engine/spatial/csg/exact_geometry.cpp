@@ -75,8 +75,10 @@ ExactGeometry::ExactGeometry(double magnitude) : magnitude_(magnitude) {
 }
 
 size_t ExactGeometry::DefHash::operator()(const PointDef& d) const {
-  size_t h = static_cast<size_t>(d.kind) * 0x9E3779B97F4A7C15ull;
-  const auto mix = [&h](int v) { h = (h ^ static_cast<size_t>(v + 1)) * 0x100000001B3ull; };
+  uint64_t h = static_cast<uint64_t>(d.kind) * 0x9E3779B97F4A7C15ull;
+  const auto mix = [&h](int v) {
+    h = (h ^ static_cast<uint64_t>(static_cast<uint32_t>(v + 1))) * 0x100000001B3ull;
+  };
   mix(d.a);
   mix(d.b);
   for (const PlaneRef& p : d.planes) {
@@ -84,7 +86,7 @@ size_t ExactGeometry::DefHash::operator()(const PointDef& d) const {
     mix(p.edge_from);
     mix(p.edge_to);
   }
-  return h;
+  return static_cast<size_t>(h ^ (h >> 32));
 }
 
 int ExactGeometry::AddVertex(const float p[3]) {
