@@ -26,6 +26,7 @@
 #include "engine/core/mesh.h"
 #include "engine/core/surface.h"
 #include "engine/spatial/tri_tri.h"
+#include "tests/engine/spatial/csg_support.h"
 
 namespace csgfuzz {
 
@@ -135,111 +136,33 @@ inline Mesh* Make(const Solid& s) {
   return m;
 }
 
-using Corner = std::array<float, 3>;
-using Triangle = std::array<Corner, 3>;
-
-// A mesh's triangles in world space, wound as they face there (a mirroring transform turns
-// them over).
-inline std::vector<Triangle> WorldTriangles(const Mesh* m) {
-  double axis[3][3];
-  for (int a = 0; a < 3; ++a) {
-    Entity::TFormVector(a == 0 ? 1.0f : 0.0f, a == 1 ? 1.0f : 0.0f, a == 2 ? 1.0f : 0.0f, m,
-                        nullptr);
-    axis[a][0] = Entity::TFormedX(), axis[a][1] = Entity::TFormedY(),
-    axis[a][2] = Entity::TFormedZ();
-  }
-  const double det = axis[0][0] * (axis[1][1] * axis[2][2] - axis[1][2] * axis[2][1]) -
-                     axis[0][1] * (axis[1][0] * axis[2][2] - axis[1][2] * axis[2][0]) +
-                     axis[0][2] * (axis[1][0] * axis[2][1] - axis[1][1] * axis[2][0]);
-  std::vector<Triangle> out;
-  for (const Surface* s : m->surf_list) {
-    for (int t = 0; t < s->CountTriangles(); ++t) {
-      Triangle tri;
-      for (int k = 0; k < 3; ++k) {
-        const int v = s->TriangleVertex(t, k);
-        Entity::TFormPoint(s->VertexX(v), s->VertexY(v), s->VertexZ(v), m, nullptr);
-        tri[static_cast<size_t>(k)] = {Entity::TFormedX(), Entity::TFormedY(), Entity::TFormedZ()};
-      }
-      if (det < 0) std::swap(tri[1], tri[2]);
-      out.push_back(tri);
-    }
-  }
-  return out;
-}
-
-// A result's triangles: its vertices are in world space already.
-inline std::vector<Triangle> OwnTriangles(const Mesh* m) {
-  std::vector<Triangle> out;
-  for (const Surface* s : m->surf_list) {
-    for (int t = 0; t < s->CountTriangles(); ++t) {
-      Triangle tri;
-      for (int k = 0; k < 3; ++k) {
-        const int v = s->TriangleVertex(t, k);
-        tri[static_cast<size_t>(k)] = {s->VertexX(v), s->VertexY(v), s->VertexZ(v)};
-      }
-      out.push_back(tri);
-    }
-  }
-  return out;
-}
-
-inline double Volume(const std::vector<Triangle>& tris) {
-  double six = 0;
-  for (const Triangle& t : tris) {
-    const double a[3] = {t[0][0], t[0][1], t[0][2]}, b[3] = {t[1][0], t[1][1], t[1][2]},
-                 c[3] = {t[2][0], t[2][1], t[2][2]};
-    six += a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) +
-           a[2] * (b[0] * c[1] - b[1] * c[0]);
-  }
-  return six / 6;
-}
-
-// Edges between corners at equal floats, run one way more often than the other.
-inline int UnmatchedEdges(const std::vector<Triangle>& tris) {
-  std::map<Corner, int> ids;
-  const auto id = [&](Corner c) {
-    for (float& x : c) x += 0.0f;  // -0 and +0 are one place
-    return ids.emplace(c, static_cast<int>(ids.size())).first->second;
-  };
-  std::map<std::pair<int, int>, int> runs;
-  for (const Triangle& t : tris) {
-    const int v[3] = {id(t[0]), id(t[1]), id(t[2])};
-    if (v[0] == v[1] || v[1] == v[2] || v[2] == v[0]) continue;
-    for (int k = 0; k < 3; ++k) {
-      const int p = v[k], q = v[(k + 1) % 3];
-      runs[{std::min(p, q), std::max(p, q)}] += p < q ? 1 : -1;
-    }
-  }
-  int unmatched = 0;
-  for (const auto& [edge, run] : runs) unmatched += run != 0 ? 1 : 0;
-  return unmatched;
-}
-
 // What went wrong, or nothing. Both inputs are closed, so every result must be.
 inline std::string Check(const Case& c) {
+  using csgtest::Triangle;
   Mesh* a = Make(c.a);
   Mesh* b = Make(c.b);
-  const std::vector<Triangle> ta = WorldTriangles(a), tb = WorldTriangles(b);
+  const std::vector<Triangle> ta = csgtest::WorldTrianglesOf(a), tb = csgtest::WorldTrianglesOf(b);
   std::ostringstream problems;
-  if (UnmatchedEdges(ta) != 0 || UnmatchedEdges(tb) != 0) {
+  if (csgtest::UnmatchedEdges(ta) != 0 || csgtest::UnmatchedEdges(tb) != 0) {
     problems << "an input is not closed; ";
   }
-  const double va = Volume(ta), vb = Volume(tb);
+  const csgtest::Point origin = {0, 0, 0};
+  const double va = csgtest::Volume(ta, origin), vb = csgtest::Volume(tb, origin);
   double volume[3] = {};
   for (int type = 0; type < 3; ++type) {
     Mesh* r = Mesh::MeshCSG(a, b, type);
-    const std::vector<Triangle> tr = OwnTriangles(r);
+    const std::vector<Triangle> tr = csgtest::TrianglesOf(r);
     for (const Triangle& t : tr) {
-      for (const Corner& p : t) {
+      for (const csgtest::Corner& p : t.p) {
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
           problems << "operation " << type << " has a corner that is not finite; ";
         }
       }
     }
-    if (const int open = UnmatchedEdges(tr); open != 0) {
+    if (const int open = csgtest::UnmatchedEdges(tr); open != 0) {
       problems << "operation " << type << " leaves " << open << " edges open; ";
     }
-    volume[type] = Volume(tr);
+    volume[type] = csgtest::Volume(tr, origin);
     r->FreeEntity();
   }
   // The coordinates stay within a few units: rounding moves volumes by far less than this.

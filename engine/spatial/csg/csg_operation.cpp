@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/spatial/csg/csg_triangle.h"
+#include "engine/spatial/csg/disjoint_sets.h"
 #include "engine/spatial/triangle_box_tree.h"
 
 namespace csg {
@@ -156,22 +157,6 @@ void WeldToFirst(const Mesh* first) {
     }
   }
 }
-
-class DisjointSets {
- public:
-  explicit DisjointSets(size_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), 0); }
-  size_t Find(size_t i) {
-    while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
-    return i;
-  }
-  void Join(size_t a, size_t b) {
-    a = Find(a), b = Find(b);
-    if (a != b) parent_[std::max(a, b)] = std::min(a, b);
-  }
-
- private:
-  std::vector<size_t> parent_;
-};
 
 }  // namespace
 
