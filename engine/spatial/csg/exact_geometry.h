@@ -51,7 +51,7 @@ class ExactGeometry {
 
   // The vertex at a world position (finite floats); positions equal on the grid share one
   // vertex, which keeps the floats it was first given. Vertices are points too, numbered
-  // before any other point.
+  // before any other point: every vertex is added before the first other point is made.
   int AddVertex(const float p[3]);
   // A vertex at grid coordinates (|c| < 2^kGridBits), not a corner of either mesh: the corners
   // of the triangles that enclose everything.

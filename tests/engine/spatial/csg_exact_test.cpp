@@ -127,6 +127,8 @@ PointDef LinePlane(int a, int b, int triangle) {
 TEST(ExactGeometry, APointMadeInDifferentWaysIsOnePoint) {
   Scene s(4);
   const int o = s.V(0, 0, 0), x2 = s.V(2, 0, 0), far = s.V(3, 0, 0);
+  // Every vertex comes before the first made point.
+  const int beside_from = s.V(0, 1e-6f, 0), beside_to = s.V(2, 1e-6f, 0);
   // Two triangles in the plane x = 1, with different corners.
   const int p1 = s.g.AddTriangle(s.V(1, 0, 1), s.V(1, 1, 0), s.V(1, -1, -1));
   const int p2 = s.g.AddTriangle(s.V(1, 3, 3), s.V(1, -2, 1), s.V(1, 0.5f, -3));
@@ -145,7 +147,7 @@ TEST(ExactGeometry, APointMadeInDifferentWaysIsOnePoint) {
   for (const int plane : {p1, p2, py, pz}) EXPECT_EQ(s.g.Side(a, PlaneRef{plane, -1, -1}), 0);
   EXPECT_FLOAT_EQ(s.g.Rounded(a, 0), 1.0f);
   // A point beside it is another.
-  const int other = s.g.Point(LinePlane(s.V(0, 1e-6f, 0), s.V(2, 1e-6f, 0), p1));
+  const int other = s.g.Point(LinePlane(beside_from, beside_to, p1));
   EXPECT_NE(other, a);
   EXPECT_EQ(s.g.CompareAxis(a, other, 1), -1);
 }
