@@ -160,21 +160,27 @@ float Terrain::TerrainY(float x, float y, float z) const {
   const float lx = tformed_x, lz = tformed_z;  // API space: z runs -size..0
   const float s = size;
   if (!KeepsItsGrid() || !(lx >= 0 && lx <= s && lz <= 0 && lz >= -s)) return 0.0f;
-  // The cell that holds the point, corners x0..x0 + 1 and z0..z0 + 1; the far edges
-  // belong to the last cell.
-  const float x0 = std::min(std::floor(lx), s - 1);
-  const float z0 = std::clamp(std::floor(lz), -s, -1.0f);
-  const float fx = lx - x0, fz = lz - z0;
-  const int ix0 = static_cast<int>(x0);
-  const int gz0 = static_cast<int>(-z0);  // grid z of z0; z0 + 1 is one row nearer 0
-  const float ha = vsize * TerrainHeight(ix0, gz0);
-  const float hb = vsize * TerrainHeight(ix0 + 1, gz0);
-  const int ixc = fx - fz < 0.5f ? ix0 : ix0 + 1;
-  const float hc = vsize * TerrainHeight(ixc, gz0 - 1);
-  // The plane through (x0, z0, ha), (x0 + 1, z0, hb) and (xc, z0 + 1, hc).
-  const float along_x = hb - ha;
-  const float along_z = hc - ha - along_x * static_cast<float>(ixc - ix0);
-  return ha + along_x * fx + along_z * fz;
+  return GroundAt(lx, -lz);
+}
+
+float Terrain::GroundAt(float x, float z) const {
+  // The cell that holds the point, corners cx..cx + 1 and cz..cz + 1; the far edges belong
+  // to the last cell.
+  const float s = size;
+  const float x0 = std::min(std::floor(x), s - 1), z0 = std::min(std::floor(z), s - 1);
+  const int cx = static_cast<int>(x0), cz = static_cast<int>(z0);
+  const float u = x - x0, w = z - z0;  // 0..1 across the cell
+  const float h00 = vsize * TerrainHeight(cx, cz), h10 = vsize * TerrainHeight(cx + 1, cz);
+  const float h01 = vsize * TerrainHeight(cx, cz + 1);
+  const float h11 = vsize * TerrainHeight(cx + 1, cz + 1);
+  // Every diagonal of the finest split joins grid points whose x + z has the parity of
+  // size, as the two root triangles' shared corners do.
+  if ((cx + cz + Side()) % 2 == 0) {  // the diagonal from (cx, cz) to (cx + 1, cz + 1)
+    return u >= w ? h00 + (h10 - h00) * u + (h11 - h10) * w
+                  : h00 + (h11 - h01) * u + (h01 - h00) * w;
+  }
+  return u + w <= 1 ? h00 + (h10 - h00) * u + (h01 - h00) * w
+                    : h11 + (h11 - h01) * (u - 1) + (h11 - h10) * (w - 1);
 }
 
 void Terrain::UpdateNormals() {

@@ -165,14 +165,16 @@ void Terrain::BuildTreeFromBuilder() {
 // ---- The height-field splits ----
 
 float Terrain::SampleHeight(float x, float z) const {
-  // Whole grid coordinates: the midpoints of sizes that are not powers of two are
-  // fractional, and must still name their own row.
   return vsize * TerrainHeight(static_cast<int>(x), static_cast<int>(z));
 }
 
+// A midpoint between grid points (inside a cell, or anywhere on a size that is not a power
+// of two) lies on the ground the cells make, so that splitting further keeps its shape and a
+// pick meets the height TerrainY gives.
 Terrain::GridPoint Terrain::Midpoint(const GridPoint& a, const GridPoint& b) const {
   const float x = (a.x + b.x) / 2, z = (a.z + b.z) / 2;
-  return {x, SampleHeight(x, z), z};
+  const bool on_grid = x == std::floor(x) && z == std::floor(z);
+  return {x, on_grid ? SampleHeight(x, z) : GroundAt(x, z), z};
 }
 
 float Terrain::BoundingRadius(const GridPoint& m, const GridPoint& p1, const GridPoint& p2,

@@ -168,6 +168,42 @@ TEST(TerrainPickTest, APickMeetsTheGroundWhereverItStarts) {
   }
 }
 
+// Over rough ground, TerrainY gives the height a pick straight down meets, at the grid points
+// and in both halves of every cell whichever way its diagonal runs, and never leaves the range
+// of the cell's samples. (On a size that is no power of two the split's corners leave the
+// grid, and its triangles only approach this ground.)
+TEST(TerrainPickTest, TerrainYIsTheGroundAPickMeetsEverywhere) {
+  const float in_cells[][2] = {{0, 0}, {0.3f, 0.6f}, {0.8f, 0.5f}};
+  for (const int size : {1, 2, 4, 8}) {
+    SCOPED_TRACE(::testing::Message() << "size " << size);
+    Terrain* t = Terrain::CreateTerrain(size);
+    ASSERT_NE(t, nullptr);
+    for (size_t i = 0; i < t->height.size(); ++i) t->height[i] = float((i * 7919) % 13) / 12;
+    t->EntityPickMode(COLLIDE_POLYGON);
+    for (int cx = 0; cx <= size; ++cx) {
+      for (int cz = 0; cz <= size; ++cz) {
+        for (const auto& in : in_cells) {
+          const float x = std::min(float(size), cx + in[0]), z = std::min(float(size), cz + in[1]);
+          SCOPED_TRACE(::testing::Message() << "at (" << x << ", " << -z << ")");
+          const float y = t->TerrainY(x, 0, -z);
+          float low = kInfinite, high = -kInfinite;
+          for (const int gx : {int(x), std::min(int(x) + 1, size)}) {
+            for (const int gz : {int(z), std::min(int(z) + 1, size)}) {
+              low = std::min(low, t->vsize * t->TerrainHeight(gx, gz));
+              high = std::max(high, t->vsize * t->TerrainHeight(gx, gz));
+            }
+          }
+          EXPECT_GE(y, low - 1e-4f);
+          EXPECT_LE(y, high + 1e-4f);
+          ASSERT_EQ(Pick::LinePick(x, 100, -z, 0, -200, 0), t);
+          EXPECT_NEAR(Pick::PickedY(), y, 1e-3f);
+        }
+      }
+    }
+    t->FreeEntity();
+  }
+}
+
 TEST(TerrainPickTest, ADroppedSphereRestsOnTheGround) {
   for (const TerrainCase& c : Cases()) {
     if (!c.level) continue;

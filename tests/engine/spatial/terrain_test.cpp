@@ -256,9 +256,9 @@ TEST(TerrainTest, ATerrainBehindTheCameraDrawsNothing) {
   EXPECT_EQ(Terrain::roam_vertices.size(), static_cast<size_t>(Terrain::triangleindex) * 24);
 }
 
-// Midpoints of a size that is not a power of two are fractional; each must take the sample
-// of its own cell, or far-away vertices rise where one sample was raised.
-TEST(TerrainTest, ARaisedSampleOfASize100TerrainRaisesOnlyItsOwnCell) {
+// Midpoints of a size that is not a power of two are fractional; each lies on the ground the
+// cells make there, so only the cells around a raised sample rise, and no further.
+TEST(TerrainTest, ARaisedSampleOfASize100TerrainRaisesOnlyItsOwnCells) {
   Terrain* t = Terrain::CreateTerrain(100);
   t->ModifyTerrain(40, 60, 1);
   t->UpdateNormals();
@@ -266,11 +266,14 @@ TEST(TerrainTest, ARaisedSampleOfASize100TerrainRaisesOnlyItsOwnCell) {
   ASSERT_GT(DrawnTriangles(t, camera), 0);
   int raised = 0;
   for (const Vector& p : DrawnCorners()) {
+    EXPECT_FLOAT_EQ(p.y, t->TerrainY(p.x, 0, -p.z)) << p.x << " " << p.z;
     if (p.y == 0) continue;
     ++raised;
-    EXPECT_EQ(p.y, 30);
-    EXPECT_EQ(static_cast<int>(p.x), 40) << p.x << " " << p.z;
-    EXPECT_EQ(static_cast<int>(p.z), 60) << p.x << " " << p.z;
+    EXPECT_LE(p.y, 30);
+    EXPECT_GT(p.x, 39) << p.x << " " << p.z;
+    EXPECT_LT(p.x, 41) << p.x << " " << p.z;
+    EXPECT_GT(p.z, 59) << p.x << " " << p.z;
+    EXPECT_LT(p.z, 61) << p.x << " " << p.z;
   }
   EXPECT_GT(raised, 0);
   // The normals drawn with each corner are its cell's.
