@@ -172,8 +172,8 @@ class Terrain : public Entity {
   // Index of a whole grid point, or -1 outside 0..size on either axis.
   int64_t SampleIndex(int x, int z) const;
   float SampleHeight(float x, float z) const;  // vsize * the sample of whole (x, z)
-  // vsize * the ground the grid's cells make at grid point (x, z), both 0..size: each cell
-  // cut along the diagonal the finest split gives it.
+  // vsize * the ground the grid's cells make at (x, z) in grid units, both 0..size: each
+  // cell cut along the diagonal the finest split gives it.
   float GroundAt(float x, float z) const;
   GridPoint Midpoint(const GridPoint& a, const GridPoint& b) const;
   // In grid units, without the terrain's scale; not finite for a height that cannot be
