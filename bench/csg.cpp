@@ -58,16 +58,21 @@ void BM_MeshesIntersectOverlapping(benchmark::State& state) {
   state.counters["meets"] = result;
 }
 
-void RunCSG(benchmark::State& state, int type) {
-  Spheres s(static_cast<int>(state.range(0)));
+// Times one operation of a and b; the result's triangles are counted.
+void TimeCSG(benchmark::State& state, Mesh* a, Mesh* b, int type) {
   int out = 0;
   for (auto _ : state) {
-    Mesh* r = Mesh::MeshCSG(s.a, s.b, type);
+    Mesh* r = Mesh::MeshCSG(a, b, type);
     out = Triangles(r);
     r->FreeEntity();
   }
-  Counters(state, s);
   state.counters["result_triangles"] = out;
+}
+
+void RunCSG(benchmark::State& state, int type) {
+  Spheres s(static_cast<int>(state.range(0)));
+  TimeCSG(state, s.a, s.b, type);
+  Counters(state, s);
 }
 
 void BM_CSGUnionModelAndCube(benchmark::State& state, const char* file) {
@@ -80,14 +85,8 @@ void BM_CSGUnionModelAndCube(benchmark::State& state, const char* file) {
     return;
   }
   Mesh* cube = Mesh::CreateCube();
-  int out = 0;
-  for (auto _ : state) {
-    Mesh* r = Mesh::MeshCSG(model, cube, 1);
-    out = Triangles(r);
-    r->FreeEntity();
-  }
+  TimeCSG(state, model, cube, 1);
   state.counters["triangles"] = Triangles(model);
-  state.counters["result_triangles"] = out;
   model->FreeEntity();
   cube->FreeEntity();
 }
@@ -168,14 +167,8 @@ void BM_CSGUnionLongNeighbour(benchmark::State& state) {
   Mesh* b = Mesh::CreateCylinder(40);
   b->ScaleEntity(0.5f, 1.5f * static_cast<float>(state.range(0)), 0.5f);
   b->PositionEntity(0.1f, 0, 0.05f);
-  int out = 0;
-  for (auto _ : state) {
-    Mesh* r = Mesh::MeshCSG(a, b, 1);
-    out = Triangles(r);
-    r->FreeEntity();
-  }
+  TimeCSG(state, a, b, 1);
   state.counters["triangles"] = Triangles(a) + Triangles(b);
-  state.counters["result_triangles"] = out;
   a->FreeEntity();
   b->FreeEntity();
 }
@@ -189,14 +182,8 @@ void BM_CSGUnionSmallOnBig(benchmark::State& state) {
   Mesh* small = Mesh::CreateSphere(40);
   small->ScaleEntity(0.1f, 0.1f, 0.1f);
   small->PositionEntity(0.6f * r, 0.48f * r, 0.64f * r);
-  int out = 0;
-  for (auto _ : state) {
-    Mesh* u = Mesh::MeshCSG(big, small, 1);
-    out = Triangles(u);
-    u->FreeEntity();
-  }
+  TimeCSG(state, big, small, 1);
   state.counters["triangles"] = Triangles(big) + Triangles(small);
-  state.counters["result_triangles"] = out;
   big->FreeEntity();
   small->FreeEntity();
 }

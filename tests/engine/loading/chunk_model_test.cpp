@@ -13,6 +13,7 @@
 #include "engine/core/mesh.h"
 #include "engine/core/pivot.h"
 #include "engine/loading/chunk_writer.h"
+#include "support/fixture_files.h"
 
 namespace {
 
@@ -523,19 +524,17 @@ namespace {
 TEST(ChunkModelTest, FuzzerFindingsLoadCleanly) {
   const std::filesystem::path dir =
       std::filesystem::path(SCENE3D_TESTS_DIR) / "engine/loading/fixtures";
-  int seen = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    SCOPED_TRACE(entry.path().filename().string());
+  const int seen = testsupport::ForEachFixture(dir, "", [](const auto& file) {
+    SCOPED_TRACE(file.filename().string());
     const int before = Entity::entity_list.size();
-    if (Mesh* mesh = LoadChunkModel(entry.path().string())) {
+    if (Mesh* mesh = LoadChunkModel(file.string())) {
       Animation::AnimateMesh(mesh, 1, 0, mesh->anim_seqs_last[0]);
       Animation::AnimateMesh2(mesh, 0.5f, 0, mesh->anim_seqs_last[0]);
       Animation::AnimateMesh3(mesh);
       mesh->FreeEntity();
     }
     EXPECT_EQ(Entity::entity_list.size(), before);
-    ++seen;
-  }
+  });
   EXPECT_GT(seen, 0);
 }
 

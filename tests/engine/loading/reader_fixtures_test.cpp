@@ -10,6 +10,7 @@
 #include "engine/loading/model_3ds.h"
 #include "engine/loading/model_md2.h"
 #include "engine/loading/x_model.h"
+#include "support/fixture_files.h"
 
 namespace {
 
@@ -18,20 +19,16 @@ using Loader = Mesh* (*)(const std::string&, Entity*);
 int LoadEach(const char* folder, Loader load) {
   const std::filesystem::path dir =
       std::filesystem::path(SCENE3D_TESTS_DIR) / "engine/loading/fixtures" / folder;
-  int seen = 0;
-  if (!std::filesystem::is_directory(dir)) return seen;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    SCOPED_TRACE(entry.path().filename().string());
+  return testsupport::ForEachFixture(dir, "", [load](const auto& file) {
+    SCOPED_TRACE(file.filename().string());
     const int before = Entity::entity_list.size();
-    if (Mesh* mesh = load(entry.path().string(), nullptr)) {
+    if (Mesh* mesh = load(file.string(), nullptr)) {
       Animation::AnimateMesh(mesh, 0.5f, 0, mesh->anim_seqs_last[0]);
       mesh->GetBounds();
       mesh->FreeEntity();
     }
     EXPECT_EQ(Entity::entity_list.size(), before);
-    ++seen;
-  }
-  return seen;
+  });
 }
 
 TEST(ReaderFixturesTest, FuzzerFindingsLoadCleanly) {
