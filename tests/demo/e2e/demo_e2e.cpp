@@ -235,13 +235,18 @@ constexpr double kHold = 0.25;
 Shot HeldUntil(Demo& demo, Shots& shots, const std::string& keys,
                const std::function<bool(const Shot&)>& ok, const std::string& name) {
   const auto deadline = Clock::now() + std::chrono::seconds(60);
-  demo.Keys("keydown", keys);
-  do {
-    Sleep(kHold);
-  } while (!ok(shots.Take(name)) && Clock::now() < deadline);
-  demo.Keys("keyup", keys);
-  Sleep(0.5);
-  return shots.Take(name);
+  // A falling cube can cover the ground while a shot is taken, so the picture after the key
+  // is let go decides; the key is held again while it does not show the change yet.
+  for (;;) {
+    demo.Keys("keydown", keys);
+    do {
+      Sleep(kHold);
+    } while (!ok(shots.Take(name)) && Clock::now() < deadline);
+    demo.Keys("keyup", keys);
+    Sleep(0.5);
+    Shot settled = shots.Take(name);
+    if (ok(settled) || Clock::now() >= deadline) return settled;
+  }
 }
 
 void HeldKeys(Demo& demo, Shots& shots, const Shot& rest) {
