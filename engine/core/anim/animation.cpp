@@ -37,15 +37,17 @@ void PoseBone(Bone& bone, const BonePose& p) {
   ComposeBone(bone);
 }
 
-// The keys around frame f within first..last: the previous one (wrapping to the highest in
-// the range) and the next one (wrapping to the lowest). False when the range holds none.
+// The keys around frame f within first..last: the last one at or before f and the first one
+// after it. Before the range's first key and after its last, that key stands for both, so the
+// pose holds it: the fraction between two keys stays within 0..1. False when the range holds
+// none.
 bool KeysAround(const std::vector<int>& frames, int first, int last, int f, int& prev, int& next) {
   const auto lo = std::lower_bound(frames.begin(), frames.end(), first);
   const auto hi = std::upper_bound(lo, frames.end(), last);
   if (lo == hi) return false;
   const auto after = std::upper_bound(lo, hi, f);
-  prev = after != lo ? *(after - 1) : *(hi - 1);
-  next = after != hi ? *after : *lo;
+  prev = after != lo ? *(after - 1) : *after;
+  next = after != hi ? *after : *(hi - 1);
   return true;
 }
 
@@ -81,6 +83,18 @@ void KeyedRotation(const Bone& bone, float t, int first, int last, int f, BonePo
                     out.qx, out.qy, out.qz, (t - static_cast<float>(a)) / d);
 }
 
+// The pose the keys of first..last give at time t, which is taken into that range.
+BonePose KeyedPose(const Bone& bone, float t, int first, int last) {
+  if (!std::isfinite(t)) t = static_cast<float>(first);
+  last = std::max(last, first);
+  t = std::max(std::min(t, static_cast<float>(last)), static_cast<float>(first));
+  const int f = static_cast<int>(t);
+  BonePose p;
+  KeyedPosition(bone, t, first, last, f, p);
+  KeyedRotation(bone, t, first, last, f, p);
+  return p;
+}
+
 // Bones that can be posed: listed, alive (freed bones leave a null) and keyed.
 template <class Fn>
 void ForEachBone(Mesh& mesh, Fn fn) {
@@ -95,14 +109,8 @@ void FinishPose(Mesh& mesh) {
 }
 
 void AnimateBones(Mesh& mesh, float t, int first, int last) {
-  if (!std::isfinite(t)) t = static_cast<float>(first);
-  last = std::max(last, first);
-  t = std::max(std::min(t, static_cast<float>(last)), static_cast<float>(first));
-  const int f = static_cast<int>(t);
   ForEachBone(mesh, [&](Bone& bone) {
-    BonePose p;
-    KeyedPosition(bone, t, first, last, f, p);
-    KeyedRotation(bone, t, first, last, f, p);
+    const BonePose p = KeyedPose(bone, t, first, last);
     bone.kx = p.x, bone.ky = p.y, bone.kz = p.z;
     bone.kqw = p.qw, bone.kqx = p.qx, bone.kqy = p.qy, bone.kqz = p.qz;
     PoseBone(bone, p);
@@ -175,22 +183,10 @@ void SwapSurfaces(Mesh& mesh, float t) {
   }
 }
 
-void BlendBones(Mesh& mesh, float blend, int first) {
+// The blend ends at the pose the playback shows at the sequence's first frame.
+void BlendBones(Mesh& mesh, float blend, int first, int last) {
   ForEachBone(mesh, [&](Bone& bone) {
-    const AnimationKeys& k = *bone.keys;
-    BonePose target;
-    if (k.HasPositionKey(first)) {
-      target.x = k.px[first], target.y = k.py[first], target.z = k.pz[first];
-    } else {
-      target.x = bone.n_px, target.y = bone.n_py, target.z = bone.n_pz;
-    }
-    if (k.HasRotationKey(first)) {
-      target.qw = k.qw[first], target.qx = k.qx[first], target.qy = k.qy[first];
-      target.qz = k.qz[first];
-    } else {
-      target.qw = bone.n_qw, target.qx = bone.n_qx, target.qy = bone.n_qy;
-      target.qz = bone.n_qz;
-    }
+    const BonePose target = KeyedPose(bone, static_cast<float>(first), first, last);
     BonePose p;
     p.x = bone.kx + (target.x - bone.kx) * blend;
     p.y = bone.ky + (target.y - bone.ky) * blend;
@@ -297,11 +293,11 @@ void Animation::AnimateMesh(Mesh* mesh, float time, int first, int last) {
   }
 }
 
-void Animation::AnimateMesh2(Mesh* mesh, float blend, int first, int /*last*/) {
+void Animation::AnimateMesh2(Mesh* mesh, float blend, int first, int last) {
   if (!mesh) return;
   if (mesh->anim == ANIM_BONES) {
     mesh->anim_render = 1;
-    BlendBones(*mesh, blend, first);
+    BlendBones(*mesh, blend, first, last);
   } else if (mesh->anim == ANIM_VERTEX) {
     mesh->anim_render = 1;
     BlendVertices(*mesh, first);

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/anim/bone.h"
+#include "engine/core/global.h"
 #include "engine/core/mesh.h"
 #include "tests/support/engine_helpers.h"
 
@@ -90,21 +94,126 @@ TEST(AnimationTest, KeysInterpolateAndTheTimeIsClampedToTheRange) {
   ExpectMatrixNear(b.tform_mat, expected);
 }
 
-TEST(AnimationTest, KeySearchWrapsWithinTheRangeAndExtrapolates) {
+TEST(AnimationTest, KeySearchStaysWithinTheRangeAndHoldsItsEndKeys) {
   Rig rig(1, 10);
   rig.Position(0, 2, 0, 0, 0);
   rig.Position(0, 8, 6, 0, 0);
   Animation::AnimateMesh(rig.mesh, 5, 0, 10);
   EXPECT_FLOAT_EQ(rig.bones[0]->kx, 3);
-  // At 9 the previous key is 8 and the next, after the wrap, 2: fraction (9-8)/(2-8).
+  // Past the last key the pose holds it; before the first key, that one.
   Animation::AnimateMesh(rig.mesh, 9, 0, 10);
-  EXPECT_NEAR(rig.bones[0]->kx, 6 + (0 - 6) * (-1.0f / 6), 1e-5);
+  EXPECT_FLOAT_EQ(rig.bones[0]->kx, 6);
+  Animation::AnimateMesh(rig.mesh, 1, 0, 10);
+  EXPECT_FLOAT_EQ(rig.bones[0]->kx, 0);
   // A range that holds one key uses it alone; one that holds none falls back to the rest.
   Animation::AnimateMesh(rig.mesh, 3, 0, 4);
   EXPECT_FLOAT_EQ(rig.bones[0]->kx, 0);
   rig.bones[0]->n_px = 7;
   Animation::AnimateMesh(rig.mesh, 4, 3, 7);
   EXPECT_FLOAT_EQ(rig.bones[0]->kx, 7);
+}
+
+// Keys of one bone: at each frame a position x and a turn about y in degrees.
+struct KeyedFrame {
+  int frame;
+  float x, yaw;
+};
+
+// The yaw of a key rotation about y, as the keys store it.
+float KeyYaw(float qw, float qy) {
+  if (qw < 0) qw = -qw, qy = -qy;
+  return static_cast<float>(2 * std::atan2(qy, qw) * 180 / M_PI);
+}
+
+// The keys of first..last on either side of time t: the last at or before it and the first at
+// or after it, either one standing for both when the other is missing.
+std::pair<KeyedFrame, KeyedFrame> KeysAroundTime(const std::vector<KeyedFrame>& keys, float t,
+                                                 int first, int last) {
+  const KeyedFrame* before = nullptr;
+  const KeyedFrame* after = nullptr;
+  for (const KeyedFrame& k : keys) {
+    if (k.frame < first || k.frame > last) continue;
+    if (k.frame <= t) before = &k;
+    if (k.frame >= t && !after) after = &k;
+  }
+  if (!before) before = after;
+  if (!after) after = before;
+  return {*before, *after};
+}
+
+// However a sequence is played, its pose lies between the two keys around the time shown:
+// before the first key and after the last one it holds that key, never a pose beyond it.
+TEST(AnimationTest, PosesStayBetweenTheKeysAroundTheTime) {
+  const struct {
+    const char* name;
+    std::vector<KeyedFrame> keys;
+    int first, last;  // the sequence played, of the whole 0..10
+  } cases[] = {
+      {"keys inside", {{2, 0, 0}, {6, 6, 40}}, 0, 10},
+      {"three keys inside", {{2, 0, 0}, {5, 9, 40}, {8, 3, 10}}, 0, 10},
+      {"first key at frame 1", {{1, -2, 10}, {3, 4, 70}}, 0, 3},
+      {"a key at one end", {{0, 1, 0}, {6, 5, 60}}, 0, 10},
+      {"keys at both ends", {{0, 1, 0}, {10, 5, 60}}, 0, 10},
+      {"a single key", {{4, 3, 30}}, 0, 10},
+      {"an extracted sequence", {{1, 0, 0}, {5, 8, 50}, {9, 2, 20}, {10, 0, 0}}, 3, 8},
+  };
+  const struct {
+    const char* name;
+    int mode;  // 0: SetAnimTime at times from -2 on
+    float speed;
+  } plays[] = {
+      {"SetAnimTime", 0, 0.35f}, {"loop", 1, 0.7f}, {"ping-pong", 2, 0.7f}, {"one-shot", 3, 0.35f}};
+  Global::anim_speed = 1;
+  for (const auto& c : cases) {
+    for (const auto& play : plays) {
+      SCOPED_TRACE(std::string(c.name) + ", " + play.name);
+      Rig rig(1, 10);
+      for (const KeyedFrame& k : c.keys) {
+        rig.Position(0, k.frame, k.x, 0, 0);
+        const float half = static_cast<float>(k.yaw * M_PI / 360);
+        rig.Rotation(0, k.frame, std::cos(half), 0, std::sin(half), 0);
+      }
+      const int seq = rig.mesh->ExtractAnimSeq(c.first, c.last);
+      if (play.mode != 0) rig.mesh->Animate(play.mode, play.speed, seq);
+      const Bone& b = *rig.bones[0];
+      std::string outside;  // the first pose beyond its keys
+      for (int i = 0; i < 60 && outside.empty(); ++i) {
+        float t = 0;  // the frame posed
+        if (play.mode == 0) {
+          rig.mesh->SetAnimTime(-2 + play.speed * static_cast<float>(i), seq);
+          t = rig.mesh->anim_time;
+        } else {
+          t = rig.mesh->anim_time;
+          Global::StepEntityAnim(rig.mesh);
+        }
+        const auto [k0, k1] = KeysAroundTime(c.keys, t, c.first, c.last);
+        const float yaw = KeyYaw(b.kqw, b.kqy);
+        const auto within = [](float v, float lo, float hi, float tol) {
+          return v >= std::min(lo, hi) - tol && v <= std::max(lo, hi) + tol;
+        };
+        if (!within(b.kx, k0.x, k1.x, 1e-4f) || !within(yaw, k0.yaw, k1.yaw, 1e-3f)) {
+          outside = "at " + std::to_string(t) + ": x " + std::to_string(b.kx) + ", yaw " +
+                    std::to_string(yaw);
+        }
+      }
+      EXPECT_EQ(outside, "");
+    }
+  }
+}
+
+// A transition into a sequence whose first frame holds no key ends at the pose that frame
+// plays, not at the rest pose.
+TEST(AnimationTest, TransitionsEndAtThePoseTheFirstFramePlays) {
+  Rig rig(1, 10);
+  rig.Position(0, 3, 4, 0, 0);
+  rig.Rotation(0, 3, kHalf, 0, kHalf, 0);
+  rig.Position(0, 8, 9, 0, 0);
+  Animation::AnimateMesh2(rig.mesh, 1, 0, 10);
+  const Bone& b = *rig.bones[0];
+  EXPECT_FLOAT_EQ(b.px, 4);
+  Animation::AnimateMesh(rig.mesh, 0, 0, 10);
+  EXPECT_FLOAT_EQ(b.kx, 4);
+  EXPECT_NEAR(KeyYaw(b.kqw, b.kqy), 90, 1e-3);
 }
 
 TEST(AnimationTest, ABoneWithoutRotationKeysTakesItsRestRotation) {
