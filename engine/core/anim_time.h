@@ -14,3 +14,7 @@ inline float WrapAnimTime(double t, int first, int last) {
   if (t < lo) t += std::ceil((lo - t) / len) * len;
   return static_cast<float>(std::clamp(t, lo, hi));
 }
+
+// The frame a play of first..last starts from: its last for a negative speed, which plays
+// backwards.
+inline int StartFrame(float speed, int first, int last) { return speed < 0 ? last : first; }

@@ -17,7 +17,9 @@ void Entity::Animate(int mode, float speed, int seq, int trans) {
   anim_trans = trans;
   anim_update = 1;
   // During a transition anim_time is the blend factor, which starts at 0.
-  anim_time = trans > 0 ? 0.0f : static_cast<float>(anim_seqs_first[seq]);
+  anim_time =
+      trans > 0 ? 0.0f
+                : static_cast<float>(StartFrame(speed, anim_seqs_first[seq], anim_seqs_last[seq]));
   if (anim_list == 0) {
     anim_list = 1;
     JoinAnimateList();

@@ -1,4 +1,6 @@
 // The world update and the per-mesh animation step it runs.
+#include <cmath>
+
 #include "engine/core/anim/animation.h"
 #include "engine/core/anim_time.h"
 #include "engine/core/global.h"
@@ -11,10 +13,11 @@ namespace {
 bool StepTransition(Mesh* mesh, int first, int last) {
   if (mesh->anim_trans <= 0) return false;
   const int n = --mesh->anim_trans;
+  const auto start = static_cast<float>(StartFrame(mesh->anim_speed, first, last));
   if (n == 1) {
     mesh->anim_time = 1.0f;
     Animation::AnimateMesh2(mesh, 1.0f, first, last);
-    mesh->anim_time = static_cast<float>(first);
+    mesh->anim_time = start;
     return true;
   }
   if (n >= 2) {
@@ -22,16 +25,18 @@ bool StepTransition(Mesh* mesh, int first, int last) {
     Animation::AnimateMesh2(mesh, mesh->anim_time, first, last);
     return true;
   }
-  // A transition of one step ends here: play on from the sequence's first frame, not from
+  // A transition of one step ends here: play on from the sequence's start frame, not from
   // the blend factor.
-  mesh->anim_time = static_cast<float>(first);
+  mesh->anim_time = start;
   return false;
 }
 
+// Ping-pong turns at whichever end the time would pass, in either direction of play.
 void StepPingPong(Mesh* mesh, float step, float first, float last) {
+  const auto inside = [first, last](float t) { return t >= first && t <= last; };
   if (mesh->anim_dir == 1) {
     const float t = mesh->anim_time + step;
-    if (t <= last) {
+    if (inside(t)) {
       mesh->anim_time = t;
       return;
     }
@@ -39,41 +44,42 @@ void StepPingPong(Mesh* mesh, float step, float first, float last) {
   }
   if (mesh->anim_dir == -1) {
     const float t = mesh->anim_time - step;
-    if (t < first) {
-      mesh->anim_dir = 1;
-    } else {
+    if (inside(t)) {
       mesh->anim_time = t;
+    } else {
+      mesh->anim_dir = 1;
     }
   }
 }
 
+// Each mode keeps the time within first..last, whichever way and however far a step goes.
 void AdvanceTime(Mesh* mesh, int first, int last) {
-  const float step = mesh->anim_speed * Global::anim_speed;
+  float step = mesh->anim_speed * Global::anim_speed;
+  if (std::isnan(step)) step = 0;  // a speed that is not a number holds the frame
   const float lo = static_cast<float>(first), hi = static_cast<float>(last);
-  switch (mesh->anim_mode) {
-    case ANIM_STOPPED: mesh->anim_update = 0; break;
-    case ANIM_LOOP: {
-      // Any step length wraps into the sequence.
-      const float t = mesh->anim_time + step;
-      if (t > hi) {
-        mesh->anim_time = last > first ? WrapAnimTime(t, first, last) : lo;
-      } else {
-        mesh->anim_time = t;
-      }
-      break;
-    }
-    case ANIM_PING_PONG: StepPingPong(mesh, step, lo, hi); break;
-    case ANIM_ONE_SHOT: {
-      const float t = mesh->anim_time + step;
-      if (t > hi) {
-        mesh->anim_time = hi;
-        mesh->anim_mode = ANIM_STOPPED;
-      } else {
-        mesh->anim_time = t;
-      }
-      break;
-    }
-    default: break;
+  const int mode = mesh->anim_mode;
+  if (mode == ANIM_STOPPED) {
+    mesh->anim_update = 0;
+    return;
+  }
+  if (mode != ANIM_LOOP && mode != ANIM_PING_PONG && mode != ANIM_ONE_SHOT) return;
+  // A time set from outside the sequence (the field, a sequence changed under it) starts at
+  // its first frame.
+  if (!(mesh->anim_time >= lo && mesh->anim_time <= hi)) mesh->anim_time = lo;
+  if (mode == ANIM_PING_PONG) {
+    StepPingPong(mesh, step, lo, hi);
+    return;
+  }
+  const float t = mesh->anim_time + step;
+  if (t >= lo && t <= hi) {
+    mesh->anim_time = t;
+  } else if (mode == ANIM_LOOP) {
+    // Past either end the time wraps in by whole lengths.
+    mesh->anim_time = last > first ? WrapAnimTime(t, first, last) : lo;
+  } else {
+    // A one-shot ends at the end it runs into: the last frame forwards, the first backwards.
+    mesh->anim_time = t > hi ? hi : lo;
+    mesh->anim_mode = ANIM_STOPPED;
   }
 }
 

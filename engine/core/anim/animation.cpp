@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/anim/bone.h"
+#include "engine/core/anim_time.h"
 #include "engine/core/mesh.h"
 
 namespace {
@@ -183,10 +184,10 @@ void SwapSurfaces(Mesh& mesh, float t) {
   }
 }
 
-// The blend ends at the pose the playback shows at the sequence's first frame.
-void BlendBones(Mesh& mesh, float blend, int first, int last) {
+// The blend ends at the pose the playback shows at the frame the sequence starts from.
+void BlendBones(Mesh& mesh, float blend, int start, int first, int last) {
   ForEachBone(mesh, [&](Bone& bone) {
-    const BonePose target = KeyedPose(bone, static_cast<float>(first), first, last);
+    const BonePose target = KeyedPose(bone, static_cast<float>(start), first, last);
     BonePose p;
     p.x = bone.kx + (target.x - bone.kx) * blend;
     p.y = bone.ky + (target.y - bone.ky) * blend;
@@ -198,17 +199,17 @@ void BlendBones(Mesh& mesh, float blend, int first, int last) {
   FinishPose(mesh);
 }
 
-void BlendVertices(Mesh& mesh, int first) {
+void BlendVertices(Mesh& mesh, int start) {
   // The remaining transition frames; fewer than one jumps straight to the target.
   const float u = mesh.anim_trans >= 1 ? 1.0f / static_cast<float>(mesh.anim_trans) : 1.0f;
-  ForEachPartner(mesh, [u, first](const Surface& s, Surface& p) {
+  ForEachPartner(mesh, [u, start](const Surface& s, Surface& p) {
     p.reset_vbo |= Surface::RESET_COORDS;
     const size_t n = PartnerVerts(s, p);
     const std::vector<float>& times = p.vert_weight4;
     const size_t frames = std::min(StoredFrames(s, n), times.size());
     if (frames == 0) return;
     size_t target = static_cast<size_t>(
-        std::lower_bound(times.begin(), times.begin() + frames, static_cast<float>(first)) -
+        std::lower_bound(times.begin(), times.begin() + frames, static_cast<float>(start)) -
         times.begin());
     if (target == frames) target = 0;
     const float* to = s.vert_coords.data() + target * 3 * n;
@@ -295,12 +296,13 @@ void Animation::AnimateMesh(Mesh* mesh, float time, int first, int last) {
 
 void Animation::AnimateMesh2(Mesh* mesh, float blend, int first, int last) {
   if (!mesh) return;
+  const int start = StartFrame(mesh->anim_speed, first, last);
   if (mesh->anim == ANIM_BONES) {
     mesh->anim_render = 1;
-    BlendBones(*mesh, blend, first, last);
+    BlendBones(*mesh, blend, start, first, last);
   } else if (mesh->anim == ANIM_VERTEX) {
     mesh->anim_render = 1;
-    BlendVertices(*mesh, first);
+    BlendVertices(*mesh, start);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/anim/bone.h"
@@ -10,6 +11,9 @@
 #include "engine/core/pivot.h"
 
 namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A mesh animated over frames 0..whole_last, with sequence 1 over seq_first..seq_last.
 Mesh* AnimatedMesh(int whole_last, int seq_first = 0, int seq_last = 0) {
@@ -40,28 +44,67 @@ TEST(StepEntityAnimTest, Table) {
       {"sequence loop", 1, 1, 1, 1, 0, {5, 6, 7, 8, 6}},
       {"transition of one step starts at the first frame", 1, 1, 1, 1, 1, {0, 6, 7}},
       {"stopped", 0, 1, 1, 0, 0, {0, 0}},
+      // A negative speed plays backwards from the last frame.
+      {"loop backwards", 1, -1, 1, 1, 0, {8, 7, 6, 5, 7, 6, 5, 7}},
+      {"loop backwards by halves", 1, -0.5f, 1, 1, 0, {8, 7.5f, 7, 6.5f, 6, 5.5f, 5, 7.5f}},
+      {"one-shot backwards", 3, -1, 1, 1, 0, {8, 7, 6, 5, 5, 5}},
+      {"one-shot backwards by halves", 3, -0.5f, 1, 1, 0, {8, 7.5f, 7, 6.5f, 6, 5.5f, 5, 5}},
+      {"ping-pong backwards", 2, -1, 1, 1, 0, {8, 7, 6, 5, 6, 7, 8, 8, 7}},
+      {"ping-pong backwards by halves", 2, -0.5f, 1, 1, 0, {8, 7.5f, 7, 6.5f, 6, 5.5f, 5, 5.5f}},
+      {"backwards by the world's speed", 1, 1, -1, 1, 0, {5, 7, 6}},
+      {"backwards after a transition", 1, -1, 1, 1, 2, {0, 8, 7}},
+      // However long a step is, the time stays within the sequence.
+      {"loop, a huge step backwards", 1, -1e30f, 1, 1, 0, {8}},
+      {"one-shot, a huge step backwards", 3, -1e30f, 1, 1, 0, {8, 5, 5}},
+      {"ping-pong, a huge step backwards", 2, -1e30f, 1, 1, 0, {8, 8, 8}},
+      {"loop, an infinite step", 1, kInf, 1, 1, 0, {5, 5, 5}},
+      {"loop, an infinite step backwards", 1, -kInf, 1, 1, 0, {8, 5, 5}},
+      {"one-shot, an infinite step", 3, kInf, 1, 1, 0, {5, 8, 8}},
+      {"one-shot, an infinite step backwards", 3, -kInf, 1, 1, 0, {8, 5, 5}},
+      {"ping-pong, an infinite step", 2, kInf, 1, 1, 0, {5, 5, 5}},
+      {"ping-pong, an infinite step backwards", 2, -kInf, 1, 1, 0, {8, 8, 8}},
+      {"an infinite step by a world speed of 0", 1, kInf, 0, 1, 0, {5, 5, 5}},
+      // A speed that is not a number holds the frame.
+      {"loop at no number", 1, kNaN, 1, 1, 0, {5, 5, 5}},
+      {"one-shot at no number", 3, kNaN, 1, 1, 0, {5, 5, 5}},
+      {"ping-pong at no number", 2, kNaN, 1, 1, 0, {5, 5, 5}},
+      {"a world speed of no number", 1, 1, kNaN, 1, 0, {5, 5, 5}},
   };
   for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.name);
     Global::anim_speed = c.world_speed;
     Mesh* mesh = AnimatedMesh(10, 5, 8);
     mesh->Animate(c.mode, c.speed, c.seq, c.trans);
     for (size_t i = 0; i < c.times.size(); ++i) {
-      EXPECT_FLOAT_EQ(mesh->anim_time, c.times[i]) << c.name << " step " << i;
+      EXPECT_FLOAT_EQ(mesh->anim_time, c.times[i]) << "step " << i;
       Global::StepEntityAnim(mesh);
+    }
+    // Played on, the time never leaves the sequence.
+    const float length = static_cast<float>(mesh->AnimLength());
+    for (int i = 0; i < 300 && mesh->anim_trans == 0; ++i) {
+      Global::StepEntityAnim(mesh);
+      const float t = mesh->AnimTime();
+      ASSERT_TRUE(t >= 0 && t <= length) << "step " << i << ": " << t;
     }
     mesh->FreeEntity();
   }
+  Global::anim_speed = 1;
 }
 
 TEST(StepEntityAnimTest, OneShotStopsUpdating) {
-  Mesh* mesh = AnimatedMesh(10);
-  mesh->Animate(3, 4, 0, 0);
-  for (int i = 0; i < 3; ++i) Global::StepEntityAnim(mesh);
-  EXPECT_EQ(mesh->anim_mode, 0);
-  EXPECT_EQ(mesh->anim_update, 1);
-  Global::StepEntityAnim(mesh);
-  EXPECT_EQ(mesh->anim_update, 0);
-  EXPECT_EQ(mesh->anim_time, 10);
+  // Forwards it ends at the last frame, backwards at the first.
+  for (const auto& [speed, end] : {std::pair{4.0f, 10.0f}, std::pair{-4.0f, 0.0f}}) {
+    SCOPED_TRACE(speed);
+    Mesh* mesh = AnimatedMesh(10);
+    mesh->Animate(3, speed, 0, 0);
+    for (int i = 0; i < 3; ++i) Global::StepEntityAnim(mesh);
+    EXPECT_EQ(mesh->anim_mode, 0);
+    EXPECT_EQ(mesh->anim_update, 1);
+    Global::StepEntityAnim(mesh);
+    EXPECT_EQ(mesh->anim_update, 0);
+    EXPECT_EQ(mesh->anim_time, end);
+    mesh->FreeEntity();
+  }
 }
 
 TEST(StepEntityAnimTest, TransitionBlendsThenPlays) {

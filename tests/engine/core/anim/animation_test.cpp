@@ -201,9 +201,9 @@ TEST(AnimationTest, PosesStayBetweenTheKeysAroundTheTime) {
   }
 }
 
-// A transition into a sequence whose first frame holds no key ends at the pose that frame
-// plays, not at the rest pose.
-TEST(AnimationTest, TransitionsEndAtThePoseTheFirstFramePlays) {
+// A transition into a sequence whose start frame holds no key ends at the pose that frame
+// plays, not at the rest pose: the first frame, or the last for a mesh playing backwards.
+TEST(AnimationTest, TransitionsEndAtThePoseTheStartFramePlays) {
   Rig rig(1, 10);
   rig.Position(0, 3, 4, 0, 0);
   rig.Rotation(0, 3, kHalf, 0, kHalf, 0);
@@ -214,6 +214,9 @@ TEST(AnimationTest, TransitionsEndAtThePoseTheFirstFramePlays) {
   Animation::AnimateMesh(rig.mesh, 0, 0, 10);
   EXPECT_FLOAT_EQ(b.kx, 4);
   EXPECT_NEAR(KeyYaw(b.kqw, b.kqy), 90, 1e-3);
+  rig.mesh->anim_speed = -1;
+  Animation::AnimateMesh2(rig.mesh, 1, 0, 10);
+  EXPECT_FLOAT_EQ(b.px, 9);
 }
 
 TEST(AnimationTest, ABoneWithoutRotationKeysTakesItsRestRotation) {
