@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/anim/animation.h"
 #include "engine/core/anim/bone.h"
@@ -55,6 +56,20 @@ void SetBoneKey(Bone& bone, int k, int pos_key, int rot_key, int scale_key) {
   keys.Touch();
 }
 
+// A stored frame at time, after the last one and a copy of it: the frames before keep their
+// times and coordinates. Nothing when the frames already reach that time.
+void AddVertexFrame(Surface& surf, Surface& partner, float time) {
+  const size_t n = static_cast<size_t>(std::max(partner.no_verts, 0));
+  std::vector<float>& times = partner.vert_weight4;
+  const size_t blocks = n == 0 ? 0 : surf.vert_coords.size() / (3 * n);
+  const size_t frames = std::min(blocks, times.size());
+  if (frames == 0 || !(time > times[frames - 1])) return;
+  const auto end = surf.vert_coords.begin() + static_cast<std::ptrdiff_t>(3 * n * frames);
+  const std::vector<float> last(end - static_cast<std::ptrdiff_t>(3 * n), end);
+  surf.vert_coords.insert(end, last.begin(), last.end());
+  times.insert(times.begin() + static_cast<std::ptrdiff_t>(frames), time);
+}
+
 }  // namespace
 
 void Entity::SetAnimTime(float time, int seq) {
@@ -97,9 +112,10 @@ int Entity::AddAnimSeq(int n) {
         if (bone && bone->keys) SizeKeys(*bone->keys, total + n);
       }
     } else if (anim == ANIM_VERTEX) {
-      for (Surface* partner : mesh->anim_surf_list) {
-        if (!partner->vert_weight4.empty())
-          partner->vert_weight4.back() = static_cast<float>(total + n);
+      const int count = std::min(mesh->surf_list.size(), mesh->anim_surf_list.size());
+      for (int s = 0; s < count; ++s) {
+        AddVertexFrame(*mesh->surf_list.at(s), *mesh->anim_surf_list.at(s),
+                       static_cast<float>(total + n));
       }
     }
     return no_seqs;

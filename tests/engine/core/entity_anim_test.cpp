@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -224,16 +225,46 @@ TEST(AnimControlTest, AddAnimSeqMakesAPlainMeshVertexAnimated) {
   EXPECT_EQ(a->vert_coords[6], 1);
   EXPECT_EQ(a->vert_coords[8], -3);
 
-  // Growing a vertex animation moves the last key time.
+  // Growing a vertex animation adds a frame after the last, a copy of it.
   EXPECT_EQ(mesh->AddAnimSeq(5), 1);
   EXPECT_EQ(mesh->anim_seqs_first[1], 20);
   EXPECT_EQ(mesh->anim_seqs_last[1], 25);
   EXPECT_EQ(mesh->anim_seqs_last[0], 25);
-  EXPECT_EQ(mesh->anim_surf_list.at(1)->vert_weight4.back(), 25);
+  EXPECT_EQ(mesh->anim_surf_list.at(1)->vert_weight4, (std::vector<float>{0, 20, 25}));
+  EXPECT_EQ(b->vert_coords, (std::vector<float>{7, 8, -9, 7, 8, -9, 7, 8, -9}));
+  EXPECT_EQ(a->vert_coords.size(), 18u);
 
   Pivot* pivot = Pivot::CreatePivot();
   EXPECT_EQ(pivot->AddAnimSeq(5), 0);
   EXPECT_EQ(pivot->anim, 0);
+}
+
+// A sequence added to a loaded model leaves the frames it had where they were: each old time
+// poses the model as before. A vertex animation's new frames show its last one.
+TEST(AnimControlTest, AddAnimSeqKeepsTheOldFrames) {
+  for (const char* file : {"/md2/sydney.md2", "/chunked/character.cmf"}) {
+    SCOPED_TRACE(file);
+    auto* mesh = dynamic_cast<Mesh*>(Mesh::LoadAnimMesh(std::string(SCENE3D_MODELS_DIR) + file));
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(mesh->anim, 0);
+    const int last = mesh->anim_seqs_last[0];
+    const auto pose = [mesh](float t, int seq) {
+      mesh->SetAnimTime(t, seq);
+      return mesh->anim_surf_list.at(0)->vert_coords;
+    };
+    const float l = static_cast<float>(last);
+    const std::vector<float> times = {0, 1, l / 2, l - 1, l - 0.5f, l};
+    std::vector<std::vector<float>> before;
+    for (float t : times) before.push_back(pose(t, 0));
+    const int seq = mesh->AddAnimSeq(10);
+    ASSERT_EQ(mesh->anim_seqs_last[0], last + 10);
+    for (size_t i = 0; i < times.size(); ++i) EXPECT_EQ(pose(times[i], 0), before[i]) << times[i];
+    if (mesh->anim == ANIM_VERTEX) {
+      EXPECT_EQ(pose(5, seq), before.back());
+      EXPECT_EQ(pose(10, seq), before.back());
+    }
+    mesh->FreeEntity();
+  }
 }
 
 TEST(AnimControlTest, AddAnimSeqGrowsBoneKeys) {
