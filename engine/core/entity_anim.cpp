@@ -40,7 +40,7 @@ int Entity::ExtractAnimSeq(int first, int last, int seq) {
   if (!ValidSeq(seq)) return 0;
   const int64_t offset = seq != 0 ? anim_seqs_first[seq] : 0;
   const auto is_frame = [](int64_t f) { return f >= 0 && f <= kMaxAnimFrames; };
-  if (!is_frame(first + offset) || !is_frame(last + offset)) return 0;
+  if (!is_frame(first + offset) || !is_frame(last + offset) || last < first) return 0;
   ++no_seqs;
   anim_seqs_first.resize(no_seqs + 1, 0);
   anim_seqs_last.resize(no_seqs + 1, 0);

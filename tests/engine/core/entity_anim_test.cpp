@@ -168,6 +168,10 @@ TEST(AnimControlTest, ExtractAnimSeqFrameArithmetic) {
   EXPECT_EQ(mesh->ExtractAnimSeq(0, 9, 0), 4);
   EXPECT_EQ(mesh->anim_seqs_last[4], 9);
   EXPECT_EQ(mesh->ExtractAnimSeq(0, 1, 5), 0);  // no sequence 5: ignored
+  // A sequence that ends before it starts is refused, as frames before 0 are.
+  EXPECT_EQ(mesh->ExtractAnimSeq(10, 5, 0), 0);
+  EXPECT_EQ(mesh->ExtractAnimSeq(1, 0, 2), 0);
+  EXPECT_EQ(mesh->ExtractAnimSeq(-1, 5, 0), 0);
   EXPECT_EQ(mesh->no_seqs, 4);
   EXPECT_EQ(mesh->anim_seqs_first.size(), 5u);
 }
