@@ -80,8 +80,9 @@ void Entity::SetAnimTime(float time, int seq) {
   anim_update = 0;
   anim_speed = 0;
   const int first = anim_seqs_first[seq], last = anim_seqs_last[seq];
-  float t = time + static_cast<float>(first);
-  if (last > first) t = WrapAnimTime(t, first, last);
+  // A sequence of one frame shows that frame whatever the time.
+  const float t =
+      last > first ? WrapAnimTime(double{time} + first, first, last) : static_cast<float>(first);
   if (auto* mesh = dynamic_cast<Mesh*>(this)) Animation::AnimateMesh(mesh, t, first, last);
   anim_time = t;
 }

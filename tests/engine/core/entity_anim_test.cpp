@@ -208,6 +208,13 @@ TEST(AnimControlTest, SetAnimTimeWrapsIntoTheSequence) {
   EXPECT_FLOAT_EQ(e->anim_time, 6);
   e->SetAnimTime(1, 7);  // no such sequence: ignored
   EXPECT_EQ(e->anim_seq, 1);
+  // A sequence of one frame shows it at any time.
+  const int single = e->ExtractAnimSeq(3, 3, 0);
+  for (const float time : {0.0f, 4.0f, -2.5f, std::numeric_limits<float>::quiet_NaN()}) {
+    e->SetAnimTime(time, single);
+    EXPECT_EQ(e->anim_time, 3) << time;
+    EXPECT_EQ(e->AnimTime(), 0) << time;
+  }
 }
 
 TEST(AnimControlTest, AddAnimSeqMakesAPlainMeshVertexAnimated) {
