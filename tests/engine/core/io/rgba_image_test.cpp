@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/image_files.h"
 
@@ -46,6 +48,45 @@ TEST(RgbaImageTest, ImagesBeyondTheLimitsAreRefusedFromTheirHeader) {
       EXPECT_EQ(image.width, 0);
       EXPECT_EQ(image.height, 0);
     }
+  }
+}
+
+// The JPEG codings a texture may come in, each decoded to its colours: grey, RGB, progressive
+// and Adobe's inverted CMYK. Arithmetic coding, which the decoder does not read, gives no
+// image, as any file it cannot decode.
+TEST(RgbaImageTest, JpegsOfEveryColourModelDecodeToTheirColours) {
+  constexpr int kWidth = 64, kHeight = 32;
+  const uint8_t colour[3] = {200, 120, 40};
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < kWidth * kHeight; ++i) rgb.insert(rgb.end(), colour, colour + 3);
+  using testsupport::JpegKind;
+  const struct {
+    const char* name;
+    JpegKind kind;
+    bool decodes;
+    uint8_t want[3];
+  } cases[] = {
+      {"grey.jpg", JpegKind::kGrey, true, {200, 200, 200}},
+      {"rgb.jpg", JpegKind::kRgb, true, {200, 120, 40}},
+      {"progressive.jpg", JpegKind::kProgressive, true, {200, 120, 40}},
+      {"cmyk.jpg", JpegKind::kCmyk, true, {200, 120, 40}},
+      {"arithmetic.jpg", JpegKind::kArithmetic, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = ImagePath(c.name);
+    ASSERT_TRUE(testsupport::WriteJpeg(path, rgb, kWidth, kHeight, c.kind));
+    const RgbaImage image(path);
+    if (!c.decodes) {
+      EXPECT_EQ(image.pixels, nullptr);
+      continue;
+    }
+    ASSERT_NE(image.pixels, nullptr);
+    EXPECT_EQ(image.width, kWidth);
+    EXPECT_EQ(image.height, kHeight);
+    const uint8_t* middle = image.pixels + (kHeight / 2 * kWidth + kWidth / 2) * 4;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(middle[k], c.want[k], 3) << k;
+    EXPECT_EQ(middle[3], 255);
   }
 }
 
