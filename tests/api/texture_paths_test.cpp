@@ -129,16 +129,6 @@ class TexturePathsGlTest : public apitest::WrapperGlTest {
   }
 };
 
-// RGB rows of width x height pixels of one colour, top row first.
-std::vector<uint8_t> Flat(int width, int height, Rgba c) {
-  std::vector<uint8_t> rgb;
-  for (int i = 0; i < width * height; ++i) {
-    rgb.insert(rgb.end(),
-               {static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g), static_cast<uint8_t>(c.b)});
-  }
-  return rgb;
-}
-
 // The wrapper's loader and the flat one are one loader, JPEG files included: the same shared
 // texture, found by the same path search (letter case, backslashes), named by its path,
 // filtered by that name, read in every colour model and as a cube strip.
@@ -150,14 +140,20 @@ TEST_F(TexturePathsGlTest, TheWrapperAndTheFlatCallLoadEveryFileAlike) {
   const auto in = [&dir](const std::string& name) { return (dir / name).string(); };
   fs::copy_file(Model("3ds/CWALL02.jpg"), in("wall.JPG"));
   using testsupport::JpegKind;
-  ASSERT_TRUE(testsupport::WriteJpeg(in("cmyk.jpg"), Flat(64, 32, {200, 120, 40}), 64, 32,
-                                     JpegKind::kCmyk));
-  ASSERT_TRUE(
-      testsupport::WriteJpeg(in("grey.jpeg"), Flat(16, 8, {90, 90, 90}), 16, 8, JpegKind::kGrey));
-  ASSERT_TRUE(
-      testsupport::WriteJpeg(in("strip.jpg"), Flat(96, 16, {0, 0, 255}), 96, 16, JpegKind::kRgb));
-  ASSERT_TRUE(testsupport::WriteJpeg(in("arithmetic.jpg"), Flat(16, 8, {9, 9, 9}), 16, 8,
-                                     JpegKind::kArithmetic));
+  const struct {
+    const char* name;
+    int width, height;
+    uint8_t colour[3];
+    JpegKind kind;
+  } written[] = {
+      {"cmyk.jpg", 64, 32, {200, 120, 40}, JpegKind::kCmyk},
+      {"grey.jpeg", 16, 8, {90, 90, 90}, JpegKind::kGrey},
+      {"strip.jpg", 96, 16, {0, 0, 255}, JpegKind::kRgb},
+      {"arithmetic.jpg", 16, 8, {9, 9, 9}, JpegKind::kArithmetic},
+  };
+  for (const auto& w : written) {
+    ASSERT_TRUE(testsupport::WriteJpeg(in(w.name), w.width, w.height, w.colour, w.kind));
+  }
   WriteTruncated(Model("3ds/CWALL02.jpg"), in("truncated.jpg"), 200);
   WriteImage(in("wall.png"), std::vector<Rgba>(4, Rgba{10, 20, 30, 255}), 2, 2);
   std::string backslashed = in("wall.JPG");

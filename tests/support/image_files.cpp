@@ -31,18 +31,15 @@ bool WriteGreyPng(const std::string& path, int width, int height, int value) {
   return true;
 }
 
-bool WriteJpeg(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height,
+bool WriteJpeg(const std::string& path, int width, int height, const uint8_t (&rgb)[3],
                JpegKind kind) {
-  if (rgb.size() != static_cast<size_t>(width) * height * 3) return false;
+  if (width < 1 || height < 1) return false;
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) return false;
   const int components = kind == JpegKind::kGrey ? 1 : kind == JpegKind::kCmyk ? 4 : 3;
+  const uint8_t pixel[4] = {rgb[0], rgb[1], rgb[2], 255};
   std::vector<uint8_t> samples;
-  for (size_t i = 0; i < rgb.size(); i += 3) {
-    if (components == 1) samples.push_back(rgb[i]);
-    if (components >= 3) samples.insert(samples.end(), {rgb[i], rgb[i + 1], rgb[i + 2]});
-    if (components == 4) samples.push_back(255);
-  }
+  for (int i = 0; i < width * height; ++i) samples.insert(samples.end(), pixel, pixel + components);
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr error{};
   cinfo.err = jpeg_std_error(&error);

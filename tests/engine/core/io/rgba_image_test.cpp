@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "support/image_files.h"
 
@@ -56,28 +55,12 @@ TEST(RgbaImageTest, ImagesBeyondTheLimitsAreRefusedFromTheirHeader) {
 // image, as any file it cannot decode.
 TEST(RgbaImageTest, JpegsOfEveryColourModelDecodeToTheirColours) {
   constexpr int kWidth = 64, kHeight = 32;
-  const uint8_t colour[3] = {200, 120, 40};
-  std::vector<uint8_t> rgb;
-  for (int i = 0; i < kWidth * kHeight; ++i) rgb.insert(rgb.end(), colour, colour + 3);
-  using testsupport::JpegKind;
-  const struct {
-    const char* name;
-    JpegKind kind;
-    bool decodes;
-    uint8_t want[3];
-  } cases[] = {
-      {"grey.jpg", JpegKind::kGrey, true, {200, 200, 200}},
-      {"rgb.jpg", JpegKind::kRgb, true, {200, 120, 40}},
-      {"progressive.jpg", JpegKind::kProgressive, true, {200, 120, 40}},
-      {"cmyk.jpg", JpegKind::kCmyk, true, {200, 120, 40}},
-      {"arithmetic.jpg", JpegKind::kArithmetic, false, {}},
-  };
-  for (const auto& c : cases) {
+  for (const testsupport::JpegCoding& c : testsupport::kJpegCodings) {
     SCOPED_TRACE(c.name);
-    const std::string path = ImagePath(c.name);
-    ASSERT_TRUE(testsupport::WriteJpeg(path, rgb, kWidth, kHeight, c.kind));
+    const std::string path = ImagePath(std::string(c.name) + ".jpg");
+    ASSERT_TRUE(testsupport::WriteJpeg(path, kWidth, kHeight, testsupport::kJpegColour, c.kind));
     const RgbaImage image(path);
-    if (!c.decodes) {
+    if (c.kind == testsupport::JpegKind::kArithmetic) {
       EXPECT_EQ(image.pixels, nullptr);
       continue;
     }
@@ -85,7 +68,7 @@ TEST(RgbaImageTest, JpegsOfEveryColourModelDecodeToTheirColours) {
     EXPECT_EQ(image.width, kWidth);
     EXPECT_EQ(image.height, kHeight);
     const uint8_t* middle = image.pixels + (kHeight / 2 * kWidth + kWidth / 2) * 4;
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(middle[k], c.want[k], 3) << k;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(middle[k], c.rgb[k], 3) << k;
     EXPECT_EQ(middle[3], 255);
   }
 }
