@@ -66,8 +66,7 @@ class TTexture : public TObject {
   void FreeTexture();
   std::shared_ptr<TTexture> Copy();
 
-  // JPEG files (by the extension, in any case) load through the framework's pixmaps, every
-  // other file through the engine.
+  // The engine's loader, for every format: the same texture as the flat call gives.
   static std::shared_ptr<TTexture> LoadTexture(const std::string& file, int flags = 1);
   // Loads through the framework's pixmaps. A non-zero mask gives each pixel the alpha made of
   // the highest non-zero byte d of (pixel AND mask), 0xAARRGGBB, as d * d / 255. The null

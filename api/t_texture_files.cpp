@@ -1,5 +1,5 @@
-// TTexture's loading paths (JPEG files through the framework's pixmaps, the rest through the
-// engine) and the texture file helpers it offers applications.
+// TTexture's loading paths (the engine's loader, and the framework's pixmaps for alpha masks)
+// and the texture file helpers it offers applications.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,9 +50,10 @@ std::string After(const std::string& name, char separator) {
 
 }  // namespace
 
+// Every format, JPEG too, goes through the engine's loader, as the flat call does: one path
+// search, one shared texture per file, the filters by its name, cube strips and every colour
+// model the decoder reads.
 std::shared_ptr<TTexture> TTexture::LoadTexture(const std::string& file, int flags) {
-  const std::string ext = framework::Lower(framework::ExtractExt(file));
-  if (ext == "jpg" || ext == "jpeg") return LoadTextureAlpha(file, flags, 0);
   return CreateObject(api_LoadTexture(file.c_str(), flags));
 }
 

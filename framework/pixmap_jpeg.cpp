@@ -3,6 +3,7 @@
 // nothing with a destructor in their frames, so no C++ object is ever skipped.
 #include <csetjmp>
 #include <cstdio>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -47,8 +48,26 @@ struct Decoder {
   ErrorManager error;
   jpeg_source_mgr source;
   bool created;
+  bool cmyk;  // decoded as CMYK, made RGB row by row
   JSAMPROW row;
 };
+
+// libjpeg makes no RGB of ink: a CMYK (or YCCK) file is decoded as CMYK.
+bool InkColours(const jpeg_decompress_struct& cinfo) {
+  return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+}
+
+// One row of CMYK samples as RGB. Files with Adobe's marker (as Adobe's programs write them)
+// store every sample inverted, 255 for no ink.
+void InkToRgb(const uint8_t* cmyk, uint8_t* rgb, size_t width, bool inverted) {
+  for (size_t x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+    const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
+    for (int c = 0; c < 3; ++c) {
+      const unsigned left = inverted ? cmyk[c] : 255u - cmyk[c];
+      rgb[c] = static_cast<uint8_t>((left * k + 127) / 255);
+    }
+  }
+}
 
 bool ReadHeader(Decoder* d, const uint8_t* data, size_t size) {
   d->cinfo.err = jpeg_std_error(&d->error.base);
@@ -68,16 +87,20 @@ bool ReadHeader(Decoder* d, const uint8_t* data, size_t size) {
   d->cinfo.src = &d->source;
   if (jpeg_read_header(&d->cinfo, TRUE) != JPEG_HEADER_OK) return false;
   if (!SizeAccepted(d->cinfo.image_width, d->cinfo.image_height)) return false;
-  d->cinfo.out_color_space = JCS_RGB;
+  d->cmyk = InkColours(d->cinfo);
+  d->cinfo.out_color_space = d->cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&d->cinfo);
-  return d->cinfo.output_components == 3;
+  return d->cinfo.output_components == (d->cmyk ? 4 : 3);
 }
 
-bool ReadRows(Decoder* d, uint8_t* out, size_t pitch) {
+// ink_row holds one row of CMYK samples when the file is decoded as CMYK.
+bool ReadRows(Decoder* d, uint8_t* out, size_t pitch, uint8_t* ink_row) {
   if (setjmp(d->error.jump)) return false;
   while (d->cinfo.output_scanline < d->cinfo.output_height) {
-    d->row = out + static_cast<size_t>(d->cinfo.output_scanline) * pitch;
+    uint8_t* rgb = out + static_cast<size_t>(d->cinfo.output_scanline) * pitch;
+    d->row = d->cmyk ? ink_row : rgb;
     if (jpeg_read_scanlines(&d->cinfo, &d->row, 1) != 1) return false;
+    if (d->cmyk) InkToRgb(ink_row, rgb, d->cinfo.output_width, d->cinfo.saw_Adobe_marker);
   }
   jpeg_finish_decompress(&d->cinfo);
   return true;
@@ -113,7 +136,9 @@ std::shared_ptr<Pixmap> DecodeJpeg(const uint8_t* data, size_t size) {
       Pixmap::Create(static_cast<int>(d->cinfo.output_width),
                      static_cast<int>(d->cinfo.output_height), PixelFormat::kRgb888);
   if (!pixmap) return nullptr;
-  if (!ReadRows(d, pixmap->PixelPtr(0, 0), static_cast<size_t>(pixmap->Pitch()))) return nullptr;
+  std::vector<uint8_t> ink_row(d->cmyk ? static_cast<size_t>(d->cinfo.output_width) * 4 : 0);
+  if (!ReadRows(d, pixmap->PixelPtr(0, 0), static_cast<size_t>(pixmap->Pitch()), ink_row.data()))
+    return nullptr;
   return pixmap;
 }
 

@@ -135,6 +135,13 @@ Texture* Texture::MakeDefault(const std::string& resolved, int flags) {
   return t;
 }
 
+Texture* Texture::MakeLoaded(const std::string& asked, int flags) {
+  std::string name = asked;
+  Texture* t = MakeDefault(DataFile::FindResourcePath(name), flags);
+  if (t->file.empty()) t->missing_name_ = name;
+  return t;
+}
+
 Texture* Texture::ShareOrList(Texture* made) {
   if (Texture* found = made->TexInList()) {
     made->FreeTexture();
@@ -154,8 +161,7 @@ Texture* Texture::CreateTexture(int width, int height, int flags) {
 
 Texture* Texture::LoadTexture(const std::string& file, int flags) {
   if (!(flags & TEX_CUBE_MAP)) return LoadAnimTexture(file, flags, 0, 0, 0, 1);
-  std::string name = file;
-  Texture* t = MakeDefault(DataFile::FindResourcePath(name), flags);
+  Texture* t = MakeLoaded(file, flags);
   Texture* shared = ShareOrList(t);
   if (shared != t) return shared;
   const RgbaImage image(t->file);
@@ -184,8 +190,7 @@ void Texture::BuildCubeFromStrip(const uint8_t* pixels, int strip_width, int str
 
 Texture* Texture::LoadAnimTexture(const std::string& file, int flags, int frame_width,
                                   int frame_height, int /*first_frame*/, int frame_count) {
-  std::string name = file;
-  Texture* t = MakeDefault(DataFile::FindResourcePath(name), flags);
+  Texture* t = MakeLoaded(file, flags);
   Texture* shared = ShareOrList(t);
   if (shared != t) return shared;
   const RgbaImage image(t->file);
@@ -240,9 +245,12 @@ void Texture::BuildFrames(const uint8_t* pixels, int image_width, int image_heig
   height = frame_height;
 }
 
+// Every missing file resolves to "": those are told apart by the name they were asked by, and
+// a texture made from no file (created, or copied from one) matches none.
 Texture* Texture::TexInList() {
+  if (file.empty() && missing_name_.empty()) return nullptr;
   for (const std::shared_ptr<Texture>& t : tex_list) {
-    if (t->file == file && t->flags == flags) return t.get();
+    if (t->file == file && t->missing_name_ == missing_name_ && t->flags == flags) return t.get();
   }
   return nullptr;
 }

@@ -105,6 +105,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
  private:
   static std::unordered_map<const Texture*, std::shared_ptr<Texture>>& Live();
   static Texture* MakeDefault(const std::string& resolved, int flags);
+  // A texture for a load of the file asked for, named as the resource path search resolves it.
+  static Texture* MakeLoaded(const std::string& asked, int flags);
   static Texture* ShareOrList(Texture* made);
   void BuildCubeFromStrip(const uint8_t* pixels, int strip_width, int strip_height);
   void BuildFrames(const uint8_t* pixels, int image_width, int image_height, int frame_width,
@@ -125,6 +127,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
   void KeepPixels(const uint8_t* pixels, int image_width, int image_height);
   bool KeptPixelsToBuffer(uint8_t* pixels) const;
 
+  // The name a load was asked by when the search found no file (file is "" then): sharing
+  // goes by it, so that two missing files are two textures.
+  std::string missing_name_;
   std::shared_ptr<GlObjects> gl_objects_;
   std::shared_ptr<const KeptImage> kept_image_;
   friend class TextureList;

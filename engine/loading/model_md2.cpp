@@ -181,7 +181,7 @@ std::unique_ptr<Surface> Md2Reader::Companion() const {
 }  // namespace
 
 Mesh* LoadMD2(const std::string& file, Entity* parent) {
-  DataFilePtr f(DataFile::OpenDocument(file));
+  DataFilePtr f(DataFile::OpenModel(file));
   if (!f) return nullptr;
   ByteReader in(f->Bytes().data(), f->Bytes().size());
   if (in.ReadU32() != kMagic || in.ReadInt() != kVersion) return nullptr;

@@ -1,8 +1,9 @@
-// TTexture's loading paths (pixmaps for JPEG files and alpha masks, the engine for the rest),
+// TTexture's loading paths (the engine's loader, pixmaps for alpha masks),
 // its texture file helpers and its render-to-texture through the framebuffer extension.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "framework/pixmap.h"
 #include "framework/strings.h"
 #include "support/gl_context.h"
+#include "support/image_files.h"
 
 namespace {
 
@@ -127,34 +129,87 @@ class TexturePathsGlTest : public apitest::WrapperGlTest {
   }
 };
 
-TEST_F(TexturePathsGlTest, JpegByExtensionGoesThroughPixmapsTheRestThroughTheEngine) {
-  std::filesystem::copy_file(Model("3ds/CWALL02.jpg"), OutputPath("wall.JPG"),
-                             std::filesystem::copy_options::overwrite_existing);
-  WriteImage(OutputPath("wall.png"), std::vector<Rgba>(4, Rgba{10, 20, 30, 255}), 2, 2);
-  auto jpeg = LoadTexture(OutputPath("wall.JPG"));
-  auto png = LoadTexture(OutputPath("wall.png"));
-  ASSERT_NE(jpeg, nullptr);
-  ASSERT_NE(png, nullptr);
-  // A pixmap texture is made, not loaded: it has no file name and is in no list.
-  EXPECT_EQ(TextureName(jpeg), "");
-  EXPECT_EQ(TextureWidth(jpeg), 800);
-  EXPECT_EQ(TextureHeight(jpeg), 446);
-  EXPECT_EQ(TextureName(png), OutputPath("wall.png"));
-  int listed = 0;
-  for (const auto& t : Texture::tex_list) {
-    if (t.get() == png->instance) ++listed;
-    EXPECT_NE(t.get(), jpeg->instance);
+// The wrapper's loader and the flat one are one loader, JPEG files included: the same shared
+// texture, found by the same path search (letter case, backslashes), named by its path,
+// filtered by that name, read in every colour model and as a cube strip.
+TEST_F(TexturePathsGlTest, TheWrapperAndTheFlatCallLoadEveryFileAlike) {
+  namespace fs = std::filesystem;
+  const fs::path dir = OutputPath("wrapper_loads");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const auto in = [&dir](const std::string& name) { return (dir / name).string(); };
+  fs::copy_file(Model("3ds/CWALL02.jpg"), in("wall.JPG"));
+  using testsupport::JpegKind;
+  const struct {
+    const char* name;
+    int width, height;
+    uint8_t colour[3];
+    JpegKind kind;
+  } written[] = {
+      {"cmyk.jpg", 64, 32, {200, 120, 40}, JpegKind::kCmyk},
+      {"grey.jpeg", 16, 8, {90, 90, 90}, JpegKind::kGrey},
+      {"strip.jpg", 96, 16, {0, 0, 255}, JpegKind::kRgb},
+      {"arithmetic.jpg", 16, 8, {9, 9, 9}, JpegKind::kArithmetic},
+  };
+  for (const auto& w : written) {
+    ASSERT_TRUE(testsupport::WriteJpeg(in(w.name), w.width, w.height, w.colour, w.kind));
   }
-  EXPECT_EQ(listed, 1);
+  WriteTruncated(Model("3ds/CWALL02.jpg"), in("truncated.jpg"), 200);
+  WriteImage(in("wall.png"), std::vector<Rgba>(4, Rgba{10, 20, 30, 255}), 2, 2);
+  std::string backslashed = in("wall.JPG");
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  TextureFilter("wall", 4);
+
+  const struct {
+    std::string file;
+    int flags;
+    std::string name;  // as resolved
+    int width, height, flags_after;
+  } cases[] = {
+      {in("wall.JPG"), 1, in("wall.JPG"), 800, 446, 1 | 4 | 9},
+      {in("WALL.jpg"), 1, in("wall.JPG"), 800, 446, 1 | 4 | 9},
+      {backslashed, 1, in("wall.JPG"), 800, 446, 1 | 4 | 9},
+      {in("wall.JPG"), 2, in("wall.JPG"), 800, 446, 2 | 4 | 9},
+      {in("cmyk.jpg"), 1, in("cmyk.jpg"), 64, 32, 9},
+      {in("grey.jpeg"), 1, in("grey.jpeg"), 16, 8, 9},
+      {in("strip.jpg"), 1 | 128, in("strip.jpg"), 16, 16, 1 | 128 | 9},
+      {in("wall.png"), 1, in("wall.png"), 2, 2, 1 | 4 | 9},
+      // What the engine's decoder does not read is an empty texture by either call.
+      {in("arithmetic.jpg"), 1, in("arithmetic.jpg"), 0, 0, 9},
+      {in("truncated.jpg"), 1, in("truncated.jpg"), 0, 0, 9},
+      {in("missing.jpg"), 1, "", 0, 0, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + " flags " + std::to_string(c.flags));
+    ::testing::internal::CaptureStdout();
+    const std::shared_ptr<TTexture> wrapped = TTexture::LoadTexture(c.file, c.flags);
+    Texture* flat = api_LoadTexture(c.file.c_str(), c.flags);
+    const std::shared_ptr<TTexture> again = TTexture::LoadTexture(c.file, c.flags);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(wrapped, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(wrapped->instance, flat);
+    EXPECT_EQ(again->instance, flat);
+    EXPECT_EQ(TextureName(wrapped), c.name);
+    EXPECT_EQ(TextureWidth(wrapped), c.width);
+    EXPECT_EQ(TextureHeight(wrapped), c.height);
+    EXPECT_EQ(wrapped->flags(), c.flags_after);
+  }
+  // The CMYK file in its colours, and the strip's faces in theirs.
+  const std::vector<uint8_t> cmyk = Texels(TTexture::LoadTexture(in("cmyk.jpg")));
+  EXPECT_TRUE(testsupport::ColourNear(TexelAt(cmyk, 64, 32, 16), {200, 120, 40, 255}, 3));
+  const std::shared_ptr<TTexture> cube = TTexture::LoadTexture(in("strip.jpg"), 1 | 128);
+  for (int face = 0; face < 6; ++face) {
+    SetCubeFace(cube, face);
+    EXPECT_TRUE(testsupport::ColourNear(TexelAt(Texels(cube), 16, 8, 8), {0, 0, 255, 255}, 3))
+        << "face " << face;
+  }
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TexturePathsGlTest, MissingAndTruncatedFilesGiveTheNullObject) {
-  WriteTruncated(Model("3ds/CWALL02.jpg"), OutputPath("truncated.jpg"), 200);
+TEST_F(TexturePathsGlTest, LoadTextureAlphaOfMissingAndTruncatedFilesGivesTheNullObject) {
   WriteTruncated(Model("chunked/character.png"), OutputPath("truncated.png"), 60);
   const size_t textures = Texture::tex_list.size();
-  EXPECT_EQ(LoadTexture(OutputPath("truncated.jpg")), nullptr);
-  EXPECT_EQ(LoadTexture(OutputPath("missing.jpeg")), nullptr);
   EXPECT_EQ(LoadTextureAlpha(OutputPath("truncated.png"), 1, 0xFF), nullptr);
   EXPECT_EQ(LoadTextureAlpha(OutputPath("missing.png")), nullptr);
   EXPECT_EQ(Texture::tex_list.size(), textures);

@@ -118,14 +118,11 @@ std::string CaseInsensitiveMatch(const std::string& dir, const std::string& bare
 }
 
 // One try of the resource search: the path as named, else a file of its directory whose
-// name matches ignoring letter case. Models made where file names ignore letter case name
-// their textures in any case, and there such a try succeeds, silently; a try that finds
-// neither prints its line. "" when it fails.
+// name matches ignoring letter case (models made where file names ignore letter case name
+// their textures in any case). "" when it fails.
 std::string TryResource(const std::string& path) {
   if (Opens(path)) return path;
-  std::string found = CaseInsensitiveMatch(DirectoryOf(path), BareName(path));
-  if (found.empty()) PrintMissingDocument(path);
-  return found;
+  return CaseInsensitiveMatch(DirectoryOf(path), BareName(path));
 }
 
 }  // namespace
@@ -142,6 +139,10 @@ DataFile* DataFile::OpenResource(std::string& name) {
   ForwardSlashes(name);
   const size_t slash = name.rfind('/');
   if (slash != std::string::npos) resource_directory = name.substr(0, slash);
+  return OpenModel(name);
+}
+
+DataFile* DataFile::OpenModel(const std::string& name) {
   if (name.empty()) PrintLine("Error: No Filename: " + name);
   std::vector<uint8_t> bytes;
   if (!ReadRegularFile(name, bytes)) {
@@ -163,9 +164,14 @@ DataFile* DataFile::OpenDocument(const std::string& name, uint64_t max_bytes) {
 std::string DataFile::FindResourcePath(std::string& name) {
   ForwardSlashes(name);
   std::string found = TryResource(name);
-  if (!found.empty()) return found;
-  const std::string bare = BareName(name);
-  return TryResource(resource_directory.empty() ? bare : resource_directory + "/" + bare);
+  if (found.empty()) {
+    const std::string bare = BareName(name);
+    found = TryResource(resource_directory.empty() ? bare : resource_directory + "/" + bare);
+  }
+  // One line for the whole search, naming what was asked: a name found on a later try is no
+  // error.
+  if (found.empty()) PrintMissingDocument(name);
+  return found;
 }
 
 void DataFile::CloseFile() { delete this; }

@@ -22,12 +22,16 @@ class DataFile {
 
   // Opens a model file and remembers its directory; '\' in name becomes '/'. Null on failure.
   static DataFile* OpenResource(std::string& name);
+  // Opens a model file as named, leaving resource_directory alone; null on failure, with the
+  // same lines as OpenResource, so that a missing model of any format is told in one way.
+  static DataFile* OpenModel(const std::string& name);
   // Opens the file as named; a file larger than max_bytes is refused like a missing one.
   // Null on failure.
   static DataFile* OpenDocument(const std::string& name, uint64_t max_bytes = kMaxFileBytes);
   // The path under which name opens (as given, else its bare name in resource_directory;
   // each try also takes a file of its directory whose name matches ignoring letter case),
-  // or "" when none opens. Each try that finds nothing prints its missing-document line.
+  // or "" when none opens. Only then is the missing-document line printed, once, naming the
+  // name as asked (with '/' for '\').
   static std::string FindResourcePath(std::string& name);
 
   // Closes the file and deletes this object.

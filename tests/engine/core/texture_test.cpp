@@ -622,6 +622,55 @@ TEST_F(TextureWithoutContextTest, TexturesKeepPixelsAndSizeButGetNoGlName) {
   for (Texture* t : {plain, strip, cube, made}) t->FreeTexture();
 }
 
+// Every missing file resolves to no path. A missing file is shared only with loads of the same
+// name, each load tells its miss once, and a texture made from no file is in no one's place.
+TEST_F(TextureWithoutContextTest, MissingFilesAreSharedOnlyUnderTheirOwnName) {
+  struct Load {
+    const char* what;
+    Texture* (*load)(const std::string&);
+  };
+  const Load loads[] = {
+      {"plain", [](const std::string& f) { return Texture::LoadTexture(f, 1); }},
+      {"frames", [](const std::string& f) { return Texture::LoadAnimTexture(f, 1, 4, 4, 0, 4); }},
+      {"cube", [](const std::string& f) { return Texture::LoadTexture(f, 1 | TEX_CUBE_MAP); }},
+  };
+  for (const Load& l : loads) {
+    SCOPED_TRACE(l.what);
+    const std::string a = Path(std::string(l.what) + "_a.png");
+    const std::string b = Path(std::string(l.what) + "_b.png");
+    ::testing::internal::CaptureStdout();
+    Texture* first = l.load(a);
+    Texture* other = l.load(b);
+    Texture* again = l.load(a);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Error: Can't Find Document File '" + a + "'\n" +
+                  "Error: Can't Find Document File '" + b + "'\n" +
+                  "Error: Can't Find Document File '" + a + "'\n");
+    EXPECT_NE(first, other);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(first->file, "");
+    EXPECT_EQ(other->file, "");
+    EXPECT_EQ(first->width, 0);
+  }
+  Texture* made = Texture::CreateTexture(4, 4, 1);
+  EXPECT_EQ(made->TexInList(), nullptr);
+  Texture* copy = made->Copy();
+  EXPECT_EQ(copy->TexInList(), nullptr);
+  copy->FreeTexture();
+  made->FreeTexture();
+
+  // The file, once there, is loaded: not the missing one's empty texture.
+  const std::string a = Path("a.png");
+  ::testing::internal::CaptureStdout();
+  Texture* missing = Texture::LoadTexture(a, 1);
+  ::testing::internal::GetCapturedStdout();
+  WriteBlocks("a.png", 1, 1, 4, 4);
+  Texture* found = Texture::LoadTexture(a, 1);
+  EXPECT_NE(found, missing);
+  EXPECT_EQ(found->file, a);
+  EXPECT_EQ(found->width, 4);
+}
+
 TEST(TextureCopyRect, CopiesARectangleOutOfAPackedImage) {
   // 4 x 3 image of one byte per pixel: value = 10 * y + x.
   std::vector<uint8_t> src;

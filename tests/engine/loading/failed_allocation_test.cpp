@@ -120,15 +120,17 @@ struct Format {
   const char* name;
   std::string (*make)();
   Loader load;
-  const char* printed_when_not_held;  // the file layer's line for a file it cannot hold
 };
 
 const Format kFormats[] = {
-    {"chunked", ChunkedFile, LoadChunkModel, "Error: Cannot Find Resource File: "},
-    {"3DS", ThreeDsFile, Load3DS, "Error: Cannot Find Resource File: "},
-    {"MD2", Md2File, LoadMD2, "Error: Can't Find Document File '"},
-    {"X", XFile, LoadX, "Error: Cannot Find Resource File: "},
+    {"chunked", ChunkedFile, LoadChunkModel},
+    {"3DS", ThreeDsFile, Load3DS},
+    {"MD2", Md2File, LoadMD2},
+    {"X", XFile, LoadX},
 };
+
+// The file layer's line for a model file it cannot hold, in every format.
+constexpr const char* kNotHeld = "Error: Cannot Find Resource File: ";
 
 size_t FileSize(const std::string& path) {
   std::vector<uint8_t> bytes;
@@ -166,7 +168,7 @@ TEST(FailedAllocationTest, ReadersGiveNullAndLeaveNothingBehind) {
       EXPECT_EQ(Global::root_ent->CountChildren(), roots);
       EXPECT_EQ(Texture::tex_list.size(), textures);
       const bool file_held = bytes > size;
-      EXPECT_EQ(printed.find(f.printed_when_not_held) != std::string::npos, !file_held) << printed;
+      EXPECT_EQ(printed.find(kNotHeld) != std::string::npos, !file_held) << printed;
     }
   }
 }

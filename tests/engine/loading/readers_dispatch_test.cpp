@@ -73,4 +73,19 @@ TEST(ReadersDispatchTest, TheEndingPicksTheReaderInAnyCase) {
   }
 }
 
+// A model file that is not there is told in the same words whatever its format and whichever
+// load asks, once.
+TEST(ReadersDispatchTest, AMissingModelOfEveryFormatSaysSoInTheSameWords) {
+  for (const std::string name :
+       {"absent.3ds", "absent.X", "absent.md2", "absent.MD2", "absent.cmf", "absent"}) {
+    SCOPED_TRACE(name);
+    for (auto load : {Mesh::LoadMesh, Mesh::LoadAnimMesh}) {
+      ::testing::internal::CaptureStdout();
+      EXPECT_EQ(load(name, nullptr), nullptr);
+      EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                "Error: Cannot Find Resource File: " + name + "\n");
+    }
+  }
+}
+
 }  // namespace

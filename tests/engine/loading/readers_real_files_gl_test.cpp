@@ -150,28 +150,40 @@ TEST_F(RealReadersGlTest, MaterialsAndTheirTexturesAreFoundNextToTheModel) {
   EXPECT_EQ(TakeGlError(), 0u);
 }
 
-// A texture found in the model's directory under another letter case prints nothing, as on
-// the file system the model was made on: only a try that finds no file prints its line.
-// test1.3ds names IMAGE1.JPG, CWALL02.JPG and IMAGE2.JPG, which lie beside it as *.jpg and
-// not in the working directory; cubes_with_alpha.3DS names a file that is nowhere.
-TEST_F(RealReadersGlTest, OnlyTheTriesThatFindNoTexturePrint) {
-  const auto missing = [](const std::string& name) {
-    return "Error: Can't Find Document File '" + name + "'\n";
-  };
+// A model loaded by its full path from another folder names its textures by bare names in
+// capitals, which lie beside it as *.jpg (test1.3ds: IMAGE1.JPG, CWALL02.JPG, IMAGE2.JPG)
+// and not in the working directory: each is found, and nothing is printed. A texture found
+// nowhere is told once, by the name the model gives (cubes_with_alpha.3DS names one).
+TEST_F(RealReadersGlTest, OnlyATextureFoundNowherePrintsAndOnlyOnce) {
+  const std::string nowhere = "Error: Can't Find Document File 'BERETTA_.JPG'\n";
   const struct {
     const char* file;
+    Entity* (*load)(const std::string&, Entity*);
     std::string printed;
+    bool all_textured;
   } cases[] = {
-      {"3ds/test1.3ds", missing("IMAGE1.JPG") + missing("CWALL02.JPG") + missing("IMAGE2.JPG")},
-      {"3ds/cubes_with_alpha.3DS", missing("BERETTA_.JPG") + missing(Model("3ds/BERETTA_.JPG"))},
+      {"3ds/test1.3ds", Mesh::LoadMesh, "", true},
+      {"3ds/test1.3ds", Mesh::LoadAnimMesh, "", false},
+      {"x/test.x", Mesh::LoadMesh, "", true},
+      {"x/kwxport_test_cubewithvcolors.x", Mesh::LoadMesh, "", false},
+      {"3ds/cubes_with_alpha.3DS", Mesh::LoadMesh, nowhere, false},
+      {"3ds/cubes_with_alpha.3DS", Mesh::LoadAnimMesh, nowhere, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     ::testing::internal::CaptureStdout();
-    Mesh* mesh = LoadByReader(c.file);
+    Entity* model = c.load(Model(c.file), nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.printed);
-    ASSERT_NE(mesh, nullptr);
-    mesh->FreeEntity();
+    ASSERT_NE(model, nullptr);
+    if (c.all_textured) {
+      const Mesh* mesh = testsupport::AsMesh(model);
+      ASSERT_NE(mesh, nullptr);
+      for (const Surface* s : mesh->surf_list) {
+        ASSERT_NE(s->brush.tex[0], nullptr);
+        EXPECT_GT(s->brush.tex[0]->width, 0);
+      }
+    }
+    model->FreeEntity();
   }
 }
 

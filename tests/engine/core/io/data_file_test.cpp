@@ -192,10 +192,11 @@ TEST_F(DataFileTest, FindResourcePathFallsBackToTheModelDirectory) {
   std::string model = "models\\ship.3ds";
   DataFilePtr(DataFile::OpenResource(model));
 
+  // Found on the second try: no error to tell.
   std::string texture = "c:\\art\\hull.png";
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(DataFile::FindResourcePath(texture), "models/hull.png");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), Missing("c:/art/hull.png"));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(texture, "c:/art/hull.png");
 
   // Found as given: returned as given, slashes turned, nothing printed.
@@ -204,28 +205,33 @@ TEST_F(DataFileTest, FindResourcePathFallsBackToTheModelDirectory) {
   EXPECT_EQ(DataFile::FindResourcePath(direct), "models/hull.png");
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 
-  std::string missing = "art/none.png";
+  // Found nowhere: one line, naming what was asked.
+  std::string missing = "art\\none.png";
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(DataFile::FindResourcePath(missing), "");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-            Missing("art/none.png") + Missing("models/none.png"));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), Missing("art/none.png"));
 }
 
 TEST_F(DataFileTest, FindResourcePathWithoutADirectoryTriesTheWorkingDirectory) {
   std::string missing = "x/y.png";
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(DataFile::FindResourcePath(missing), "");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), Missing("x/y.png") + Missing("y.png"));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), Missing("x/y.png"));
 
   Write("y.png", "png");
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(DataFile::FindResourcePath(missing), "y.png");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), Missing("x/y.png"));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+
+  // A bare name is tried twice in the same place, and told once.
+  std::string bare = "none.png";
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(DataFile::FindResourcePath(bare), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), Missing("none.png"));
 }
 
 // Each try takes a file of its directory whose name matches ignoring letter case, as the
-// file system the models come from would, and then prints nothing; only a try that finds no
-// file prints its line.
+// file system the models come from would; only a search that finds no file prints, once.
 TEST_F(DataFileTest, EachTryOfFindResourcePathAcceptsAMatchIgnoringLetterCase) {
   Write("models/ship.3ds", "3ds");
   Write("models/Hull.PNG", "png");
@@ -240,14 +246,14 @@ TEST_F(DataFileTest, EachTryOfFindResourcePathAcceptsAMatchIgnoringLetterCase) {
   const Case cases[] = {
       {"models/HULL.png", "models", "models/Hull.PNG", ""},
       {"leaf.PNG", "models", "Leaf.Png", ""},
-      {"C:\\ART\\HULL.png", "models", "models/Hull.PNG", Missing("C:/ART/HULL.png")},
+      {"C:\\ART\\HULL.png", "models", "models/Hull.PNG", ""},
       // The directories of a name are taken as they are written.
-      {"MODELS/hull.png", "models", "models/Hull.PNG", Missing("MODELS/hull.png")},
-      {"textures/LEAF.png", "", "Leaf.Png", Missing("textures/LEAF.png")},
+      {"MODELS/hull.png", "models", "models/Hull.PNG", ""},
+      {"textures/LEAF.png", "", "Leaf.Png", ""},
       // Only the bare name is matched, in the searched directory, and only files.
-      {"Sub", "models", "", Missing("Sub") + Missing("models/Sub")},
-      {"DECK.png", "models", "", Missing("DECK.png") + Missing("models/DECK.png")},
-      {"hul.png", "models", "", Missing("hul.png") + Missing("models/hul.png")},
+      {"Sub", "models", "", Missing("Sub")},
+      {"DECK.png", "models", "", Missing("DECK.png")},
+      {"C:\\art\\hul.png", "models", "", Missing("C:/art/hul.png")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -283,7 +289,7 @@ TEST_F(DataFileTest, SpecialFilesAndNamesWithAZeroByteAreMissing) {
     std::string texture = name;
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(DataFile::FindResourcePath(texture), "");
-    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), Missing(name));
 
     std::vector<uint8_t> bytes;
     EXPECT_FALSE(DataFile::ReadRegularFile(name, bytes));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -46,6 +47,29 @@ TEST(RgbaImageTest, ImagesBeyondTheLimitsAreRefusedFromTheirHeader) {
       EXPECT_EQ(image.width, 0);
       EXPECT_EQ(image.height, 0);
     }
+  }
+}
+
+// The JPEG codings a texture may come in, each decoded to its colours: grey, RGB, progressive
+// and Adobe's inverted CMYK. Arithmetic coding, which the decoder does not read, gives no
+// image, as any file it cannot decode.
+TEST(RgbaImageTest, JpegsOfEveryColourModelDecodeToTheirColours) {
+  constexpr int kWidth = 64, kHeight = 32;
+  for (const testsupport::JpegCoding& c : testsupport::kJpegCodings) {
+    SCOPED_TRACE(c.name);
+    const std::string path = ImagePath(std::string(c.name) + ".jpg");
+    ASSERT_TRUE(testsupport::WriteJpeg(path, kWidth, kHeight, testsupport::kJpegColour, c.kind));
+    const RgbaImage image(path);
+    if (c.kind == testsupport::JpegKind::kArithmetic) {
+      EXPECT_EQ(image.pixels, nullptr);
+      continue;
+    }
+    ASSERT_NE(image.pixels, nullptr);
+    EXPECT_EQ(image.width, kWidth);
+    EXPECT_EQ(image.height, kHeight);
+    const uint8_t* middle = image.pixels + (kHeight / 2 * kWidth + kWidth / 2) * 4;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(middle[k], c.rgb[k], 3) << k;
+    EXPECT_EQ(middle[3], 255);
   }
 }
 
