@@ -50,16 +50,31 @@ class PngReader {
   png_infop info_ = nullptr;
 };
 
-// The image's size and the row layout after the transforms: RGBA, 8 or 16 bits a sample
-// (16-bit samples big-endian).
+// The image's size and the row layout after the transforms.
 struct PngLayout {
   png_uint_32 width = 0, height = 0;
   int bit_depth = 0;
   size_t row_bytes = 0;
 };
 
-// Reads the header and sets every sample to come out as RGBA of the file's own depth (at
-// least 8 bits). False on an error.
+// A 16-bit sample scaled to 8 bits: value x 255 / 65535, truncated.
+uint8_t ScaleDown16(const png_byte* sample) {
+  const uint32_t v = uint32_t{sample[0]} << 8 | sample[1];
+  return static_cast<uint8_t>(v * 255u / 65535u);
+}
+
+// Each row's 16-bit samples become 8-bit ones as libpng hands the row on, in place: the image
+// is never held at 16 bits.
+void ScaleRowTo8Bits(png_structp, png_row_infop row, png_bytep data) {
+  if (row->bit_depth != 16) return;
+  const size_t samples = static_cast<size_t>(row->width) * row->channels;
+  for (size_t i = 0; i < samples; ++i) data[i] = ScaleDown16(&data[i * 2]);
+  row->bit_depth = 8;
+  row->pixel_depth = static_cast<png_byte>(8 * row->channels);
+  row->rowbytes = samples;
+}
+
+// Reads the header and sets every sample to come out as 8-bit RGBA. False on an error.
 bool ReadPngHeader(png_structp png, png_infop info, PngSource* source, PngLayout* layout) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, source, ReadPngBytes);
@@ -68,6 +83,10 @@ bool ReadPngHeader(png_structp png, png_infop info, PngSource* source, PngLayout
   png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
   if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
   png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);  // only where there is no alpha
+  if (png_get_bit_depth(png, info) == 16) {
+    png_set_read_user_transform_fn(png, ScaleRowTo8Bits);
+    png_set_user_transform_info(png, nullptr, 8, 4);
+  }
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   layout->width = png_get_image_width(png, info);
@@ -84,12 +103,6 @@ bool ReadPngRows(png_structp png, png_infop info, png_bytepp rows) {
   return true;
 }
 
-// A 16-bit sample scaled to 8 bits: value x 255 / 65535, truncated.
-uint8_t ScaleDown16(const png_byte* sample) {
-  const uint32_t v = uint32_t{sample[0]} << 8 | sample[1];
-  return static_cast<uint8_t>(v * 255u / 65535u);
-}
-
 }  // namespace
 
 std::shared_ptr<Pixmap> DecodePng(const uint8_t* data, size_t size) {
@@ -100,26 +113,14 @@ std::shared_ptr<Pixmap> DecodePng(const uint8_t* data, size_t size) {
   PngLayout layout;
   if (!ReadPngHeader(reader.png(), reader.info(), &source, &layout)) return nullptr;
   if (!SizeAccepted(layout.width, layout.height)) return nullptr;
-  const size_t pixel_bytes = layout.bit_depth == 16 ? 8 : 4;
-  if ((layout.bit_depth != 8 && layout.bit_depth != 16) ||
-      layout.row_bytes != layout.width * pixel_bytes) {
-    return nullptr;
-  }
+  if (layout.bit_depth != 8 || layout.row_bytes != size_t{layout.width} * 4) return nullptr;
   std::shared_ptr<Pixmap> pixmap = Pixmap::Create(
       static_cast<int>(layout.width), static_cast<int>(layout.height), PixelFormat::kRgba8888);
   if (!pixmap) return nullptr;
-  // 8-bit rows go straight into the pixmap; 16-bit ones through a buffer of their own.
-  std::vector<png_byte> wide;
-  if (layout.bit_depth == 16) wide.resize(layout.row_bytes * layout.height);
   std::vector<png_bytep> rows(layout.height);
-  for (png_uint_32 y = 0; y < layout.height; ++y) {
-    rows[y] = wide.empty() ? pixmap->PixelPtr(0, static_cast<int>(y)) : &wide[y * layout.row_bytes];
-  }
+  for (png_uint_32 y = 0; y < layout.height; ++y)
+    rows[y] = pixmap->PixelPtr(0, static_cast<int>(y));
   if (!ReadPngRows(reader.png(), reader.info(), rows.data())) return nullptr;
-  if (!wide.empty()) {
-    uint8_t* out = pixmap->PixelPtr(0, 0);
-    for (size_t i = 0; i < wide.size() / 2; ++i) out[i] = ScaleDown16(&wide[i * 2]);
-  }
   return pixmap;
 }
 

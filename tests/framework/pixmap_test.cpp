@@ -119,6 +119,7 @@ struct PngFixture {
   std::vector<png_color> palette = {};
   std::vector<png_byte> alphas = {};  // tRNS of a palette
   bool linear = false;                // a gAMA chunk of 1.0
+  bool interlaced = false;
 };
 
 void AppendBytes(png_structp png, png_bytep data, size_t size) {
@@ -154,7 +155,8 @@ std::vector<uint8_t> WriteFixture(const PngFixture& f) {
   }
   png_set_write_fn(png, &out, AppendBytes, nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(f.width), 1, f.bit_depth, f.colour_type,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!f.palette.empty()) {
     png_set_PLTE(png, info, f.palette.data(), static_cast<int>(f.palette.size()));
   }
@@ -163,7 +165,8 @@ std::vector<uint8_t> WriteFixture(const PngFixture& f) {
   }
   if (f.linear) png_set_gAMA_fixed(png, info, PNG_FP_1);
   png_write_info(png, info);
-  png_write_row(png, row.data());
+  const int passes = png_set_interlace_handling(png);
+  for (int pass = 0; pass < passes; ++pass) png_write_row(png, row.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return out;
@@ -203,6 +206,16 @@ TEST(Pixmap, PngSamplesReadAsStoredAtEveryDepth) {
       {"RGBA 16",
        {PNG_COLOR_TYPE_RGB_ALPHA, 16, 2, {4096, 32768, 65535, 32768, 0, 0, 0, 4096}},
        {0x7F0F7FFFu, 0x0F000000u}},
+      {"RGBA 16 interlaced",
+       {PNG_COLOR_TYPE_RGB_ALPHA,
+        16,
+        3,
+        {4096, 32768, 65535, 32768, 0, 0, 0, 4096, 1, 2, 3, 4},
+        {},
+        {},
+        false,
+        true},
+       {0x7F0F7FFFu, 0x0F000000u, 0x00000000u}},
       {"palette 8",
        {PNG_COLOR_TYPE_PALETTE, 8, 2, {0, 1}, {{10, 20, 30}, {200, 100, 50}}, {128}},
        {0x800A141Eu, 0xFFC86432u}},
