@@ -83,7 +83,8 @@ class TTexture : public TObject {
   static std::string FileAbs(const std::string& file);
   // The smallest power of two at least n (1 for n <= 1), at most 2^30.
   static int Pow2Size(int n);
-  // The pixmap itself when both sides are powers of two, else a copy resized to the next ones.
+  // The pixmap itself when both sides are powers of two, else a copy resized to the next ones
+  // (a runtime error when those hold more pixels than a pixmap may).
   static std::shared_ptr<framework::Pixmap> AdjustPixmap(
       const std::shared_ptr<framework::Pixmap>& pixmap);
   // A new RGBA pixmap whose alpha is the mean of red, green and blue.

@@ -95,6 +95,12 @@ std::shared_ptr<framework::Pixmap> TTexture::AdjustPixmap(
   const int width = Pow2Size(p.Width());
   const int height = Pow2Size(p.Height());
   if (width == p.Width() && height == p.Height()) return pixmap;
+  // Rounding both sides up can ask for more pixels than a pixmap may hold.
+  if (int64_t{width} * height > framework::Pixmap::kMaxPixels) {
+    throw framework::RuntimeError("Pixmap of " + std::to_string(width) + " x " +
+                                  std::to_string(height) + " is past the limit of " +
+                                  std::to_string(framework::Pixmap::kMaxPixels) + " pixels");
+  }
   return p.Resize(width, height);
 }
 

@@ -1,9 +1,15 @@
 // A linked list of object references. A walk (range-for or a held iterator) survives removal
 // of the element it has just returned, and of any other element: removed links are skipped.
+//
+// A removed link that a walk still stands on leads straight to the first link after it that
+// is still in the list, never to another removed one: the links removed while a walk is held
+// are released as they go, and none of them keeps a chain of others alive.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace framework {
 
@@ -14,6 +20,8 @@ class List {
     std::shared_ptr<Node> next;  // kept after removal, so a walk standing here can go on
     Node* prev = nullptr;
     bool linked = true;
+    // Removed links whose next is this one, to be handed on when this one is removed too.
+    std::vector<std::weak_ptr<Node>> behind;
   };
 
  public:
@@ -101,6 +109,7 @@ class List {
     while (node) {
       node->linked = false;
       node->prev = nullptr;
+      node->behind.clear();
       std::shared_ptr<Node> next = std::move(node->next);
       node = std::move(next);
     }
@@ -127,6 +136,31 @@ class List {
     n->prev = nullptr;
     n->linked = false;
     --count_;
+    // Only a walk (or a removed link a walk stands on) can still reach n.
+    if (keep.use_count() > 1) HandOn(n, keep);
+    n->behind.clear();
+  }
+
+  // The removed links that lead to n, and n itself, lead to n's successor from now on.
+  static void HandOn(Node* n, const std::shared_ptr<Node>& self) {
+    Node* successor = n->next.get();
+    for (const std::weak_ptr<Node>& w : n->behind) {
+      if (std::shared_ptr<Node> r = w.lock()) {
+        r->next = n->next;
+        if (successor) Behind(*successor, r);
+      }
+    }
+    if (successor && self.use_count() > 1) Behind(*successor, self);
+  }
+
+  static void Behind(Node& successor, const std::shared_ptr<Node>& removed) {
+    std::vector<std::weak_ptr<Node>>& b = successor.behind;
+    // Links released since they came are dropped before the vector grows.
+    if (b.size() == b.capacity()) {
+      b.erase(std::remove_if(b.begin(), b.end(), [](const auto& w) { return w.expired(); }),
+              b.end());
+    }
+    b.push_back(removed);
   }
 
   std::shared_ptr<Node> head_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <random>
 
@@ -23,7 +24,15 @@ double RandomBetween(double a, double b) {
   double high = std::max(a, b);
   // 53 random bits give a fraction in [0, 1) without the rounding up that could reach 1.
   double unit = static_cast<double>(Generator()() >> 11) * 0x1.0p-53;
-  double value = low + (high - low) * unit;
+  // Bounds far apart (beyond half the double range each way) overflow high - low: the
+  // distance is then taken in two halves, each of which is finite.
+  double value;
+  if (std::isfinite(high - low)) {
+    value = low + (high - low) * unit;
+  } else {
+    const double half = (high / 2 - low / 2) * unit;
+    value = low + half + half;
+  }
   return value < high ? value : low;
 }
 

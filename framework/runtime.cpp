@@ -26,16 +26,21 @@ PinTable& Pins() {
   return table;
 }
 
-[[noreturn]] void OnTerminate() {
-  if (std::exception_ptr current = std::current_exception()) {
-    try {
-      std::rethrow_exception(current);
-    } catch (const std::exception& error) {
-      ReportUncaught(error);
-    } catch (...) {
-      std::fputs("Runtime error: unknown exception\n", stderr);
-    }
+// Reports the error being handled, whatever was thrown.
+void ReportCurrent(const std::exception_ptr& current) {
+  try {
+    std::rethrow_exception(current);
+  } catch (const std::exception& error) {
+    ReportUncaught(error);
+  } catch (...) {
+    std::fflush(stdout);
+    std::fputs("Runtime error: unknown exception\n", stderr);
+    std::fflush(stderr);
   }
+}
+
+[[noreturn]] void OnTerminate() {
+  if (std::exception_ptr current = std::current_exception()) ReportCurrent(current);
   std::fflush(stdout);
   std::_Exit(1);
 }
@@ -100,8 +105,9 @@ void ReportUncaught(const std::exception& error) {
 int RunProgram(const std::function<void()>& body) {
   try {
     body();
-  } catch (const std::exception& error) {
-    ReportUncaught(error);
+  } catch (...) {
+    // Not only std::exception: a thrown value of any type ends the program alike.
+    ReportCurrent(std::current_exception());
     return 1;
   }
   std::fflush(stdout);

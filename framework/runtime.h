@@ -79,8 +79,8 @@ std::shared_ptr<T> Pinned(const void* address) {
 // Writes the message of an uncaught runtime error to standard error.
 void ReportUncaught(const std::exception& error);
 
-// Runs a program body: returns 0 when it ends normally; an uncaught error is reported and the
-// result is 1.
+// Runs a program body: returns 0 when it ends normally; anything it throws is reported and
+// the result is 1 ("Runtime error: unknown exception" for what is not a std::exception).
 int RunProgram(const std::function<void()>& body);
 
 // Ends the process with exit code 0 after flushing standard output.

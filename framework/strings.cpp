@@ -65,11 +65,11 @@ std::string Replace(std::string_view text, std::string_view find, std::string_vi
   return out;
 }
 
-int Find(std::string_view text, std::string_view sub, int start) {
-  size_t from = start > 1 ? static_cast<size_t>(start - 1) : 0;
+int64_t Find(std::string_view text, std::string_view sub, int64_t start) {
+  const uint64_t from = start > 1 ? static_cast<uint64_t>(start - 1) : 0;
   if (sub.empty() || from >= text.size()) return 0;
-  size_t hit = text.find(sub, from);
-  return hit == std::string_view::npos ? 0 : static_cast<int>(hit + 1);
+  const size_t hit = text.find(sub, static_cast<size_t>(from));
+  return hit == std::string_view::npos ? 0 : static_cast<int64_t>(hit) + 1;
 }
 
 std::string ExtractExt(std::string_view path) {

@@ -28,7 +28,8 @@ std::string Right(std::string_view text, int count);
 // Every occurrence of find replaced by with; an empty find changes nothing.
 std::string Replace(std::string_view text, std::string_view find, std::string_view with);
 // 1-based position of the first occurrence at or after start (1-based), 0 when absent.
-int Find(std::string_view text, std::string_view sub, int start = 1);
+// Positions are 64-bit: a text may be longer than an int can count.
+int64_t Find(std::string_view text, std::string_view sub, int64_t start = 1);
 // The text after the last dot of the last path part ('/' or '\\'), empty when there is none.
 std::string ExtractExt(std::string_view path);
 std::string CurrentDir();

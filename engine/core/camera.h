@@ -45,8 +45,10 @@ class Camera : public Entity {
   // The view set-up of one pass; the render pass calls it first.
   void Update() override;
   // The camera pass: view set-up, lights, the walk of the scene tree that records places,
-  // culls, batches sprites and draws terrains, then the render list.
+  // culls, batches sprites and draws terrains, then the render list. A pass asked for while
+  // one is drawing (by a function the application gave the engine) does nothing.
   void Render() override;
+  static bool InPass() { return in_pass_; }
   // The visitor of the walk: records the entity's place and hands it on for drawing.
   static void UpdateEntityRender(Entity* entity, Camera* camera);
   static void RenderListAdd(Mesh* mesh);
@@ -107,6 +109,7 @@ class Camera : public Entity {
   void FinishCopy(Entity& copy, Entity* new_parent, const CopiedBelow& below) const override;
   // Leaves the camera list once the children are freed.
   void EndFree() override;
+  static inline bool in_pass_ = false;  // a pass is drawing
   // The visitor as the walk calls it, and its body given whether the entity is hidden.
   static void VisitInWalk(Entity* entity, Camera* camera);
   static void RecordAndHandOn(Entity* entity, Camera* camera, bool hidden);
@@ -114,7 +117,8 @@ class Camera : public Entity {
   void AddMeshToPass(Mesh* mesh);
   void AddToSpriteBatch(Mesh* sprite);
   void MakeSpriteBatchMeshes();
-  void FreeSpriteBatches();
+  // Static: the pass may have freed its camera by then.
+  static void FreeSpriteBatches();
 
   CamList::Pos cam_list_pos_ = nullptr;
   bool view_read_ = false;  // set by the first Update; until then the view follows mat

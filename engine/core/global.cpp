@@ -7,6 +7,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/colour.h"
 #include "engine/core/entity.h"
+#include "engine/core/entity_ref.h"
 #include "engine/core/pick_list.h"
 #include "engine/core/pivot.h"
 #include "engine/core/render/gl_state.h"
@@ -168,17 +169,35 @@ void Global::ClearWorld(int entities, int /*brushes*/, int textures) {
 
 bool Global::SortCamerasByOrder(const Camera* a, const Camera* b) { return a->order > b->order; }
 
+namespace {
+
+// The cameras by reference: a pass may call the application, which may free or make cameras.
+std::vector<EntityRef> CameraRefs() {
+  std::vector<EntityRef> cameras;
+  cameras.reserve(static_cast<size_t>(Camera::cam_list.size()));
+  for (const Camera* cam : Camera::cam_list) cameras.emplace_back(cam);
+  return cameras;
+}
+
+}  // namespace
+
 void Global::RenderWorld() {
+  // From within a pass (a field function's call) it would redo the pass it stands in.
+  if (Camera::InPass()) return;
   Camera::SortCamList();
   // The cameras' passes share these answers: each entity's chain is climbed once a frame.
   const Entity::HiddenPass hidden;
-  for (Camera* cam : Camera::cam_list) {
+  for (const EntityRef& ref : CameraRefs()) {
+    auto* cam = static_cast<Camera*>(ref.get());
+    if (!cam) continue;
     camera_in_use = cam;
     if (hidden.Hidden(*cam) != 1) cam->Render();
   }
   const auto shadows = Subsystems::Table().update_shadows;
   if (Shadows_enabled != 1 || !shadows) return;
-  for (Camera* cam : Camera::cam_list) {
+  for (const EntityRef& ref : CameraRefs()) {
+    auto* cam = static_cast<Camera*>(ref.get());
+    if (!cam) continue;
     camera_in_use = cam;
     if (hidden.Hidden(*cam) != 1) shadows(cam);
   }

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/core/camera.h"
+#include "engine/core/entity_ref.h"
+#include "engine/core/surface_ref.h"
 #include "engine/effects/blob.h"
 #include "engine/effects/field_array.h"
 #include "engine/effects/marching_cubes.h"
@@ -34,9 +36,15 @@ struct Polygonising {
   double eye[3] = {};
   int refine_depth = 0;
   ActiveBlobs active_blobs;
-  const FieldArray* current_field_array = nullptr;
-  Surface* surface = nullptr;
-  float outside = 0;  // a finite value below the threshold
+  EntityRef current_field_array;  // the application may replace the array from its field
+  Surface* surface = nullptr;     // set while a fluid is polygonised
+  float outside = 0;              // a finite value below the threshold
+  // With a field function of the application's, which may free the fluid, its camera or its
+  // surface, or clear the world: each call is followed by a look at what the build holds.
+  bool application = false;
+  EntityRef fluid, camera_ref;
+  SurfaceRef surface_ref;
+  bool ended = false;  // one of them has gone: the build stops and touches nothing more
 };
 
 Polygonising& Current() {
@@ -155,21 +163,32 @@ float Fluid::MetaballField(float x, float y, float z) {
 }
 
 float Fluid::FieldArraySample(float x, float y, float z) {
-  const FieldArray* array = Current().current_field_array;
+  const auto* array = static_cast<const FieldArray*>(Current().current_field_array.get());
   if (!array) return 0;
   array->mat.TransformVec(x, y, z, 1);
   return array->Sample(x, y, z);
 }
 
-void Fluid::Polygonise(const Camera& camera) {
+bool Fluid::Polygonise(const Camera& camera) {
   Surface* s = GetSurface(1);
-  if (!s) return;
   Polygonising& state = Current();
+  // One build at a time: the tables and the state are shared.
+  if (!s || state.surface) return false;
+  // Whatever way the build ends, the next one may start.
+  struct BuildEnd {
+    Polygonising& state;
+    ~BuildEnd() { state.surface = nullptr; }
+  } build_end{state};
   state.camera = &camera;
   state.eye[0] = camera.EntityX(1);
   state.eye[1] = camera.EntityY(1);
   state.eye[2] = camera.EntityZ(1);
   state.surface = s;
+  state.application = field_function != MetaballField && field_function != FieldArraySample;
+  state.fluid = EntityRef(this);
+  state.camera_ref = EntityRef(&camera);
+  state.surface_ref = SurfaceRef(s);
+  state.ended = false;
   s->no_verts = 0;
   s->no_tris = 0;
   for (auto* v :
@@ -178,22 +197,27 @@ void Fluid::Polygonise(const Camera& camera) {
   }
   s->tris.clear();
   state.active_blobs.clear();
-  state.current_field_array = nullptr;
+  state.current_field_array.reset();
   if (mode == kBlobs) {
     for (Blob* b : blob_list) {
       state.active_blobs.push_back(b->EntityX(1), b->EntityY(1), b->EntityZ(1), b->charge);
     }
   } else if (mode == kArray && field_array) {
     MQ_GetInvMatrix(field_array->mat);
-    state.current_field_array = field_array;
+    state.current_field_array = EntityRef(field_array);
   }
   state.refine_depth = 0;
   state.outside = OutsideOf(threshold);
   const double u = camera.range_far;
   const Corners zero = {};
   if (u > 0 && std::isfinite(u)) RefineCell(state.eye[0], state.eye[1], state.eye[2], u, zero);
-  state.surface = nullptr;
+  if (state.application) {
+    // The application may have hidden, shown or moved anything.
+    HiddenPass::Forget();
+    if (state.ended) return false;
+  }
   KeepBoundsOpen();
+  return true;
 }
 
 namespace {
@@ -273,6 +297,7 @@ void Fluid::RefineCell(double x, double y, double z, double u, const Corners c) 
                                static_cast<float>(z + oz * u));
   };
   for (const auto& o : kEvaluated) evaluate(o[0], o[1], o[2]);
+  if (state.ended) return;
 
   const int depth = state.refine_depth;
   int g[3];
@@ -288,6 +313,7 @@ void Fluid::RefineCell(double x, double y, double z, double u, const Corners c) 
       evaluate(r.sx, r.sy, r.sz);
     }
   }
+  if (state.ended) return;
 
   FixCracks(s, x, y, z, u);
 
@@ -307,6 +333,7 @@ void Fluid::RefineCell(double x, double y, double z, double u, const Corners c) 
       child[m] = s[bx + (m & 1)][by + ((m >> 1) & 1)][bz + ((m >> 2) & 1)];
     }
     RefineCell(x + (bx ? h : -h), y + (by ? h : -h), z + (bz ? h : -h), h, child);
+    if (state.ended) return;
   }
   --state.refine_depth;
 }
@@ -388,9 +415,16 @@ void Fluid::AddVertex(Surface& s, const float p[3], const float n[3]) const {
   ++s.no_verts;
 }
 
-float Fluid::Sample(float x, float y, float z) const {
-  const float v = field_function(x, y, z);
-  return std::isfinite(v) ? v : Current().outside;
+float Fluid::Sample(float x, float y, float z) {
+  Polygonising& state = Current();
+  const auto* fluid = static_cast<const Fluid*>(state.ended ? nullptr : state.fluid.get());
+  if (!fluid) return state.outside;
+  const float v = fluid->field_function(x, y, z);
+  if (state.application &&
+      (!state.fluid.get() || !state.camera_ref.get() || !state.surface_ref.get())) {
+    state.ended = true;
+  }
+  return std::isfinite(v) ? v : state.outside;
 }
 
 void Fluid::VertexNormal(const float* const q[3], const float p[3], float n[3]) const {
@@ -457,6 +491,7 @@ void Fluid::MarchCube(const double lo[3], const double hi[3], const Corners c) {
     for (int k = 0; k < 3; ++k) {
       float n[3];
       VertexNormal(q, q[k], n);
+      if (Current().ended) return;
       AddVertex(s, q[k], n);
     }
   }

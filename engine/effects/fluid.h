@@ -41,8 +41,10 @@ class Fluid : public Mesh {
   void FluidArray(const float* data, int width, int height, int depth);
 
   void Render() override;
-  // The surface for camera: what a draw builds before it draws.
-  void Polygonise(const Camera& camera);
+  // The surface for camera: what a draw builds before it draws. False when there is nothing
+  // to draw: a field function of the application's freed the fluid, the camera or the
+  // surface, or another fluid's build is under way.
+  bool Polygonise(const Camera& camera);
 
   // The fields, for the fluid being polygonised.
   static float MetaballField(float x, float y, float z);
@@ -64,8 +66,9 @@ class Fluid : public Mesh {
   // Where a neighbour of the same size is coarser, the samples on the face or edge shared
   // with it are interpolated from the corners, as the neighbour sees them.
   void FixCracks(SampleGrid s, double x, double y, double z, double u) const;
-  // The field at a point; a value that is not finite counts as outside the surface.
-  float Sample(float x, float y, float z) const;
+  // The field of the fluid being polygonised at a point; a value that is not finite counts
+  // as outside the surface. Static: the fluid may be gone after the call before.
+  static float Sample(float x, float y, float z);
   void MarchCube(const double lo[3], const double hi[3], const Corners c);
   // The normal at point p of triangle q: the field's gradient, or the face's.
   void VertexNormal(const float* const q[3], const float p[3], float n[3]) const;

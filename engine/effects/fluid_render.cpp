@@ -72,7 +72,8 @@ void Fluid::Render() {
   const Camera* camera = Global::camera_in_use;
   Surface* s = GetSurface(1);
   if (!camera || !s) return;
-  Polygonise(*camera);
+  // Nothing of this fluid is touched after a build that ended it.
+  if (!Polygonise(*camera)) return;
   const bool ordered = order != 0;
   const bool fog_off = SetDrawState(brush, ordered);
   const bool normals = (brush.fx & FX_FULL_BRIGHT) == 0;

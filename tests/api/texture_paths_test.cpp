@@ -101,6 +101,19 @@ TEST(TextureFiles, FileFindCutsTheNameToItsBareFileName) {
   std::remove(bare.c_str());
 }
 
+// Rounding 8193 x 4097 up would make 16384 x 8192, twice the pixels a pixmap may hold: the
+// error says so instead of a null object that fails later for another reason.
+TEST(TextureFiles, AdjustPixmapPastThePixelLimitRaisesItsError) {
+  auto large = framework::Pixmap::Create(8193, 4097);
+  ASSERT_NE(large, nullptr);
+  try {
+    TTexture::AdjustPixmap(large);
+    ADD_FAILURE() << "no error";
+  } catch (const framework::RuntimeError& error) {
+    EXPECT_STREQ(error.what(), "Pixmap of 16384 x 8192 is past the limit of 67108864 pixels");
+  }
+}
+
 TEST(TextureFiles, AdjustPixmapAndApplyAlpha) {
   auto square = framework::Pixmap::Create(8, 4);
   EXPECT_EQ(TTexture::AdjustPixmap(square), square);

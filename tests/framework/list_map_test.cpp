@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,40 @@ TEST(List, ALongListEndsWithoutDeepRecursion) {
   framework::List<int> list;
   for (int i = 0; i < 200000; ++i) list.Append(nullptr);
   EXPECT_EQ(list.Count(), 200000u);
+}
+
+// A walk held on the first link while every link is removed behind it, front to back, from
+// the list itself or through a second walk: the removed objects are released as they go, and
+// dropping the walk ends without deep recursion. The walk then goes on to the end.
+TEST(List, AHeldWalkKeepsNoRemovedLinksAlive) {
+  constexpr int kLinks = 200000;
+  constexpr int kWatched = 1000;
+  for (const bool by_walk : {false, true}) {
+    SCOPED_TRACE(by_walk ? "removed during a second walk" : "removed by value");
+    framework::List<int> list;
+    std::vector<std::weak_ptr<int>> watched;
+    for (int i = 0; i < kWatched; ++i) {
+      auto item = std::make_shared<int>(i);
+      watched.push_back(item);
+      list.Append(std::move(item));
+    }
+    auto shared = std::make_shared<int>(-1);
+    for (int i = kWatched; i < kLinks; ++i) list.Append(shared);
+    auto held = std::make_unique<framework::List<int>::Iterator>(list.begin());
+    if (by_walk) {
+      for (const Item& item : list) list.Remove(item);
+    } else {
+      for (int i = 0; i < kWatched; ++i) list.Remove(watched[static_cast<size_t>(i)].lock());
+      while (!list.IsEmpty()) list.Remove(shared);
+    }
+    EXPECT_FALSE(watched[0].expired()) << "the held walk's own element stays";
+    int alive = 0;
+    for (const auto& w : watched) alive += !w.expired();
+    EXPECT_EQ(alive, 1);
+    EXPECT_TRUE(++*held == list.end());
+    held.reset();
+    EXPECT_TRUE(watched[0].expired());
+  }
 }
 
 TEST(TextMap, InsertReplacesLookupAndRemove) {

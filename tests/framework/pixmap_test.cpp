@@ -6,6 +6,10 @@
 #define STBI_ONLY_JPEG
 #include <stb/stb_image.h>
 
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -105,6 +109,137 @@ TEST(Pixmap, JpegPixelsMatchAnotherDecoder) {
     difference += std::abs(int{pixmap->PixelPtr(0, 0)[i]} - int{reference[i]});
   stbi_image_free(reference);
   EXPECT_LT(difference / (w * h * 3), 3.0) << "mean difference per channel";
+}
+
+// A PNG of one row written by libpng: samples as stored, of the colour type's channels
+// (palette indices for a palette), packed at the bit depth.
+struct PngFixture {
+  int colour_type, bit_depth, width;
+  std::vector<unsigned> samples;
+  std::vector<png_color> palette = {};
+  std::vector<png_byte> alphas = {};  // tRNS of a palette
+  bool linear = false;                // a gAMA chunk of 1.0
+  bool interlaced = false;
+};
+
+void AppendBytes(png_structp png, png_bytep data, size_t size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+
+std::vector<png_byte> PackRow(const PngFixture& f) {
+  std::vector<png_byte> row;
+  if (f.bit_depth == 16) {
+    for (const unsigned v : f.samples) row.insert(row.end(), {png_byte(v >> 8), png_byte(v)});
+  } else if (f.bit_depth == 8) {
+    for (const unsigned v : f.samples) row.push_back(png_byte(v));
+  } else {
+    const int per_byte = 8 / f.bit_depth;
+    row.assign((f.samples.size() + per_byte - 1) / per_byte, 0);
+    for (size_t i = 0; i < f.samples.size(); ++i) {
+      const int shift = 8 - f.bit_depth * (1 + static_cast<int>(i) % per_byte);
+      row[i / per_byte] |= png_byte(f.samples[i] << shift);
+    }
+  }
+  return row;
+}
+
+std::vector<uint8_t> WriteFixture(const PngFixture& f) {
+  std::vector<uint8_t> out;
+  std::vector<png_byte> row = PackRow(f);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendBytes, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(f.width), 1, f.bit_depth, f.colour_type,
+               f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!f.palette.empty()) {
+    png_set_PLTE(png, info, f.palette.data(), static_cast<int>(f.palette.size()));
+  }
+  if (!f.alphas.empty()) {
+    png_set_tRNS(png, info, f.alphas.data(), static_cast<int>(f.alphas.size()), nullptr);
+  }
+  if (f.linear) png_set_gAMA_fixed(png, info, PNG_FP_1);
+  png_write_info(png, info);
+  const int passes = png_set_interlace_handling(png);
+  for (int pass = 0; pass < passes; ++pass) png_write_row(png, row.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// Every colour type at 8 and 16 bits (palettes and low grey depths at theirs) reads as the file
+// stores it: 16-bit samples scaled to 8 bits (x 255 / 65535, truncated), no gamma applied.
+TEST(Pixmap, PngSamplesReadAsStoredAtEveryDepth) {
+  struct PngCase {
+    const char* what;
+    PngFixture file;
+    std::vector<uint32_t> argb;
+  };
+  const PngCase cases[] = {
+      {"grey 8", {PNG_COLOR_TYPE_GRAY, 8, 2, {16, 200}}, {0xFF101010u, 0xFFC8C8C8u}},
+      {"grey 16", {PNG_COLOR_TYPE_GRAY, 16, 2, {4096, 32768}}, {0xFF0F0F0Fu, 0xFF7F7F7Fu}},
+      {"grey 4", {PNG_COLOR_TYPE_GRAY, 4, 3, {3, 15, 0}}, {0xFF333333u, 0xFFFFFFFFu, 0xFF000000u}},
+      {"grey 8 marked linear",
+       {PNG_COLOR_TYPE_GRAY, 8, 2, {16, 200}, {}, {}, true},
+       {0xFF101010u, 0xFFC8C8C8u}},
+      {"grey 16 marked linear",
+       {PNG_COLOR_TYPE_GRAY, 16, 2, {4096, 32768}, {}, {}, true},
+       {0xFF0F0F0Fu, 0xFF7F7F7Fu}},
+      {"grey and alpha 8",
+       {PNG_COLOR_TYPE_GRAY_ALPHA, 8, 2, {16, 128, 200, 255}},
+       {0x80101010u, 0xFFC8C8C8u}},
+      {"grey and alpha 16",
+       {PNG_COLOR_TYPE_GRAY_ALPHA, 16, 2, {4096, 32768, 65535, 0}},
+       {0x7F0F0F0Fu, 0x00FFFFFFu}},
+      {"RGB 8", {PNG_COLOR_TYPE_RGB, 8, 2, {1, 2, 3, 250, 128, 0}}, {0xFF010203u, 0xFFFA8000u}},
+      {"RGB 16",
+       {PNG_COLOR_TYPE_RGB, 16, 2, {4096, 32768, 65535, 0, 257, 65280}},
+       {0xFF0F7FFFu, 0xFF0001FEu}},
+      {"RGBA 8",
+       {PNG_COLOR_TYPE_RGB_ALPHA, 8, 2, {1, 2, 3, 4, 250, 128, 0, 255}},
+       {0x04010203u, 0xFFFA8000u}},
+      {"RGBA 16",
+       {PNG_COLOR_TYPE_RGB_ALPHA, 16, 2, {4096, 32768, 65535, 32768, 0, 0, 0, 4096}},
+       {0x7F0F7FFFu, 0x0F000000u}},
+      {"RGBA 16 interlaced",
+       {PNG_COLOR_TYPE_RGB_ALPHA,
+        16,
+        3,
+        {4096, 32768, 65535, 32768, 0, 0, 0, 4096, 1, 2, 3, 4},
+        {},
+        {},
+        false,
+        true},
+       {0x7F0F7FFFu, 0x0F000000u, 0x00000000u}},
+      {"palette 8",
+       {PNG_COLOR_TYPE_PALETTE, 8, 2, {0, 1}, {{10, 20, 30}, {200, 100, 50}}, {128}},
+       {0x800A141Eu, 0xFFC86432u}},
+      {"palette 2",
+       {PNG_COLOR_TYPE_PALETTE, 2, 3, {1, 0, 1}, {{10, 20, 30}, {200, 100, 50}}},
+       {0xFFC86432u, 0xFF0A141Eu, 0xFFC86432u}},
+  };
+  for (const PngCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> bytes = WriteFixture(c.file);
+    ASSERT_FALSE(bytes.empty());
+    auto pixmap = framework::DecodePixmap(bytes.data(), bytes.size());
+    ASSERT_NE(pixmap, nullptr);
+    ASSERT_EQ(pixmap->Width(), c.file.width);
+    ASSERT_EQ(pixmap->Height(), 1);
+    EXPECT_EQ(pixmap->Format(), PixelFormat::kRgba8888);
+    for (int x = 0; x < c.file.width; ++x) {
+      EXPECT_EQ(pixmap->ReadPixel(x, 0), c.argb[static_cast<size_t>(x)]) << "pixel " << x;
+    }
+    // Cut short anywhere, the file gives the null object.
+    for (size_t cut : {size_t{8}, size_t{33}, bytes.size() / 2, bytes.size() - 13}) {
+      EXPECT_EQ(framework::DecodePixmap(bytes.data(), cut), nullptr) << "cut at " << cut;
+    }
+  }
 }
 
 TEST(Pixmap, PngPixelsMatchTheFile) {

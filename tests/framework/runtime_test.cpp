@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -103,6 +106,31 @@ TEST(Program, AnUncaughtRuntimeErrorStopsItWithItsMessage) {
   EXPECT_EQ(code, 1);
   EXPECT_EQ(said, "Runtime error: No world passed!\n");
   EXPECT_EQ(framework::RunProgram([] {}), 0);
+}
+
+// Whatever the body throws, the program reports it and gives exit code 1.
+TEST(ProgramDeathTest, AnythingThrownEndsItWithCodeOne) {
+  struct Odd {};
+  struct ThrowCase {
+    const char* name;
+    void (*body)();
+    const char* said;
+  };
+  const ThrowCase cases[] = {
+      {"runtime error", [] { throw framework::NullObjectError(); },
+       "Runtime error: Attempt to access field or method of Null object"},
+      {"std::exception", [] { throw std::out_of_range("past the end"); },
+       "Runtime error: past the end"},
+      {"int", [] { throw 42; }, "Runtime error: unknown exception"},
+      {"text", [] { throw "text"; }, "Runtime error: unknown exception"},
+      {"std::string", [] { throw std::string("a string"); }, "Runtime error: unknown exception"},
+      {"struct", [] { throw Odd{}; }, "Runtime error: unknown exception"},
+      {"pointer", [] { throw static_cast<Base*>(nullptr); }, "Runtime error: unknown exception"},
+  };
+  for (const ThrowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(std::exit(framework::RunProgram(c.body)), testing::ExitedWithCode(1), c.said);
+  }
 }
 
 TEST(ProgramDeathTest, EndingExitsWithCodeZero) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "framework/stream.h"
@@ -48,6 +49,48 @@ TEST(Stream, OnlyRegularFilesAreRead) {
   EXPECT_EQ(framework::ReadStream(pipe), nullptr);
   EXPECT_THROW(framework::LoadText("/dev/zero"), framework::StreamError);
   EXPECT_THROW(framework::LoadText(std::string(SCENE3D_TEST_OUTPUT_DIR)), framework::StreamError);
+}
+
+// Bytes that cannot be written out are a failure at the write and again at the close.
+TEST(Stream, AFullDeviceFailsTheWriteAndTheClose) {
+  auto full = framework::WriteStream("/dev/full");
+  ASSERT_NE(full, nullptr);
+  EXPECT_FALSE(full->WriteLine("lost"));
+  EXPECT_FALSE(full->WriteLine("lost too"));
+  EXPECT_FALSE(full->Close());
+  EXPECT_FALSE(full->Close());  // closed already
+  auto fine = framework::WriteStream(OutputPath("stream_close.txt"));
+  ASSERT_NE(fine, nullptr);
+  EXPECT_TRUE(fine->WriteLine("kept"));
+  EXPECT_TRUE(fine->Close());
+}
+
+// Names that no write may open: the part before a zero byte, a FIFO nobody reads (its open
+// would block for ever), a directory. None of them is created or opened.
+TEST(Stream, WritesRefuseWhatReadsRefuse) {
+  const std::string pipe = OutputPath("pipe_to_write.txt");
+  std::remove(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string before_zero = OutputPath("zero_byte_name");
+  std::remove(before_zero.c_str());
+  struct NameCase {
+    const char* what;
+    std::string path;
+  };
+  const NameCase cases[] = {
+      {"zero byte", before_zero + std::string(1, '\0') + ".txt"},
+      {"FIFO without a reader", pipe},
+      {"directory", std::string(SCENE3D_TEST_OUTPUT_DIR)},
+      {"empty", ""},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(framework::WriteStream(c.path), nullptr);
+    EXPECT_EQ(framework::OpenStream(c.path, true, true), nullptr);
+  }
+  struct stat st {};
+  EXPECT_NE(::stat(before_zero.c_str(), &st), 0) << "the part before the zero byte was created";
+  std::remove(pipe.c_str());
 }
 
 TEST(Stream, PrintWritesOneFlushedLine) {

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string_view>
+
+#include <sys/mman.h>
 
 #include "framework/strings.h"
 
@@ -73,6 +76,27 @@ TEST(Strings, FindIsOneBased) {
   EXPECT_EQ(Find("hello", "x"), 0);
   EXPECT_EQ(Find("hello", ""), 0);
   EXPECT_EQ(Find("", "a"), 0);
+}
+
+// A text longer than an int can count, without 2 GiB of memory: untouched anonymous pages read
+// as zeros and cost no memory; only the page with the word in it is written.
+TEST(Strings, FindCountsPastTheIntRange) {
+  constexpr uint64_t kPast = uint64_t{1} << 31;
+  constexpr uint64_t kSize = kPast + 8192;
+  // A 32-bit address space (run through an emulator, where the scan is slow) is left out.
+  if (std::numeric_limits<size_t>::max() <= UINT32_MAX) GTEST_SKIP() << "32-bit address space";
+  void* mapped = ::mmap(nullptr, static_cast<size_t>(kSize), PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapped == MAP_FAILED) GTEST_SKIP() << "no room for a 2 GiB mapping";
+  char* bytes = static_cast<char*>(mapped);
+  std::memcpy(bytes + kPast + 100, "word", 4);
+  const std::string_view text(bytes, static_cast<size_t>(kSize));
+  const int64_t at = static_cast<int64_t>(kPast) + 101;
+  EXPECT_EQ(Find(text, "word"), at);
+  EXPECT_EQ(Find(text, "word", at), at);
+  EXPECT_EQ(Find(text, "word", at + 1), 0);
+  EXPECT_EQ(Find(text, "absent"), 0);
+  ::munmap(mapped, static_cast<size_t>(kSize));
 }
 
 TEST(Strings, ExtensionOfTheLastPathPart) {

@@ -2,6 +2,7 @@
 #include <GL/glew.h>
 
 #include "engine/core/camera.h"
+#include "engine/core/entity_ref.h"
 #include "engine/core/global.h"
 #include "engine/core/light.h"
 #include "engine/core/mesh.h"
@@ -49,18 +50,28 @@ constexpr size_t kFlushParts = 4;
 constexpr size_t kFlushAboveMeshes = 256;
 constexpr long long kFlushAbovePixels = 256 * 256;
 
+// A mesh's draw may call the application (a fluid's field function), which may free any mesh
+// still to come, or clear the world: each is drawn only while it lives.
 void DrawInParts(const std::vector<Mesh*>& meshes, long long pixels) {
-  const bool parts = meshes.size() >= kFlushAboveMeshes && pixels >= kFlushAbovePixels;
-  const size_t part = parts ? meshes.size() / kFlushParts : 0;
-  for (size_t i = 0; i < meshes.size(); ++i) {
-    meshes[i]->Render();
-    if (part != 0 && (i + 1) % part == 0 && i + 1 < meshes.size()) glFlush();
+  std::vector<EntityRef> live;
+  live.reserve(meshes.size());
+  for (const Mesh* m : meshes) live.emplace_back(m);
+  const bool parts = live.size() >= kFlushAboveMeshes && pixels >= kFlushAbovePixels;
+  const size_t part = parts ? live.size() / kFlushParts : 0;
+  for (size_t i = 0; i < live.size(); ++i) {
+    if (Entity* e = live[i].get()) static_cast<Mesh*>(e)->Render();
+    if (part != 0 && (i + 1) % part == 0 && i + 1 < live.size()) glFlush();
   }
 }
 
 }  // namespace
 
 void Camera::Render() {
+  if (in_pass_) return;
+  in_pass_ = true;
+  struct PassEnd {
+    ~PassEnd() { in_pass_ = false; }
+  } pass_end;
   // The pass's questions of hidden state share their answers (with the world's pass too).
   const Entity::HiddenPass hidden(Entity::HiddenPass::Within{});
   // What anything set in GL since the last pass is not known: ask for every state again.
@@ -223,7 +234,7 @@ void Camera::AddTransformedSpriteToSurface(Mesh* sprite, Surface* surface) {
 }
 
 void RenderCameraToTexture(Camera* camera) {
-  if (!camera) return;
+  if (!camera || Camera::InPass()) return;
   Global::camera_in_use = camera;
   camera->Render();
   const auto shadows = Subsystems::Table().update_shadows;
