@@ -72,7 +72,8 @@ class Terrain : public Entity {
   void ModifyTerrain(int x, int z, float new_height);
   float TerrainHeight(int x, int z) const;
   // A world point in the terrain's space: its x, the ground height below it (0 off the
-  // grid), its z.
+  // grid), its z. The height is a height field's: a geosphere's samples are read as a flat
+  // grid of its size, and an octree (no grid) answers 0.
   float TerrainX(float x, float y, float z) const;
   float TerrainY(float x, float y, float z) const;
   float TerrainZ(float x, float y, float z) const;

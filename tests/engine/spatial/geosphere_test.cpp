@@ -342,6 +342,16 @@ TEST(GeosphereTest, ASphereDroppedFromFarRestsWhereOneDroppedFromNearDoes) {
   g->FreeEntity();
 }
 
+// TerrainY reads a height field: a geosphere's samples as a flat grid of its size, not as a
+// height over its sphere.
+TEST(GeosphereTest, TerrainYReadsTheSamplesAsAFlatGrid) {
+  Geosphere* g = Geosphere::CreateGeosphere(64);  // size 32, vsize 0.05
+  g->height[static_cast<size_t>(g->GridIndex(10, 12))] = 1;
+  EXPECT_FLOAT_EQ(g->TerrainY(10, 0, -12), 0.05f);
+  EXPECT_FLOAT_EQ(g->TerrainY(10, 0, 12), 0.0f) << "off the grid";
+  g->FreeEntity();
+}
+
 TEST(GeosphereTest, ALegFarFromTheSphereMakesAnEmptyWindow) {
   Geosphere* g = Geosphere::CreateGeosphere(256);
   g->TreeCheck(SweepState({1000, 1000, 0}, {1000, 1000, 10}, {1, 1, 1}));
