@@ -184,9 +184,9 @@ class Terrain : public Entity {
                        const GridPoint& p3) const;
   // Whether a triangle at depth whose distance (squared, grid units) is d2 splits.
   bool Refines(int depth, float d2) const;
-  // Whether the circle of radius footprint around m (grid units, in the ground plane) comes
-  // within the mover's reach of the line's footprint.
-  bool FootprintNearLine(const GridPoint& m, float footprint) const;
+  // Whether the circle of radius footprint around (x, z) (grid units, in the ground plane)
+  // comes within the mover's reach of the line's footprint.
+  bool FootprintNearLine(float x, float z, float footprint) const;
   bool CornerOnGrid(const float* p) const;
   void Corners(GridPoint& a, GridPoint& b, GridPoint& c, GridPoint& d) const;
   void Drawsub(int depth, const GridPoint& p1, const GridPoint& p2, const GridPoint& p3,

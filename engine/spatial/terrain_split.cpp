@@ -212,18 +212,19 @@ bool Terrain::Refines(int depth, float d2) const {
   return static_cast<double>(level2dzsize[depth]) > static_cast<double>(d2) * kDistanceFactor;
 }
 
-bool Terrain::FootprintNearLine(const GridPoint& m, float footprint) const {
+bool Terrain::FootprintNearLine(float x, float z, float footprint) const {
   const float dx = line_to_.x - line_from_.x, dz = line_to_.z - line_from_.z;
-  const float wx = m.x - line_from_.x, wz = m.z - line_from_.z;
+  const float wx = x - line_from_.x, wz = z - line_from_.z;
   const float dd = dx * dx + dz * dz;
   const float t = dd > 0 ? std::clamp((wx * dx + wz * dz) / dd, 0.0f, 1.0f) : 0.0f;
+  const float ox = wx - t * dx, oz = wz - t * dz;
   const double extent =
-      std::max({std::fabs(m.x), std::fabs(m.z), std::fabs(line_from_.x), std::fabs(line_from_.z),
+      std::max({std::fabs(x), std::fabs(z), std::fabs(line_from_.x), std::fabs(line_from_.z),
                 std::fabs(line_to_.x), std::fabs(line_to_.z)});
   const double reach = (static_cast<double>(footprint) + flat_reach_) * (1 + kReachRounding) +
                        kReachRounding * extent;
   // False for a line that is not a number.
-  return std::hypot(wx - t * dx, wz - t * dz) <= reach;
+  return static_cast<double>(ox) * ox + static_cast<double>(oz) * oz <= reach * reach;
 }
 
 bool Terrain::CornerOnGrid(const float* p) const {
@@ -306,13 +307,15 @@ void Terrain::col_tree_sub(int depth, const float* p1, const float* p2, const fl
 }
 
 void Terrain::ColTreeSub(int depth, const GridPoint& p1, const GridPoint& p2, const GridPoint& p3) {
-  const GridPoint m = Midpoint(p1, p3);
   // The ground split from a triangle may rise above or sink below anything its corners
   // bound (a sample inside it can be a spike), but it lies over the triangle's footprint, a
   // circle of half its hypotenuse: only a footprint out of the mover's reach of the line's
   // rules the triangle out. Every one within reach is split as finely as the thresholds
   // allow, as if the line's distance from it were 0.
-  if (!FootprintNearLine(m, std::hypot(p1.x - m.x, p1.z - m.z))) return;
+  const float mx = (p1.x + p3.x) / 2, mz = (p1.z + p3.z) / 2;
+  const float hx = p1.x - mx, hz = p1.z - mz;
+  if (!FootprintNearLine(mx, mz, std::sqrt(hx * hx + hz * hz))) return;
+  const GridPoint m = Midpoint(p1, p3);
   if (depth <= kDeepestSplit && Refines(depth, 0)) {
     ColTreeSub(depth + 1, p2, m, p1);
     ColTreeSub(depth + 1, p3, m, p2);
