@@ -83,11 +83,16 @@ double FlatDistanceToSegment(double x, double z, V3 a, V3 b) {
 }
 
 // The triangles of the finest split whose footprint comes within reach of the segment a-b
-// (grid coordinates, heights ignored), as world triangles.
+// (grid coordinates, heights ignored), as world triangles: where it reaches single cells,
+// the cells' halves that TerrainY's ground is made of.
 class SplitGround {
  public:
   SplitGround(const Terrain* t, V3 a, V3 b, double reach)
-      : t_(t), a_(a), b_(b), reach_(reach), finest_(FinestDepth(t)) {
+      : t_(t),
+        a_(a),
+        b_(b),
+        reach_(reach),
+        finest_(SplitsToCells(t) ? 2 * std::countr_zero(unsigned(t->size)) : FinestDepth(t)) {
     const double s = t->size;
     const V3 ca = Point(0, s), cb = Point(s, s), cc = Point(s, 0), cd = Point(0, 0);
     Descend(0, ca, cb, cc);
@@ -247,8 +252,35 @@ void Place(Terrain* t, Pivot* parent, Placement p) {
   MarkDrawn(t);
 }
 
+// A dropped mover's radii: a sphere, and an ellipsoid taller than it is wide.
+struct Radii {
+  float x, y;
+};
+
+// What the ellipsoid of radii r meets, in the space where it is a sphere of radius r.x: y
+// scaled by r.x / r.y.
+V3 Squashed(V3 p, Radii r) { return {p.x, p.y * r.x / r.y, p.z}; }
+
+std::vector<Tri> Squashed(std::vector<Tri> tris, Radii r) {
+  for (Tri& t : tris) t = {Squashed(t.a, r), Squashed(t.b, r), Squashed(t.c, r)};
+  return tris;
+}
+
+// Drops a mover of radii r from `from` to `to` in one update; where it ends.
+V3 Drop(V3 from, V3 to, Radii r) {
+  Pivot* ball = Pivot::CreatePivot();
+  ball->EntityRadius(r.x, r.y);
+  ball->EntityType(kBallType);
+  ball->PositionEntity(float(from.x), float(from.y), float(from.z));
+  MarkDrawn(ball);
+  ball->PositionEntity(float(to.x), float(to.y), float(to.z));
+  Global::UpdateWorld();
+  const V3 got{ball->EntityX(1), ball->EntityY(1), ball->EntityZ(1)};
+  ball->FreeEntity();
+  return got;
+}
+
 void DropSpheres(const std::vector<int>& sizes) {
-  const float r = 0.5f;
   Pivot* parent = Pivot::CreatePivot();
   parent->PositionEntity(4, -3, 2);
   parent->RotateEntity(-5, 50, 3);
@@ -265,32 +297,29 @@ void DropSpheres(const std::vector<int>& sizes) {
         Place(t, parent, placement);
         for (const float fall : {50.0f, 1000.0f}) {
           for (const bool slanted : {false, true}) {
-            SCOPED_TRACE(::testing::Message()
-                         << "size " << size << ", " << Name(shape) << ", " << Name(placement)
-                         << ", " << fall << (slanted ? " slanted" : " straight"));
-            // Aimed beside the bump, where the ground is flat, and onto its side.
-            for (const float off : {6.0f, 0.6f}) {
-              // A slanted drop comes from a quarter of its fall (up to 25) across.
-              const V3 target = ToWorld(t, c - off, 0, c + 0.3);
-              const double across = slanted ? 0.25 * std::min(fall, 100.0f) : 0.0;
-              const V3 from{target.x + across, target.y + fall, target.z - 0.6 * across};
-              const V3 to = from + (target - from) * 1.2;
-              Pivot* ball = Pivot::CreatePivot();
-              ball->EntityRadius(r, r);
-              ball->EntityType(kBallType);
-              ball->PositionEntity(float(from.x), float(from.y), float(from.z));
-              MarkDrawn(ball);
-              ball->PositionEntity(float(to.x), float(to.y), float(to.z));
-              Global::UpdateWorld();
-              const V3 got{ball->EntityX(1), ball->EntityY(1), ball->EntityZ(1)};
-              ball->FreeEntity();
-              const SplitGround ground(t, ToGrid(t, from), ToGrid(t, to), 4 * r + 1);
-              const V3 want = FirstTouch(from, to, r, ground.Triangles());
-              EXPECT_LT(Length(got - want), 0.05)
-                  << "off " << off << ": rests at (" << got.x << ", " << got.y << ", " << got.z
-                  << "), the ground stops it at (" << want.x << ", " << want.y << ", " << want.z
-                  << ")";
-              EXPECT_GT(DistanceToGround(got, ground.Triangles()), r - 2e-3) << "off " << off;
+            for (const Radii r : {Radii{0.5f, 0.5f}, Radii{0.4f, 1.2f}}) {
+              SCOPED_TRACE(::testing::Message()
+                           << "size " << size << ", " << Name(shape) << ", " << Name(placement)
+                           << ", " << fall << (slanted ? " slanted" : " straight") << ", radii "
+                           << r.x << ", " << r.y);
+              // Aimed beside the bump, where the ground is flat, and onto its side; a slanted
+              // drop comes from a quarter of its fall (up to 25) across.
+              for (const float off : {6.0f, 0.6f}) {
+                const V3 target = ToWorld(t, c - off, 0, c + 0.3);
+                const double across = slanted ? 0.25 * std::min(fall, 100.0f) : 0.0;
+                const V3 from{target.x + across, target.y + fall, target.z - 0.6 * across};
+                const V3 to = from + (target - from) * 1.2;
+                const V3 got = Drop(from, to, r);
+                const SplitGround ground(t, ToGrid(t, from), ToGrid(t, to), 2 * r.y + 0.5);
+                const std::vector<Tri> tris = Squashed(ground.Triangles(), r);
+                V3 want = FirstTouch(Squashed(from, r), Squashed(to, r), r.x, tris);
+                want.y *= r.y / r.x;
+                EXPECT_LT(Length(got - want), 0.05)
+                    << "off " << off << ": rests at (" << got.x << ", " << got.y << ", " << got.z
+                    << "), the ground stops it at (" << want.x << ", " << want.y << ", " << want.z
+                    << ")";
+                EXPECT_GT(DistanceToGround(Squashed(got, r), tris), r.x - 2e-3) << "off " << off;
+              }
             }
           }
         }
