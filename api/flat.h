@@ -435,7 +435,9 @@ Entity* api_LoadTerrain(const char* file, Entity* parent);
 void api_ModifyTerrain(Entity* terrain, int32_t x, int32_t z, float height);
 float api_TerrainHeight(Entity* terrain, int32_t x, int32_t z);
 // A world point in the terrain's space: its x, the ground height below it (0 off the grid),
-// its z.
+// its z. The ground height is a height field's: a geosphere's samples are read as a flat grid
+// of its size (sample * its vsize over local x 0..size, z -size..0), not as a height over
+// its sphere, and an octree answers 0.
 float api_TerrainX(Entity* terrain, float x, float y, float z);
 float api_TerrainY(Entity* terrain, float x, float y, float z);
 float api_TerrainZ(Entity* terrain, float x, float y, float z);

@@ -52,7 +52,6 @@ void Geosphere::PrepareBaseTriangles() {
   const Camera* camera = Eyepoint();
   if (!camera || !KeepsItsGridAndQuarter()) return;
   TakeEye(*camera);
-  focus_ = {Vector(eye_x, eye_y, eye_z), Vector(eye_x, eye_y, eye_z), false};
   RefreshMaxScale();
   BaseTable base;
   ScaledBase(base);
@@ -67,8 +66,8 @@ void Geosphere::SplitTriangle(int depth, const SpherePoint& a, const SpherePoint
     const Vector g = (a.p + b.p + c.p) * kCentroidWeight;
     if (OutsideView(camera, g, CentroidRadius(g, a, b, c) * max_scale)) return;
     SpherePoint m_cb = Average(c, b), m_ba = Average(b, a), m_ac = Average(a, c);
-    const float d_cb = focus_.DistanceSquared(m_cb.p, 0), d_ba = focus_.DistanceSquared(m_ba.p, 0),
-                d_ac = focus_.DistanceSquared(m_ac.p, 0);
+    const float d_cb = EyeDistanceSquared(m_cb.p), d_ba = EyeDistanceSquared(m_ba.p),
+                d_ac = EyeDistanceSquared(m_ac.p);
     const float limit = level2dzsize[depth];
     if (std::min({d_cb, d_ba, d_ac}) < limit) {
       // Only the midpoints near enough go out to the surface.
@@ -104,8 +103,7 @@ void Geosphere::UpdateTerrain() {
 }
 
 void Geosphere::TreeCheck(const SweepState& state) {
-  line_ = LineOf(state);
-  TakeFocus(state);
+  TakeLine(state);
   RefreshMaxScale();
   StartCollisionBuild();
   if (!KeepsItsGridAndQuarter()) return BuildTreeFromBuilder();
@@ -123,7 +121,7 @@ void Geosphere::CollisionSplit(int depth, const SpherePoint& a, const SpherePoin
     centre.z = -centre.z;
     const float r = CentroidRadius(g, a, b, c);
     if (!MayMeet(centre, r * max_scale)) return;
-    if (level2dzsize[depth] > focus_.DistanceSquared(g, r)) {
+    if (level2dzsize[depth] > LineGapSquared(centre, r * max_scale)) {
       SpherePoint m_cb = Average(c, b), m_ba = Average(b, a), m_ac = Average(a, c);
       for (SpherePoint* m : {&m_cb, &m_ba, &m_ac}) Lift(*m);
       CollisionSplit(depth + 1, c, m_ac, m_cb);

@@ -23,11 +23,7 @@ namespace {
 
 // Kept from the first pick on; terrains build their collision window along its ray.
 SweepState& WorkingState() {
-  static SweepState state = [] {
-    SweepState s({0, 0, 0}, {0, 0, 0}, {0, 0, 0});
-    s.pick = true;
-    return s;
-  }();
+  static SweepState state({0, 0, 0}, {0, 0, 0}, {0, 0, 0});
   return state;
 }
 

@@ -32,9 +32,6 @@ class SweepState {
   int hits = 0;                                             // responses made so far
   float target_radius = 1;                                  // of a sphere target
   Vector target_box_min{1, 1, 1}, target_box_max{1, 1, 1};  // of a box target, its frame
-  // A pick's line rather than a collision leg: the terrain family then refines along all of
-  // it, where a leg refines near its start.
-  bool pick = false;
 
   // A move from start to destination. A radius of 0 or less on either axis sweeps without
   // y scaling, so that no ratio divides by zero.

@@ -1,8 +1,8 @@
 // Terrain: a square height field drawn with a level of detail that follows the camera. Every
 // frame the grid is split into right isosceles triangles, finer near the camera, and the
 // visible ones are drawn in one batch; for collisions and picks the same kind of split, kept
-// to triangles near the line and refined near a sweep leg's start or where a pick's line
-// meets the ground, fills a small collision tree for every sweep leg or pick. Terrain is also
+// to triangles within the mover's reach of the line and refined as far as the thresholds
+// allow, fills a small collision tree for every sweep leg or pick. Terrain is also
 // the base of Geosphere and OcTree, which draw and collide their own way.
 //
 // Grid coordinates: x and z run 0..size with z in OpenGL orientation; the terrain's own API
@@ -72,7 +72,8 @@ class Terrain : public Entity {
   void ModifyTerrain(int x, int z, float new_height);
   float TerrainHeight(int x, int z) const;
   // A world point in the terrain's space: its x, the ground height below it (0 off the
-  // grid), its z.
+  // grid), its z. The height is a height field's: a geosphere's samples are read as a flat
+  // grid of its size, and an octree (no grid) answers 0.
   float TerrainX(float x, float y, float z) const;
   float TerrainY(float x, float y, float z) const;
   float TerrainZ(float x, float y, float z) const;
@@ -120,6 +121,10 @@ class Terrain : public Entity {
     // The quadratic in t of |origin + t direction - centre| = reach; false for a line of no
     // length or one that never comes that near.
     bool NearTimes(const Vector& centre, float r, double& a, double& b, double& disc) const;
+    // How far the segment (times 0 to 1) passes beyond r + radius of centre, squared; 0
+    // when it comes that near.
+    double GapSquared(const Vector& centre, float r) const;
+    bool HasLength() const { return Dot(direction, direction) > 0; }
   };
   static SearchLine LineOf(const SweepState& state);
   // False only when a bounding sphere was measured and the line passes clear of it: a
@@ -127,22 +132,18 @@ class Terrain : public Entity {
   // rule its triangles out.
   bool MayMeet(const Vector& centre, float r) const;
 
-  // Where a split refines, in grid coordinates: around one point (the camera, or a
-  // collision leg's start) by the distance of a triangle's midpoint, or along a pick's whole
-  // line by the distance of the triangle's bounding sphere, so that the pick meets the
-  // ground as finely as it is drawn wherever it starts.
-  struct Focus {
-    Vector from, to;     // the same point unless along a line
-    bool along = false;  // a pick's line
-    // The squared distance the split thresholds are compared with, for a triangle of
-    // midpoint m and bounding radius r (grid units). flat leaves heights out, for a
-    // triangle whose height cannot be measured: r is then the radius of its footprint.
-    float DistanceSquared(const Vector& m, float r, bool flat = false) const;
-  };
+  // Where the splits refine. Drawing refines around the eye by a triangle's distance from
+  // it. A collision split refines along its whole line, a sweep leg's or a pick's, so that
+  // every triangle the mover or the line can touch is split as finely as the thresholds
+  // allow, wherever the leg starts and however long it is; a geosphere measures how far a
+  // triangle's bounding sphere (world centre, world radius) lies beyond the mover's reach.
+  // Both in grid units squared (a gap at the largest scale), as the thresholds take them.
+  float EyeDistanceSquared(const Vector& m) const;
+  float LineGapSquared(const Vector& centre, float r) const;
   // A world point (API) in this entity's grid coordinates (OpenGL orientation).
   Vector GridPointOf(const Vector& world_api) const;
-  // The focus of a collision split along state's line; the eye is its start.
-  void TakeFocus(const SweepState& state);
+  // Takes state's line as the line of the next collision split, its start as the eye.
+  void TakeLine(const SweepState& state);
   // The builder every collision split fills.
   static MeshInfo& CollisionBuilder();
   // Frees col_tree and empties the builder and triangleindex for a new collision split.
@@ -160,9 +161,10 @@ class Terrain : public Entity {
   void TakeEye(const Vector& world_api);
   void TakeEye(const Camera& camera);
 
-  SearchLine line_;    // of the last TreeCheck
-  Focus focus_;        // of the last split
-  int grid_side_ = 0;  // the size the samples were made for; 0 without a grid
+  SearchLine line_;             // of the last TreeCheck
+  Vector line_from_, line_to_;  // its ends in grid coordinates
+  float flat_reach_ = 0;        // the mover's reach across the ground plane, grid units
+  int grid_side_ = 0;           // the size the samples were made for; 0 without a grid
   int Side() const { return grid_side_; }
 
  private:
@@ -180,10 +182,11 @@ class Terrain : public Entity {
   // measured (a sample too large or not a number).
   float BoundingRadius(const GridPoint& m, const GridPoint& p1, const GridPoint& p2,
                        const GridPoint& p3) const;
-  // Whether the triangle (p1-p3 its hypotenuse, m its midpoint, r its bounding radius)
-  // splits at depth: near the focus, its distance taken along the ground alone when its
-  // height cannot be measured.
-  bool Refines(int depth, const GridPoint& m, const GridPoint& p1, float r) const;
+  // Whether a triangle at depth whose distance (squared, grid units) is d2 splits.
+  bool Refines(int depth, float d2) const;
+  // Whether the circle of radius footprint around (x, z) (grid units, in the ground plane)
+  // comes within the mover's reach of the line's footprint.
+  bool FootprintNearLine(float x, float z, float footprint) const;
   bool CornerOnGrid(const float* p) const;
   void Corners(GridPoint& a, GridPoint& b, GridPoint& c, GridPoint& d) const;
   void Drawsub(int depth, const GridPoint& p1, const GridPoint& p2, const GridPoint& p3,

@@ -1,6 +1,6 @@
 // The two splits of a terrain: for drawing, refined near the camera and culled against its
-// view; for collisions, kept to triangles near the line, refined near a sweep leg's start or
-// along a pick's line where it meets the ground.
+// view; for collisions, kept to triangles within the mover's reach of the line and refined as
+// far as the thresholds allow.
 // Also the pieces the other terrain kinds share: eye, scale, view test, search line and the
 // collision builder.
 #include <algorithm>
@@ -112,17 +112,28 @@ bool Terrain::MayMeet(const Vector& centre, float r) const {
   return line_.Meets(centre, r);
 }
 
-float Terrain::Focus::DistanceSquared(const Vector& m, float r, bool flat) const {
-  const Vector d(to.x - from.x, flat ? 0.0f : to.y - from.y, to.z - from.z);
-  const Vector w(m.x - from.x, flat ? 0.0f : m.y - from.y, m.z - from.z);
-  const float dd = Dot(d, d);
-  // The nearest point's time on the segment; a point when it has no length.
-  const float t = dd > 0 ? std::clamp(Dot(w, d) / dd, 0.0f, 1.0f) : 0.0f;
-  const Vector off = w - d * t;
-  const float d2 = Dot(off, off);
-  if (!along) return d2;
-  const float gap = std::max(0.0f, std::sqrt(d2) - r);
-  return gap * gap;
+double Terrain::SearchLine::GapSquared(const Vector& centre, float r) const {
+  const double dx = direction.x, dy = direction.y, dz = direction.z;
+  const double wx = static_cast<double>(centre.x) - origin.x;
+  const double wy = static_cast<double>(centre.y) - origin.y;
+  const double wz = static_cast<double>(centre.z) - origin.z;
+  const double dd = Dot(dx, dy, dz, dx, dy, dz);
+  // The segment's nearest point; its start when it has no length.
+  const double t = dd > 0 ? std::clamp(Dot(wx, wy, wz, dx, dy, dz) / dd, 0.0, 1.0) : 0.0;
+  const double px = wx - t * dx, py = wy - t * dy, pz = wz - t * dz;
+  const double gap = std::sqrt(Dot(px, py, pz, px, py, pz)) - r - radius;
+  return gap > 0 ? gap * gap : 0.0;
+}
+
+float Terrain::EyeDistanceSquared(const Vector& m) const {
+  const Vector w = m - Vector(eye_x, eye_y, eye_z);
+  return Dot(w, w);
+}
+
+float Terrain::LineGapSquared(const Vector& centre, float r) const {
+  // A grid unit spans at most max_scale world units, so the gap is at least this many.
+  const double k = max_scale > 0 ? 1.0 / max_scale : 1.0;
+  return static_cast<float>(line_.GapSquared(centre, r) * k * k);
 }
 
 Vector Terrain::GridPointOf(const Vector& world_api) const {
@@ -130,10 +141,21 @@ Vector Terrain::GridPointOf(const Vector& world_api) const {
   return {tformed_x, tformed_y, -tformed_z};
 }
 
-void Terrain::TakeFocus(const SweepState& state) {
+void Terrain::TakeLine(const SweepState& state) {
+  line_ = LineOf(state);
   TakeEye(line_.origin);
-  const Vector eye(eye_x, eye_y, eye_z);
-  focus_ = {eye, state.pick ? GridPointOf(line_.origin + line_.direction) : eye, state.pick};
+  line_from_ = Vector(eye_x, eye_y, eye_z);
+  line_to_ = GridPointOf(line_.origin + line_.direction);
+  // How far the mover's sphere reaches across the ground plane in grid units: a world axis
+  // carried into the grid, its length across the plane, taken over all three axes (a bound
+  // on the widest stretch a scale or turn gives any direction).
+  double across = 0;
+  for (const Vector& axis : {Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)}) {
+    TFormVector(axis.x, axis.y, axis.z, nullptr, this);
+    across +=
+        static_cast<double>(tformed_x) * tformed_x + static_cast<double>(tformed_z) * tformed_z;
+  }
+  flat_reach_ = static_cast<float>(line_.radius * std::sqrt(across));
 }
 
 MeshInfo& Terrain::CollisionBuilder() {
@@ -186,16 +208,23 @@ float Terrain::BoundingRadius(const GridPoint& m, const GridPoint& p1, const Gri
   return std::sqrt(std::max({d2(p3), d2(p1), d2(p2)}));
 }
 
-bool Terrain::Refines(int depth, const GridPoint& m, const GridPoint& p1, float r) const {
-  float d2 = 0;
-  if (std::isfinite(r)) {
-    d2 = focus_.DistanceSquared(Vector(m.x, m.y, m.z), r);
-  } else {
-    // The footprint of a right isosceles triangle: a circle of half its hypotenuse.
-    const float footprint = std::hypot(p1.x - m.x, p1.z - m.z);
-    d2 = focus_.DistanceSquared(Vector(m.x, 0, m.z), footprint, true);
-  }
+bool Terrain::Refines(int depth, float d2) const {
   return static_cast<double>(level2dzsize[depth]) > static_cast<double>(d2) * kDistanceFactor;
+}
+
+bool Terrain::FootprintNearLine(float x, float z, float footprint) const {
+  const float dx = line_to_.x - line_from_.x, dz = line_to_.z - line_from_.z;
+  const float wx = x - line_from_.x, wz = z - line_from_.z;
+  const float dd = dx * dx + dz * dz;
+  const float t = dd > 0 ? std::clamp((wx * dx + wz * dz) / dd, 0.0f, 1.0f) : 0.0f;
+  const float ox = wx - t * dx, oz = wz - t * dz;
+  const double extent =
+      std::max({std::fabs(x), std::fabs(z), std::fabs(line_from_.x), std::fabs(line_from_.z),
+                std::fabs(line_to_.x), std::fabs(line_to_.z)});
+  const double reach = (static_cast<double>(footprint) + flat_reach_) * (1 + kReachRounding) +
+                       kReachRounding * extent;
+  // False for a line that is not a number.
+  return static_cast<double>(ox) * ox + static_cast<double>(oz) * oz <= reach * reach;
 }
 
 bool Terrain::CornerOnGrid(const float* p) const {
@@ -216,7 +245,6 @@ void Terrain::RecreateROAM() {
   const Camera* camera = Eyepoint();
   if (!camera || !KeepsItsGrid()) return;
   TakeEye(*camera);
-  focus_ = {Vector(eye_x, eye_y, eye_z), Vector(eye_x, eye_y, eye_z), false};
   RefreshMaxScale();
   GridPoint a, b, c, d;
   Corners(a, b, c, d);
@@ -237,7 +265,10 @@ void Terrain::Drawsub(int depth, const GridPoint& p1, const GridPoint& p2, const
     const GridPoint m = Midpoint(p1, p3);
     const float r = BoundingRadius(m, p1, p2, p3);
     if (OutsideView(camera, Vector(m.x, m.y, m.z), r * max_scale)) return;
-    if (Refines(depth, m, p1, r)) {
+    // A height that cannot be measured is left out of the distance.
+    const float d2 =
+        EyeDistanceSquared(std::isfinite(r) ? Vector(m.x, m.y, m.z) : Vector(m.x, eye_y, m.z));
+    if (Refines(depth, d2)) {
       Drawsub(depth + 1, p2, m, p1, camera);
       Drawsub(depth + 1, p3, m, p2, camera);
       return;
@@ -258,11 +289,10 @@ void Terrain::EmitDrawn(const GridPoint& p) {
 }
 
 void Terrain::TreeCheck(const SweepState& state) {
-  line_ = LineOf(state);
-  TakeFocus(state);
+  TakeLine(state);
   RefreshMaxScale();
   StartCollisionBuild();
-  if (!KeepsItsGrid()) return BuildTreeFromBuilder();
+  if (!KeepsItsGrid() || !line_.HasLength()) return BuildTreeFromBuilder();
   GridPoint a, b, c, d;
   Corners(a, b, c, d);
   ColTreeSub(0, a, b, c);
@@ -277,18 +307,24 @@ void Terrain::col_tree_sub(int depth, const float* p1, const float* p2, const fl
 }
 
 void Terrain::ColTreeSub(int depth, const GridPoint& p1, const GridPoint& p2, const GridPoint& p3) {
-  if (depth <= kDeepestSplit) {
-    const GridPoint m = Midpoint(p1, p3);
-    Vector centre = ToWorld(Vector(m.x, m.y, m.z));
-    centre.z = -centre.z;
-    const float r = BoundingRadius(m, p1, p2, p3);
-    if (!MayMeet(centre, r * max_scale)) return;
-    if (Refines(depth, m, p1, r)) {
-      ColTreeSub(depth + 1, p2, m, p1);
-      ColTreeSub(depth + 1, p3, m, p2);
-      return;
-    }
+  // The ground split from a triangle may rise above or sink below anything its corners
+  // bound (a sample inside it can be a spike), but it lies over the triangle's footprint, a
+  // circle of half its hypotenuse: only a footprint out of the mover's reach of the line's
+  // rules the triangle out. Every one within reach is split as finely as the thresholds
+  // allow, as if the line's distance from it were 0.
+  const float mx = (p1.x + p3.x) / 2, mz = (p1.z + p3.z) / 2;
+  const float hx = p1.x - mx, hz = p1.z - mz;
+  if (!FootprintNearLine(mx, mz, std::sqrt(hx * hx + hz * hz))) return;
+  const GridPoint m = Midpoint(p1, p3);
+  if (depth <= kDeepestSplit && Refines(depth, 0)) {
+    ColTreeSub(depth + 1, p2, m, p1);
+    ColTreeSub(depth + 1, p3, m, p2);
+    return;
   }
+  // A triangle no longer split is bounded by its corners.
+  Vector centre = ToWorld(Vector(m.x, m.y, m.z));
+  centre.z = -centre.z;
+  if (!MayMeet(centre, BoundingRadius(m, p1, p2, p3) * max_scale)) return;
   EmitCollisionTriangle(Vector(p1.x, p1.y, p1.z), Vector(p2.x, p2.y, p2.z),
                         Vector(p3.x, p3.y, p3.z));
 }

@@ -303,6 +303,55 @@ TEST(GeosphereTest, ASphereDroppedOnThePoleRestsOnTheSurface) {
   Global::ClearCollisions();
 }
 
+// A leg's window is split finely along the whole leg: a sphere dropped from far above rests
+// where one dropped from just above does, on rough ground.
+TEST(GeosphereTest, ASphereDroppedFromFarRestsWhereOneDroppedFromNearDoes) {
+  Geosphere* g = Geosphere::CreateGeosphere(64);  // radius 32
+  uint32_t state = 7;
+  for (float& h : g->height) {
+    state = state * 1664525u + 1013904223u;
+    h = static_cast<float>(state >> 8) / float(1 << 24);
+  }
+  g->EntityType(2);
+  MarkDrawn(g);
+  Global::Collisions(1, 2, COLLIDE_POLYGON, RESPONSE_STOP);
+  const auto rest = [](const Vector& from, const Vector& to) {
+    Pivot* mover = Pivot::CreatePivot();
+    mover->EntityRadius(0.5f);
+    mover->EntityType(1);
+    mover->PositionEntity(from.x, from.y, from.z);
+    MarkDrawn(mover);
+    mover->PositionEntity(to.x, to.y, to.z);
+    Global::UpdateWorld();
+    const Vector at(mover->EntityX(1), mover->EntityY(1), mover->EntityZ(1));
+    mover->FreeEntity();
+    return at;
+  };
+  for (const Vector& at : {Vector(3.3f, 0, 2.1f), Vector(-6.2f, 0, 1.4f), Vector(0.4f, 0, -9.7f),
+                           Vector(12.5f, 0, 7.5f)}) {
+    SCOPED_TRACE(::testing::Message() << "at " << at.x << ", " << at.z);
+    for (const float slant : {0.0f, 0.02f}) {
+      // The same line, from 1000 or from 40 above.
+      const Vector near = rest({at.x + 40 * slant, 40, at.z}, at);
+      const Vector far = rest({at.x + 1000 * slant, 1000, at.z}, at);
+      EXPECT_NEAR(far.y, near.y, 0.05f) << "slant " << slant;
+      EXPECT_NEAR(far.x, near.x, 0.05f) << "slant " << slant;
+    }
+  }
+  Global::ClearCollisions();
+  g->FreeEntity();
+}
+
+// TerrainY reads a height field: a geosphere's samples as a flat grid of its size, not as a
+// height over its sphere.
+TEST(GeosphereTest, TerrainYReadsTheSamplesAsAFlatGrid) {
+  Geosphere* g = Geosphere::CreateGeosphere(64);  // size 32, vsize 0.05
+  g->height[static_cast<size_t>(g->GridIndex(10, 12))] = 1;
+  EXPECT_FLOAT_EQ(g->TerrainY(10, 0, -12), 0.05f);
+  EXPECT_FLOAT_EQ(g->TerrainY(10, 0, 12), 0.0f) << "off the grid";
+  g->FreeEntity();
+}
+
 TEST(GeosphereTest, ALegFarFromTheSphereMakesAnEmptyWindow) {
   Geosphere* g = Geosphere::CreateGeosphere(256);
   g->TreeCheck(SweepState({1000, 1000, 0}, {1000, 1000, 10}, {1, 1, 1}));
