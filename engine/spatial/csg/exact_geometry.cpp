@@ -148,6 +148,10 @@ void ExactGeometry::InsertInCell(int point) {
 int ExactGeometry::AddTriangle(int v0, int v1, int v2) {
   triangles_.push_back({v0, v1, v2});
   dominant_.push_back(kUnknownAxis);
+  const std::array<Bounded, 3> a = VertexIn<Bounded>(v0);
+  bounded_normals_.push_back(
+      Cross(Minus(VertexIn<Bounded>(v1), a), Minus(VertexIn<Bounded>(v2), a)));
+  normal_signs_.push_back({kUnknownSign, kUnknownSign, kUnknownSign});
   return static_cast<int>(triangles_.size()) - 1;
 }
 
@@ -164,9 +168,13 @@ std::array<N, 3> ExactGeometry::VertexIn(int v) const {
 
 template <class N>
 std::array<N, 3> ExactGeometry::NormalIn(int triangle) const {
-  const std::array<int, 3>& t = triangles_[static_cast<size_t>(triangle)];
-  const std::array<N, 3> a = VertexIn<N>(t[0]);
-  return Cross(Minus(VertexIn<N>(t[1]), a), Minus(VertexIn<N>(t[2]), a));
+  if constexpr (std::is_same_v<N, Bounded>) {
+    return bounded_normals_[static_cast<size_t>(triangle)];
+  } else {
+    const std::array<int, 3>& t = triangles_[static_cast<size_t>(triangle)];
+    const std::array<N, 3> a = VertexIn<N>(t[0]);
+    return Cross(Minus(VertexIn<N>(t[1]), a), Minus(VertexIn<N>(t[2]), a));
+  }
 }
 
 template <class N>
@@ -394,10 +402,14 @@ bool ExactGeometry::Same(int p, int q) const {
 }
 
 int ExactGeometry::NormalSign(int triangle, int axis) const {
-  return Decide([&](auto zero) {
-    using N = decltype(zero);
-    return NormalIn<N>(triangle)[static_cast<size_t>(axis)];
-  });
+  int8_t& cached = normal_signs_[static_cast<size_t>(triangle)][static_cast<size_t>(axis)];
+  if (cached == kUnknownSign) {
+    cached = static_cast<int8_t>(Decide([&](auto zero) {
+      using N = decltype(zero);
+      return NormalIn<N>(triangle)[static_cast<size_t>(axis)];
+    }));
+  }
+  return cached;
 }
 
 int ExactGeometry::NormalsDot(int t1, int t2) const {

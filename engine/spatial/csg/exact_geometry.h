@@ -168,6 +168,11 @@ class ExactGeometry {
   std::vector<CellEntry> cell_entries_;
   static constexpr int8_t kUnknownAxis = -2;
   mutable std::vector<int8_t> dominant_;  // per triangle, found when first asked
+  // Per triangle: its normal in bounded units, and the exact signs of its components, found
+  // when first asked (kUnknownSign before): rays and clips ask them again and again.
+  static constexpr int8_t kUnknownSign = -2;
+  std::vector<std::array<Bounded, 3>> bounded_normals_;
+  mutable std::vector<std::array<int8_t, 3>> normal_signs_;
   bool exact_only_ = false;
   mutable int overflows_ = 0;
 };
