@@ -122,6 +122,10 @@ class ExactGeometry {
     // needs no big numbers.
     std::array<bool, 3> on_grid = {false, false, false};
     std::array<int64_t, 3> grid = {0, 0, 0};
+    mutable int exact = -1;  // the exact homogeneous coordinates in exact_, once worked out
+  };
+  struct PlaneHash {
+    size_t operator()(const PlaneRef& p) const;
   };
   struct DefHash {
     size_t operator()(const PointDef& d) const;
@@ -133,6 +137,13 @@ class ExactGeometry {
   std::array<N, 4> PlaneIn(const PlaneRef& p) const;
   template <class N>
   std::array<N, 3> NormalIn(int triangle) const;
+  template <class N>
+  std::array<N, 4> PlaneOfCorners(const PlaneRef& p) const;
+  // The exact homogeneous coordinates of a made point, w > 0; the sign w had as made.
+  std::array<BigInt, 4> ExactPoint(const Stored& s) const;
+  int MakeExact(const Stored& s) const;
+  int Keep(const std::array<BigInt, 4>& values) const;
+  std::array<BigInt, 4> Kept(int index) const;
   template <class N>
   std::array<N, 4> HomogeneousIn(int point) const;
   template <class N>
@@ -175,6 +186,12 @@ class ExactGeometry {
   mutable std::vector<std::array<int8_t, 3>> normal_signs_;
   bool exact_only_ = false;
   mutable int overflows_ = 0;
+  // Exact values worked out once per operation, their limbs in one pool: made points'
+  // coordinates, triangles' planes (by triangle) and upright planes.
+  mutable std::vector<uint32_t> pool_;
+  mutable std::vector<std::array<PackedInt, 4>> exact_;
+  mutable std::vector<int> own_plane_;  // per triangle, into exact_; -1 until asked
+  mutable std::unordered_map<PlaneRef, int, PlaneHash> upright_plane_;
 };
 
 }  // namespace csg

@@ -169,3 +169,18 @@ double BigInt::Mantissa(int& exponent) const {
   exponent = e + 32 * top;
   return negative_ ? -m : m;
 }
+
+PackedInt BigInt::Pack(std::vector<uint32_t>& pool) const {
+  const PackedInt packed = {static_cast<uint32_t>(pool.size()), size_, negative_, overflowed_};
+  pool.insert(pool.end(), limb_, limb_ + size_);
+  return packed;
+}
+
+BigInt BigInt::Unpack(const std::vector<uint32_t>& pool, const PackedInt& packed) {
+  BigInt r;
+  std::copy_n(pool.begin() + packed.offset, packed.size, r.limb_);
+  r.size_ = packed.size;
+  r.negative_ = packed.negative;
+  r.overflowed_ = packed.overflowed;
+  return r;
+}
