@@ -301,7 +301,7 @@ std::array<N, 4> ExactGeometry::HomogeneousIn(int point) const {
   }
 }
 
-int ExactGeometry::MakeExact(const Stored& s) const {
+int ExactGeometry::MakeExact(const Stored& s, std::array<BigInt, 4>* raw) const {
   int degree = 0;
   std::array<BigInt, 4> h = Make<BigInt>(s.def, degree);
   const int w_sign = h[3].Sign();
@@ -309,6 +309,12 @@ int ExactGeometry::MakeExact(const Stored& s) const {
     for (BigInt& c : h) c = -c;
   }
   if (h[3].overflowed()) ++overflows_;
+  if (raw) *raw = h;
+  int common = BigInt::kBits;
+  for (const BigInt& c : h) common = std::min(common, c.LowZeroBits());
+  if (common < BigInt::kBits) {
+    for (BigInt& c : h) c = c.ShiftedDown(common);
+  }
   s.exact = Keep(h);
   return w_sign;
 }
@@ -328,8 +334,7 @@ int ExactGeometry::Decide(F f) const {
   return exact.Sign();
 }
 
-void ExactGeometry::Refine(Stored& s) const {
-  const std::array<BigInt, 4> h = ExactPoint(s);
+void ExactGeometry::Refine(Stored& s, const std::array<BigInt, 4>& h) const {
   for (int i = 0; i < 3; ++i)
     s.h[static_cast<size_t>(i)] = Scaled(h[static_cast<size_t>(i)], s.degree + 1);
   s.h[3] = Scaled(h[3], s.degree);
@@ -380,7 +385,8 @@ int ExactGeometry::Point(const PointDef& def) {
   }
   // As Decide would: the bound first, else the exact value, kept for later asks.
   int w_sign = exact_only_ ? 0 : s.h[3].KnownSign();
-  if (w_sign == 0) w_sign = MakeExact(s);
+  std::array<BigInt, 4> raw;
+  if (w_sign == 0) w_sign = MakeExact(s, &raw);
   if (w_sign < 0) {
     for (Bounded& c : s.h) c = -c;
   }
@@ -388,7 +394,10 @@ int ExactGeometry::Point(const PointDef& def) {
   for (int a = 0; a < 3; ++a) {
     rough = rough || !(CoordinateError(s.h[static_cast<size_t>(a)], s.h[3]) <= kMaxError);
   }
-  if (rough) Refine(s);
+  if (rough) {
+    if (s.exact < 0) MakeExact(s, &raw);
+    Refine(s, raw);
+  }
   points_.push_back(s);
   int id = Find(points_.back());
   if (id >= 0) {
@@ -439,6 +448,18 @@ int ExactGeometry::Orient2(int p, int q, int r, int axis) const {
       sr.on_grid[v]) {
     return ProductDifferenceSign(sq.grid[u] - sp.grid[u], sr.grid[v] - sp.grid[v],
                                  sq.grid[v] - sp.grid[v], sr.grid[u] - sp.grid[u]);
+  }
+  // Three points of one line through two vertices (its ends, or made on it) lie on it.
+  for (const Stored* line : {&sp, &sq, &sr}) {
+    if (line->def.kind != PointKind::kLinePlane) continue;
+    const int a = line->def.a, b = line->def.b;
+    const auto on = [a, b](const Stored& x) {
+      return x.def.kind == PointKind::kVertex
+                 ? x.def.a == a || x.def.a == b
+                 : x.def.kind == PointKind::kLinePlane && x.def.a == a && x.def.b == b;
+    };
+    if (on(sp) && on(sq) && on(sr)) return 0;
+    break;
   }
   // Three points of one grid coordinate lie on a line along the other.
   for (const size_t k : {u, v}) {

@@ -141,7 +141,10 @@ class ExactGeometry {
   std::array<N, 4> PlaneOfCorners(const PlaneRef& p) const;
   // The exact homogeneous coordinates of a made point, w > 0; the sign w had as made.
   std::array<BigInt, 4> ExactPoint(const Stored& s) const;
-  int MakeExact(const Stored& s) const;
+  // Works them out and keeps them over the power of two the four share (which changes no
+  // sign, and spares points on grid lines most of their bits); raw gets them as made, but for
+  // the sign.
+  int MakeExact(const Stored& s, std::array<BigInt, 4>* raw = nullptr) const;
   int Keep(const std::array<BigInt, 4>& values) const;
   std::array<BigInt, 4> Kept(int index) const;
   template <class N>
@@ -152,7 +155,7 @@ class ExactGeometry {
   template <class F>
   int Decide(F f) const;
 
-  void Refine(Stored& s) const;
+  void Refine(Stored& s, const std::array<BigInt, 4>& exact) const;
   void InsertInCell(int point);
   void CellRange(const Stored& s, int64_t lo[3], int64_t hi[3]) const;
   int FindDominantAxis(int triangle) const;

@@ -44,6 +44,10 @@ class BigInt {
   BigInt& operator*=(const BigInt& b) { return *this = *this * b; }
   // The value times 2^bits, bits >= 0.
   BigInt Shifted(int bits) const;
+  // The value over 2^bits, bits >= 0, for a value that many low bits are 0 in (exact).
+  BigInt ShiftedDown(int bits) const;
+  // How many low bits are 0: kBits for 0.
+  int LowZeroBits() const;
 
   // The value as mantissa * 2^exponent with the mantissa in [0.5, 1) (0 for zero), within a
   // relative 2^-52: a number of any size, without overflow.
