@@ -72,6 +72,14 @@ void TimeCSG(benchmark::State& state, Mesh* a, Mesh* b, int type) {
   state.counters["result_triangles"] = out;
 }
 
+// Times one operation of a and b, counts their triangles, and frees both.
+void TimePair(benchmark::State& state, Mesh* a, Mesh* b, int type) {
+  TimeCSG(state, a, b, type);
+  state.counters["triangles"] = Triangles(a) + Triangles(b);
+  a->FreeEntity();
+  b->FreeEntity();
+}
+
 void RunCSG(benchmark::State& state, int type) {
   Spheres s(static_cast<int>(state.range(0)));
   TimeCSG(state, s.a, s.b, type);
@@ -170,10 +178,7 @@ void BM_CSGUnionLongNeighbour(benchmark::State& state) {
   Mesh* b = Mesh::CreateCylinder(40);
   b->ScaleEntity(0.5f, 1.5f * static_cast<float>(state.range(0)), 0.5f);
   b->PositionEntity(0.1f, 0, 0.05f);
-  TimeCSG(state, a, b, 1);
-  state.counters["triangles"] = Triangles(a) + Triangles(b);
-  a->FreeEntity();
-  b->FreeEntity();
+  TimePair(state, a, b, 1);
 }
 
 // A sphere of radius 0.1 sitting on a sphere of radius range(0), both of 40 segments: the
@@ -185,10 +190,7 @@ void BM_CSGUnionSmallOnBig(benchmark::State& state) {
   Mesh* small = Mesh::CreateSphere(40);
   small->ScaleEntity(0.1f, 0.1f, 0.1f);
   small->PositionEntity(0.6f * r, 0.48f * r, 0.64f * r);
-  TimeCSG(state, big, small, 1);
-  state.counters["triangles"] = Triangles(big) + Triangles(small);
-  big->FreeEntity();
-  small->FreeEntity();
+  TimePair(state, big, small, 1);
 }
 
 // The cube [-1, 1]^3 in one surface, each face a grid of cells x cells squares (two triangles
@@ -232,10 +234,7 @@ void BM_CSGUnionCoplanarGrid(benchmark::State& state) {
   Mesh* a = GridCube(cells);
   Mesh* b = GridCube(cells);
   b->PositionEntity(1 + 1.0f / static_cast<float>(cells), 0, 0);
-  TimeCSG(state, a, b, 1);
-  state.counters["triangles"] = Triangles(a) + Triangles(b);
-  a->FreeEntity();
-  b->FreeEntity();
+  TimePair(state, a, b, 1);
 }
 
 // Union of a grid cube and its copy turned range(1) tenths of a degree about y: top and
@@ -245,10 +244,7 @@ void BM_CSGUnionTurnedGrid(benchmark::State& state) {
   Mesh* a = GridCube(cells);
   Mesh* b = GridCube(cells);
   b->RotateEntity(0, static_cast<float>(state.range(1)) / 10, 0);
-  TimeCSG(state, a, b, 1);
-  state.counters["triangles"] = Triangles(a) + Triangles(b);
-  a->FreeEntity();
-  b->FreeEntity();
+  TimePair(state, a, b, 1);
 }
 
 // Two 12-triangle cubes, operation range(0): layout 0 b moved off every plane of a, 1 b
@@ -261,9 +257,7 @@ void BM_CSGCubePair(benchmark::State& state) {
   if (layout == 0) b->PositionEntity(0.5f, 0.25f, 0.125f);
   if (layout == 1) b->RotateEntity(0, 0, 45);
   if (layout == 2) b->PositionEntity(1, 0, 0);
-  TimeCSG(state, a, b, static_cast<int>(state.range(0)));
-  a->FreeEntity();
-  b->FreeEntity();
+  TimePair(state, a, b, static_cast<int>(state.range(0)));
 }
 
 void BM_CSGSubtract(benchmark::State& state) { RunCSG(state, 0); }
