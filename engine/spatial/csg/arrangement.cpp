@@ -706,7 +706,8 @@ void Arrangement::TriangulateJoined(const std::vector<int>& members) {
   points.erase(std::unique(points.begin(), points.end()), points.end());
   // Each boundary edge in steps between the face's points on it, in order from a to b.
   const PointBuckets buckets(geometry, points, std::ldexp(g_.magnitude(), -30));
-  for (const auto& [a, b] : edges) {
+  for (const std::pair<int, int>& edge : edges) {
+    const int a = edge.first, b = edge.second;  // named, for the lambda below
     int along = 0;
     while (along < 2 && g_.CompareAxis(a, b, along) == 0) ++along;
     const int ab = g_.CompareAxis(a, b, along);
