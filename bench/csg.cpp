@@ -5,6 +5,9 @@
 // less than the pair of 70-segment spheres (19,320 triangles each). A cube drilled again and
 // again, each result the next input, should pay about as much for its 50th hole as for its
 // 5th; and a neighbour stretched long should cost what its triangle count says, not more.
+// Cubes whose faces are fine grids, lying in one plane with the other's (moved, or turned
+// about an axis), should cost about what their cells say: twice the cells per side, four
+// times the time. Two plain cubes should take a small fixed cost per operation.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -67,6 +70,14 @@ void TimeCSG(benchmark::State& state, Mesh* a, Mesh* b, int type) {
     r->FreeEntity();
   }
   state.counters["result_triangles"] = out;
+}
+
+// Times one operation of a and b, counts their triangles, and frees both.
+void TimePair(benchmark::State& state, Mesh* a, Mesh* b, int type) {
+  TimeCSG(state, a, b, type);
+  state.counters["triangles"] = Triangles(a) + Triangles(b);
+  a->FreeEntity();
+  b->FreeEntity();
 }
 
 void RunCSG(benchmark::State& state, int type) {
@@ -167,10 +178,7 @@ void BM_CSGUnionLongNeighbour(benchmark::State& state) {
   Mesh* b = Mesh::CreateCylinder(40);
   b->ScaleEntity(0.5f, 1.5f * static_cast<float>(state.range(0)), 0.5f);
   b->PositionEntity(0.1f, 0, 0.05f);
-  TimeCSG(state, a, b, 1);
-  state.counters["triangles"] = Triangles(a) + Triangles(b);
-  a->FreeEntity();
-  b->FreeEntity();
+  TimePair(state, a, b, 1);
 }
 
 // A sphere of radius 0.1 sitting on a sphere of radius range(0), both of 40 segments: the
@@ -182,10 +190,74 @@ void BM_CSGUnionSmallOnBig(benchmark::State& state) {
   Mesh* small = Mesh::CreateSphere(40);
   small->ScaleEntity(0.1f, 0.1f, 0.1f);
   small->PositionEntity(0.6f * r, 0.48f * r, 0.64f * r);
-  TimeCSG(state, big, small, 1);
-  state.counters["triangles"] = Triangles(big) + Triangles(small);
-  big->FreeEntity();
-  small->FreeEntity();
+  TimePair(state, big, small, 1);
+}
+
+// The cube [-1, 1]^3 in one surface, each face a grid of cells x cells squares (two triangles
+// each) that share their corners, mapped once across the face.
+Mesh* GridCube(int cells) {
+  Mesh* mesh = Mesh::CreateMesh();
+  Surface* s = mesh->CreateSurface();
+  // Per face: the outward normal's axis and sign; u x v is the normal.
+  struct Face {
+    int n, sign, u, v;
+  };
+  static constexpr Face kFaces[6] = {{0, 1, 1, 2},  {0, -1, 2, 1}, {1, 1, 2, 0},
+                                     {1, -1, 0, 2}, {2, 1, 0, 1},  {2, -1, 1, 0}};
+  for (const Face& f : kFaces) {
+    const int first = s->CountVertices();
+    for (int j = 0; j <= cells; ++j) {
+      for (int i = 0; i <= cells; ++i) {
+        float p[3];
+        p[f.n] = static_cast<float>(f.sign);
+        p[f.u] = -1 + 2.0f * static_cast<float>(i) / static_cast<float>(cells);
+        p[f.v] = -1 + 2.0f * static_cast<float>(j) / static_cast<float>(cells);
+        s->AddVertex(p[0], p[1], p[2], static_cast<float>(i) / static_cast<float>(cells),
+                     static_cast<float>(j) / static_cast<float>(cells));
+      }
+    }
+    const auto at = [&](int i, int j) { return first + j * (cells + 1) + i; };
+    for (int j = 0; j < cells; ++j) {
+      for (int i = 0; i < cells; ++i) {
+        s->AddTriangle(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+        s->AddTriangle(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+      }
+    }
+  }
+  return mesh;
+}
+
+// Union of two grid cubes of range(0) cells per side, b moved half a cube and half a cell
+// along x: four faces of each lie in the other's planes, their grids half a cell apart.
+void BM_CSGUnionCoplanarGrid(benchmark::State& state) {
+  const int cells = static_cast<int>(state.range(0));
+  Mesh* a = GridCube(cells);
+  Mesh* b = GridCube(cells);
+  b->PositionEntity(1 + 1.0f / static_cast<float>(cells), 0, 0);
+  TimePair(state, a, b, 1);
+}
+
+// Union of a grid cube and its copy turned range(1) tenths of a degree about y: top and
+// bottom lie in one plane, their grids crossing at that angle.
+void BM_CSGUnionTurnedGrid(benchmark::State& state) {
+  const int cells = static_cast<int>(state.range(0));
+  Mesh* a = GridCube(cells);
+  Mesh* b = GridCube(cells);
+  b->RotateEntity(0, static_cast<float>(state.range(1)) / 10, 0);
+  TimePair(state, a, b, 1);
+}
+
+// Two 12-triangle cubes, operation range(0): layout 0 b moved off every plane of a, 1 b
+// turned 45 degrees about z (top and bottom shared), 2 b moved half along x (four faces
+// shared).
+void BM_CSGCubePair(benchmark::State& state) {
+  Mesh* a = Mesh::CreateCube();
+  Mesh* b = Mesh::CreateCube();
+  const int layout = static_cast<int>(state.range(1));
+  if (layout == 0) b->PositionEntity(0.5f, 0.25f, 0.125f);
+  if (layout == 1) b->RotateEntity(0, 0, 45);
+  if (layout == 2) b->PositionEntity(1, 0, 0);
+  TimePair(state, a, b, static_cast<int>(state.range(0)));
 }
 
 void BM_CSGSubtract(benchmark::State& state) { RunCSG(state, 0); }
@@ -204,6 +276,14 @@ BENCHMARK(BM_CSGHoleStep)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CSGUnionLongNeighbour)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CSGUnionSmallOnBig)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CSGUnionCoplanarGrid)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(48)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CSGUnionTurnedGrid)->Args({20, 10})->Args({40, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CSGCubePair)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CSGUnionModelAndCube, csg_slow_model, "3ds/csg_slow_model.3ds")
     ->Unit(benchmark::kMillisecond);
 

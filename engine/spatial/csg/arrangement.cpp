@@ -90,6 +90,101 @@ class TrianglePoints : public FacePoints {
   int axis_, sign_, u_, v_;
 };
 
+// A face's points in square buckets by approximate place, for finding the few that may lie
+// on a segment without asking every point: a point exactly on the segment has its
+// approximation within `margin` of it (the approximations' error, twice, and room to spare),
+// so that every such point is in a bucket the segment's margin reaches.
+class PointBuckets {
+ public:
+  PointBuckets(const FacePoints& geometry, const std::vector<int>& points, double margin)
+      : geometry_(geometry), margin_(margin) {
+    std::vector<std::array<double, 2>> at(points.size());
+    double hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    lo_[0] = lo_[1] = HUGE_VAL;
+    for (size_t i = 0; i < points.size(); ++i) {
+      geometry.Approximate(points[i], at[i][0], at[i][1]);
+      for (int k = 0; k < 2; ++k) {
+        lo_[k] = std::min(lo_[k], at[i][k]);
+        hi[k] = std::max(hi[k], at[i][k]);
+      }
+    }
+    const double extent = std::max(hi[0] - lo_[0], hi[1] - lo_[1]);
+    side_ = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(points.size()))));
+    size_ = extent / side_;
+    if (!(size_ > margin_) || !std::isfinite(size_)) {
+      side_ = 1;
+      size_ = HUGE_VAL;
+      lo_[0] = lo_[1] = 0;
+    }
+    // Each point in its bucket, buckets in a row, a count sort.
+    std::vector<int> bucket(points.size());
+    first_.assign(static_cast<size_t>(side_) * side_ + 1, 0);
+    for (size_t i = 0; i < points.size(); ++i) {
+      bucket[i] = Bucket(ColumnOf(at[i][0], 0), ColumnOf(at[i][1], 1));
+      ++first_[static_cast<size_t>(bucket[i]) + 1];
+    }
+    for (size_t b = 1; b < first_.size(); ++b) first_[b] += first_[b - 1];
+    points_.resize(points.size());
+    std::vector<int> next(first_.begin(), first_.end() - 1);
+    for (size_t i = 0; i < points.size(); ++i) {
+      points_[static_cast<size_t>(next[static_cast<size_t>(bucket[i])]++)] = points[i];
+    }
+  }
+
+  // Calls f for every point that may lie on the closed segment a b (and some that do not).
+  template <class F>
+  void AlongSegment(int a, int b, F f) const {
+    double pa[2], pb[2];
+    geometry_.Approximate(a, pa[0], pa[1]);
+    geometry_.Approximate(b, pb[0], pb[1]);
+    const double umin = std::min(pa[0], pb[0]), umax = std::max(pa[0], pb[0]);
+    const double vmin = std::min(pa[1], pb[1]), vmax = std::max(pa[1], pb[1]);
+    const bool steep = !(umax - umin > margin_);
+    // v on the segment where it has coordinate u, clamped to the segment.
+    const auto v_at = [&](double u) {
+      const double t = std::clamp((u - pa[0]) / (pb[0] - pa[0]), 0.0, 1.0);
+      return pa[1] + t * (pb[1] - pa[1]);
+    };
+    const int c0 = ColumnOf(umin - margin_, 0), c1 = ColumnOf(umax + margin_, 0);
+    for (int c = c0; c <= c1; ++c) {
+      double v0 = vmin, v1 = vmax;
+      if (!steep && side_ > 1) {
+        // The segment's stretch that comes within a margin of the column.
+        const double from = std::max(umin, lo_[0] + c * size_ - margin_);
+        const double to = std::min(umax, lo_[0] + (c + 1) * size_ + margin_);
+        if (from > to) continue;
+        v0 = std::min(v_at(from), v_at(to));
+        v1 = std::max(v_at(from), v_at(to));
+      }
+      const int r0 = ColumnOf(v0 - margin_, 1), r1 = ColumnOf(v1 + margin_, 1);
+      for (int r = r0; r <= r1; ++r) {
+        const int bucket = Bucket(c, r);
+        for (int i = first_[static_cast<size_t>(bucket)];
+             i < first_[static_cast<size_t>(bucket) + 1]; ++i) {
+          f(points_[static_cast<size_t>(i)]);
+        }
+      }
+    }
+  }
+
+ private:
+  // The column (axis 0) or row (axis 1) of a coordinate, clamped to the grid.
+  int ColumnOf(double x, int axis) const {
+    const double c = std::floor((x - lo_[axis]) / size_);
+    if (!(c > 0)) return 0;
+    return c >= side_ - 1 ? side_ - 1 : static_cast<int>(c);
+  }
+  int Bucket(int column, int row) const { return row * side_ + column; }
+
+  const FacePoints& geometry_;
+  double margin_;
+  double lo_[2];
+  double size_ = HUGE_VAL;
+  int side_ = 1;
+  std::vector<int> first_;  // per bucket, its first point in points_, and one past the last
+  std::vector<int> points_;
+};
+
 }  // namespace
 
 Arrangement::Arrangement(ExactGeometry& geometry, std::vector<int> mesh_of,
@@ -610,17 +705,19 @@ void Arrangement::TriangulateJoined(const std::vector<int>& members) {
   std::sort(points.begin(), points.end());
   points.erase(std::unique(points.begin(), points.end()), points.end());
   // Each boundary edge in steps between the face's points on it, in order from a to b.
-  for (const auto& [a, b] : edges) {
+  const PointBuckets buckets(geometry, points, std::ldexp(g_.magnitude(), -30));
+  for (const std::pair<int, int>& edge : edges) {
+    const int a = edge.first, b = edge.second;  // named, for the lambda below
     int along = 0;
     while (along < 2 && g_.CompareAxis(a, b, along) == 0) ++along;
     const int ab = g_.CompareAxis(a, b, along);
     std::vector<int> on = {a};
-    for (const int p : points) {
+    buckets.AlongSegment(a, b, [&](int p) {
       if (p != a && p != b && g_.CompareAxis(a, p, along) == ab &&
           g_.CompareAxis(p, b, along) == ab && g_.Orient2(a, b, p, axis) == 0) {
         on.push_back(p);
       }
-    }
+    });
     std::sort(on.begin() + 1, on.end(),
               [&](int p, int q) { return g_.CompareAxis(p, q, along) == ab; });
     on.push_back(b);
@@ -670,11 +767,28 @@ void Arrangement::TriangulateJoined(const std::vector<int>& members) {
       }
     }
   }
-  // Outline steps the other surface runs along are its too.
+  // Outline steps the other surface runs along are its too: those with an end on one of its
+  // segments.
+  std::unordered_map<int, std::vector<size_t>> steps_at;
+  std::vector<int> step_ends;
+  for (size_t i = 0; i < outline.size(); ++i) {
+    for (const int x : {outline[i].first, outline[i].second}) {
+      std::vector<size_t>& at = steps_at[x];
+      if (at.empty()) step_ends.push_back(x);
+      at.push_back(i);
+    }
+  }
+  const PointBuckets ends(geometry, step_ends, std::ldexp(g_.magnitude(), -30));
   std::unordered_set<uint64_t> outline_on_other;
-  for (const auto& [a, b] : outline) {
-    for (const std::pair<int, int>& segment : other) {
-      const int p = segment.first, q = segment.second;
+  for (const std::pair<int, int>& segment : other) {
+    const int p = segment.first, q = segment.second;
+    std::vector<size_t> near;
+    ends.AlongSegment(p, q, [&](int x) {
+      const std::vector<size_t>& at = steps_at[x];
+      near.insert(near.end(), at.begin(), at.end());
+    });
+    for (const size_t i : near) {
+      const int a = outline[i].first, b = outline[i].second;
       if (g_.Orient2(a, b, p, axis) != 0 || g_.Orient2(a, b, q, axis) != 0) continue;
       int along = 0;
       while (along < 2 && g_.CompareAxis(p, q, along) == 0) ++along;

@@ -57,6 +57,34 @@ Bounded Scaled(const BigInt& x, int degree) {
   return {v, std::fabs(v) * 0x1p-50 + 0x1p-1060};
 }
 
+// |x| y as two 64-bit halves, without a 128-bit type (which not every target has).
+void WideProduct(uint64_t x, uint64_t y, uint64_t& high, uint64_t& low) {
+  const uint64_t x0 = x & 0xffffffffu, x1 = x >> 32, y0 = y & 0xffffffffu, y1 = y >> 32;
+  const uint64_t p00 = x0 * y0, p01 = x0 * y1, p10 = x1 * y0, p11 = x1 * y1;
+  const uint64_t middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+  low = (middle << 32) | (p00 & 0xffffffffu);
+  high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+}
+
+int SignOf(int64_t x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+
+uint64_t Magnitude(int64_t x) {
+  return x < 0 ? ~static_cast<uint64_t>(x) + 1 : static_cast<uint64_t>(x);
+}
+
+// The sign of a b - c d, exactly, for any 64-bit integers: differences of grid coordinates
+// (below 2^62) need no big numbers.
+int ProductDifferenceSign(int64_t a, int64_t b, int64_t c, int64_t d) {
+  const int first = SignOf(a) * SignOf(b), second = SignOf(c) * SignOf(d);
+  if (first != second) return first > second ? 1 : -1;
+  if (first == 0) return 0;
+  uint64_t h1 = 0, l1 = 0, h2 = 0, l2 = 0;
+  WideProduct(Magnitude(a), Magnitude(b), h1, l1);
+  WideProduct(Magnitude(c), Magnitude(d), h2, l2);
+  const int larger = h1 != h2 ? (h1 > h2 ? 1 : -1) : (l1 != l2 ? (l1 > l2 ? 1 : -1) : 0);
+  return first > 0 ? larger : -larger;
+}
+
 // The error bound of a homogeneous point's coordinate x / w, the division's own rounding too.
 double CoordinateError(const Bounded& x, const Bounded& w) {
   const double low = w.v - w.e;
@@ -87,6 +115,27 @@ size_t ExactGeometry::DefHash::operator()(const PointDef& d) const {
     mix(p.edge_to);
   }
   return static_cast<size_t>(h ^ (h >> 32));
+}
+
+size_t ExactGeometry::PlaneHash::operator()(const PlaneRef& p) const {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (const int v : {p.triangle, p.edge_from, p.edge_to}) {
+    h = (h ^ static_cast<uint64_t>(static_cast<uint32_t>(v + 1))) * 0x100000001B3ull;
+  }
+  return static_cast<size_t>(h ^ (h >> 32));
+}
+
+int ExactGeometry::Keep(const std::array<BigInt, 4>& values) const {
+  std::array<PackedInt, 4> packed;
+  for (size_t i = 0; i < 4; ++i) packed[i] = values[i].Pack(pool_);
+  exact_.push_back(packed);
+  return static_cast<int>(exact_.size()) - 1;
+}
+
+std::array<BigInt, 4> ExactGeometry::Kept(int index) const {
+  const std::array<PackedInt, 4>& packed = exact_[static_cast<size_t>(index)];
+  return {BigInt::Unpack(pool_, packed[0]), BigInt::Unpack(pool_, packed[1]),
+          BigInt::Unpack(pool_, packed[2]), BigInt::Unpack(pool_, packed[3])};
 }
 
 int ExactGeometry::AddVertex(const float p[3]) {
@@ -148,6 +197,11 @@ void ExactGeometry::InsertInCell(int point) {
 int ExactGeometry::AddTriangle(int v0, int v1, int v2) {
   triangles_.push_back({v0, v1, v2});
   dominant_.push_back(kUnknownAxis);
+  const std::array<Bounded, 3> a = VertexIn<Bounded>(v0);
+  bounded_normals_.push_back(
+      Cross(Minus(VertexIn<Bounded>(v1), a), Minus(VertexIn<Bounded>(v2), a)));
+  normal_signs_.push_back({kUnknownSign, kUnknownSign, kUnknownSign});
+  own_plane_.push_back(-1);
   return static_cast<int>(triangles_.size()) - 1;
 }
 
@@ -164,23 +218,47 @@ std::array<N, 3> ExactGeometry::VertexIn(int v) const {
 
 template <class N>
 std::array<N, 3> ExactGeometry::NormalIn(int triangle) const {
-  const std::array<int, 3>& t = triangles_[static_cast<size_t>(triangle)];
-  const std::array<N, 3> a = VertexIn<N>(t[0]);
-  return Cross(Minus(VertexIn<N>(t[1]), a), Minus(VertexIn<N>(t[2]), a));
+  if constexpr (std::is_same_v<N, Bounded>) {
+    return bounded_normals_[static_cast<size_t>(triangle)];
+  } else {
+    const std::array<BigInt, 4> plane = PlaneIn<BigInt>(PlaneRef{triangle, -1, -1});
+    return {plane[0], plane[1], plane[2]};
+  }
 }
 
 template <class N>
-std::array<N, 4> ExactGeometry::PlaneIn(const PlaneRef& p) const {
+std::array<N, 4> ExactGeometry::PlaneOfCorners(const PlaneRef& p) const {
   std::array<N, 3> n;
   std::array<N, 3> through;
   if (p.upright()) {
     through = VertexIn<N>(p.edge_from);
     n = Cross(Minus(VertexIn<N>(p.edge_to), through), NormalIn<N>(p.triangle));
   } else {
-    through = VertexIn<N>(triangles_[static_cast<size_t>(p.triangle)][0]);
-    n = NormalIn<N>(p.triangle);
+    const std::array<int, 3>& t = triangles_[static_cast<size_t>(p.triangle)];
+    through = VertexIn<N>(t[0]);
+    n = Cross(Minus(VertexIn<N>(t[1]), through), Minus(VertexIn<N>(t[2]), through));
   }
   return {n[0], n[1], n[2], -Dot3(n, through)};
+}
+
+template <class N>
+std::array<N, 4> ExactGeometry::PlaneIn(const PlaneRef& p) const {
+  if constexpr (std::is_same_v<N, Bounded>) {
+    return PlaneOfCorners<Bounded>(p);
+  } else {
+    // Worked out once: a new slot is filled before any other is made.
+    int index = p.upright() ? upright_plane_.try_emplace(p, -1).first->second
+                            : own_plane_[static_cast<size_t>(p.triangle)];
+    if (index < 0) {
+      index = Keep(PlaneOfCorners<BigInt>(p));
+      if (p.upright()) {
+        upright_plane_[p] = index;
+      } else {
+        own_plane_[static_cast<size_t>(p.triangle)] = index;
+      }
+    }
+    return Kept(index);
+  }
 }
 
 template <class N>
@@ -215,13 +293,35 @@ std::array<N, 4> ExactGeometry::HomogeneousIn(int point) const {
   if constexpr (std::is_same_v<N, Bounded>) {
     return s.h;
   } else {
-    int degree = 0;
-    std::array<BigInt, 4> h = Make<BigInt>(s.def, degree);
-    if (h[3].Sign() < 0) {
-      for (BigInt& c : h) c = -c;
+    if (s.def.kind == PointKind::kVertex) {
+      const std::array<BigInt, 3> v = VertexIn<BigInt>(s.def.a);
+      return {v[0], v[1], v[2], BigInt(1)};
     }
-    return h;
+    return ExactPoint(s);
   }
+}
+
+int ExactGeometry::MakeExact(const Stored& s, std::array<BigInt, 4>* raw) const {
+  int degree = 0;
+  std::array<BigInt, 4> h = Make<BigInt>(s.def, degree);
+  const int w_sign = h[3].Sign();
+  if (w_sign < 0) {
+    for (BigInt& c : h) c = -c;
+  }
+  if (h[3].overflowed()) ++overflows_;
+  if (raw) *raw = h;
+  int common = BigInt::kBits;
+  for (const BigInt& c : h) common = std::min(common, c.LowZeroBits());
+  if (common < BigInt::kBits) {
+    for (BigInt& c : h) c = c.ShiftedDown(common);
+  }
+  s.exact = Keep(h);
+  return w_sign;
+}
+
+std::array<BigInt, 4> ExactGeometry::ExactPoint(const Stored& s) const {
+  if (s.exact < 0) MakeExact(s);
+  return Kept(s.exact);
 }
 
 template <class F>
@@ -234,15 +334,10 @@ int ExactGeometry::Decide(F f) const {
   return exact.Sign();
 }
 
-void ExactGeometry::Refine(Stored& s) const {
-  int degree = 0;
-  std::array<BigInt, 4> h = Make<BigInt>(s.def, degree);
-  if (h[3].Sign() < 0) {
-    for (BigInt& c : h) c = -c;
-  }
+void ExactGeometry::Refine(Stored& s, const std::array<BigInt, 4>& h) const {
   for (int i = 0; i < 3; ++i)
-    s.h[static_cast<size_t>(i)] = Scaled(h[static_cast<size_t>(i)], degree + 1);
-  s.h[3] = Scaled(h[3], degree);
+    s.h[static_cast<size_t>(i)] = Scaled(h[static_cast<size_t>(i)], s.degree + 1);
+  s.h[3] = Scaled(h[3], s.degree);
 }
 
 int64_t ExactGeometry::CellOf(double c) const {
@@ -288,11 +383,10 @@ int ExactGeometry::Point(const PointDef& def) {
       s.grid[k] = a[k];
     }
   }
-  const int w_sign = Decide([&](auto zero) {
-    using N = decltype(zero);
-    int unused = 0;
-    return Make<N>(def, unused)[3];
-  });
+  // As Decide would: the bound first, else the exact value, kept for later asks.
+  int w_sign = exact_only_ ? 0 : s.h[3].KnownSign();
+  std::array<BigInt, 4> raw;
+  if (w_sign == 0) w_sign = MakeExact(s, &raw);
   if (w_sign < 0) {
     for (Bounded& c : s.h) c = -c;
   }
@@ -300,7 +394,10 @@ int ExactGeometry::Point(const PointDef& def) {
   for (int a = 0; a < 3; ++a) {
     rough = rough || !(CoordinateError(s.h[static_cast<size_t>(a)], s.h[3]) <= kMaxError);
   }
-  if (rough) Refine(s);
+  if (rough) {
+    if (s.exact < 0) MakeExact(s, &raw);
+    Refine(s, raw);
+  }
   points_.push_back(s);
   int id = Find(points_.back());
   if (id >= 0) {
@@ -327,9 +424,12 @@ int ExactGeometry::Side(int point, const PlaneRef& plane) const {
     const std::array<int, 3>& t = triangles_[static_cast<size_t>(plane.triangle)];
     return Decide([&](auto zero) {
       using N = decltype(zero);
-      const std::array<N, 3> a = VertexIn<N>(t[0]);
-      const std::array<N, 3> n = Cross(Minus(VertexIn<N>(t[1]), a), Minus(VertexIn<N>(t[2]), a));
-      return Dot3(n, Minus(VertexIn<N>(s.def.a), a));
+      if constexpr (std::is_same_v<N, Bounded>) {
+        const std::array<N, 3> a = VertexIn<N>(t[0]);
+        return Dot3(NormalIn<N>(plane.triangle), Minus(VertexIn<N>(s.def.a), a));
+      } else {
+        return PlaneAt(PlaneIn<N>(plane), VertexIn<N>(s.def.a));  // the same sign, exactly
+      }
     });
   }
   return Decide([&](auto zero) {
@@ -346,10 +446,20 @@ int ExactGeometry::Orient2(int p, int q, int r, int axis) const {
                &sr = points_[static_cast<size_t>(r)];
   if (sp.on_grid[u] && sp.on_grid[v] && sq.on_grid[u] && sq.on_grid[v] && sr.on_grid[u] &&
       sr.on_grid[v]) {
-    const BigInt det =
-        (BigInt(sq.grid[u]) - BigInt(sp.grid[u])) * (BigInt(sr.grid[v]) - BigInt(sp.grid[v])) -
-        (BigInt(sq.grid[v]) - BigInt(sp.grid[v])) * (BigInt(sr.grid[u]) - BigInt(sp.grid[u]));
-    return det.Sign();
+    return ProductDifferenceSign(sq.grid[u] - sp.grid[u], sr.grid[v] - sp.grid[v],
+                                 sq.grid[v] - sp.grid[v], sr.grid[u] - sp.grid[u]);
+  }
+  // Three points of one line through two vertices (its ends, or made on it) lie on it.
+  for (const Stored* line : {&sp, &sq, &sr}) {
+    if (line->def.kind != PointKind::kLinePlane) continue;
+    const int a = line->def.a, b = line->def.b;
+    const auto on = [a, b](const Stored& x) {
+      return x.def.kind == PointKind::kVertex
+                 ? x.def.a == a || x.def.a == b
+                 : x.def.kind == PointKind::kLinePlane && x.def.a == a && x.def.b == b;
+    };
+    if (on(sp) && on(sq) && on(sr)) return 0;
+    break;
   }
   // Three points of one grid coordinate lie on a line along the other.
   for (const size_t k : {u, v}) {
@@ -394,10 +504,14 @@ bool ExactGeometry::Same(int p, int q) const {
 }
 
 int ExactGeometry::NormalSign(int triangle, int axis) const {
-  return Decide([&](auto zero) {
-    using N = decltype(zero);
-    return NormalIn<N>(triangle)[static_cast<size_t>(axis)];
-  });
+  int8_t& cached = normal_signs_[static_cast<size_t>(triangle)][static_cast<size_t>(axis)];
+  if (cached == kUnknownSign) {
+    cached = static_cast<int8_t>(Decide([&](auto zero) {
+      using N = decltype(zero);
+      return NormalIn<N>(triangle)[static_cast<size_t>(axis)];
+    }));
+  }
+  return cached;
 }
 
 int ExactGeometry::NormalsDot(int t1, int t2) const {

@@ -122,6 +122,10 @@ class ExactGeometry {
     // needs no big numbers.
     std::array<bool, 3> on_grid = {false, false, false};
     std::array<int64_t, 3> grid = {0, 0, 0};
+    mutable int exact = -1;  // the exact homogeneous coordinates in exact_, once worked out
+  };
+  struct PlaneHash {
+    size_t operator()(const PlaneRef& p) const;
   };
   struct DefHash {
     size_t operator()(const PointDef& d) const;
@@ -134,6 +138,16 @@ class ExactGeometry {
   template <class N>
   std::array<N, 3> NormalIn(int triangle) const;
   template <class N>
+  std::array<N, 4> PlaneOfCorners(const PlaneRef& p) const;
+  // The exact homogeneous coordinates of a made point, w > 0; the sign w had as made.
+  std::array<BigInt, 4> ExactPoint(const Stored& s) const;
+  // Works them out and keeps them over the power of two the four share (which changes no
+  // sign, and spares points on grid lines most of their bits); raw gets them as made, but for
+  // the sign.
+  int MakeExact(const Stored& s, std::array<BigInt, 4>* raw = nullptr) const;
+  int Keep(const std::array<BigInt, 4>& values) const;
+  std::array<BigInt, 4> Kept(int index) const;
+  template <class N>
   std::array<N, 4> HomogeneousIn(int point) const;
   template <class N>
   std::array<N, 4> Make(const PointDef& def, int& degree) const;
@@ -141,7 +155,7 @@ class ExactGeometry {
   template <class F>
   int Decide(F f) const;
 
-  void Refine(Stored& s) const;
+  void Refine(Stored& s, const std::array<BigInt, 4>& exact) const;
   void InsertInCell(int point);
   void CellRange(const Stored& s, int64_t lo[3], int64_t hi[3]) const;
   int FindDominantAxis(int triangle) const;
@@ -168,8 +182,19 @@ class ExactGeometry {
   std::vector<CellEntry> cell_entries_;
   static constexpr int8_t kUnknownAxis = -2;
   mutable std::vector<int8_t> dominant_;  // per triangle, found when first asked
+  // Per triangle: its normal in bounded units, and the exact signs of its components, found
+  // when first asked (kUnknownSign before): rays and clips ask them again and again.
+  static constexpr int8_t kUnknownSign = -2;
+  std::vector<std::array<Bounded, 3>> bounded_normals_;
+  mutable std::vector<std::array<int8_t, 3>> normal_signs_;
   bool exact_only_ = false;
   mutable int overflows_ = 0;
+  // Exact values worked out once per operation, their limbs in one pool: made points'
+  // coordinates, triangles' planes (by triangle) and upright planes.
+  mutable std::vector<uint32_t> pool_;
+  mutable std::vector<std::array<PackedInt, 4>> exact_;
+  mutable std::vector<int> own_plane_;  // per triangle, into exact_; -1 until asked
+  mutable std::unordered_map<PlaneRef, int, PlaneHash> upright_plane_;
 };
 
 }  // namespace csg

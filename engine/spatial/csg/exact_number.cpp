@@ -1,6 +1,7 @@
 #include "engine/spatial/csg/exact_number.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -157,6 +158,29 @@ BigInt BigInt::Shifted(int bits) const {
   return r;
 }
 
+BigInt BigInt::ShiftedDown(int bits) const {
+  if (size_ == 0 || bits <= 0) return *this;
+  const int whole = bits / 32, part = bits % 32;
+  BigInt r;
+  r.overflowed_ = overflowed_;
+  r.negative_ = negative_;
+  r.size_ = std::max(size_ - whole, 0);
+  for (int i = 0; i < r.size_; ++i) {
+    const uint32_t high =
+        part > 0 && i + whole + 1 < size_ ? limb_[i + whole + 1] << (32 - part) : 0;
+    r.limb_[i] = (limb_[i + whole] >> part) | high;
+  }
+  r.Trim();
+  return r;
+}
+
+int BigInt::LowZeroBits() const {
+  for (int i = 0; i < size_; ++i) {
+    if (limb_[i] != 0) return 32 * i + std::countr_zero(limb_[i]);
+  }
+  return kBits;
+}
+
 double BigInt::Mantissa(int& exponent) const {
   exponent = 0;
   if (size_ == 0) return 0;
@@ -168,4 +192,19 @@ double BigInt::Mantissa(int& exponent) const {
   m = std::frexp(m, &e);
   exponent = e + 32 * top;
   return negative_ ? -m : m;
+}
+
+PackedInt BigInt::Pack(std::vector<uint32_t>& pool) const {
+  const PackedInt packed = {static_cast<uint32_t>(pool.size()), size_, negative_, overflowed_};
+  pool.insert(pool.end(), limb_, limb_ + size_);
+  return packed;
+}
+
+BigInt BigInt::Unpack(const std::vector<uint32_t>& pool, const PackedInt& packed) {
+  BigInt r;
+  std::copy_n(pool.begin() + packed.offset, packed.size, r.limb_);
+  r.size_ = packed.size;
+  r.negative_ = packed.negative;
+  r.overflowed_ = packed.overflowed;
+  return r;
 }

@@ -5,6 +5,15 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
+
+// Where a BigInt kept for reuse has its limbs in a pool of them.
+struct PackedInt {
+  uint32_t offset = 0;
+  int32_t size = 0;
+  bool negative = false;
+  bool overflowed = false;
+};
 
 // A signed integer of up to kBits bits, exact under +, - and *. The predicates' largest
 // values stay well below that (the ray test from a centroid of points made of three planes
@@ -35,10 +44,18 @@ class BigInt {
   BigInt& operator*=(const BigInt& b) { return *this = *this * b; }
   // The value times 2^bits, bits >= 0.
   BigInt Shifted(int bits) const;
+  // The value over 2^bits, bits >= 0, for a value that many low bits are 0 in (exact).
+  BigInt ShiftedDown(int bits) const;
+  // How many low bits are 0: kBits for 0.
+  int LowZeroBits() const;
 
   // The value as mantissa * 2^exponent with the mantissa in [0.5, 1) (0 for zero), within a
   // relative 2^-52: a number of any size, without overflow.
   double Mantissa(int& exponent) const;
+
+  // The value kept in a pool, which may grow; and the value again from the pool.
+  PackedInt Pack(std::vector<uint32_t>& pool) const;
+  static BigInt Unpack(const std::vector<uint32_t>& pool, const PackedInt& packed);
 
   // Whether a sum or product overflowed the bits: never for the predicates' values, but a
   // number that did is not trusted (its sign reads as unknown to the callers that check).

@@ -613,7 +613,8 @@ bool FaceMesh::ApexIsValid(const SideJob& job, const std::vector<int>& chain, in
   for (int j = job.lo; j < job.hi; ++j) {
     const int x = chain[static_cast<size_t>(j)];
     if (x == p || x == q || x == c) continue;
-    if (Orient(p, q, x) >= 0 && Orient(q, c, x) >= 0 && Orient(c, p, x) >= 0) return false;
+    // The chain lies mostly left of the base: the sides through c tell first.
+    if (Orient(q, c, x) >= 0 && Orient(c, p, x) >= 0 && Orient(p, q, x) >= 0) return false;
   }
   int prev = p;
   for (int j = job.lo; j <= job.hi; ++j) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -67,6 +68,37 @@ TEST(BigInt, ProductsPastTheBitsAreMarked) {
   EXPECT_FALSE((half * BigInt(3)).overflowed());
 }
 
+// What a made point's kept coordinates go through: powers of two taken off, and the pool.
+TEST(BigInt, PowersOfTwoComeOffExactlyAndKeptValuesComeBack) {
+  const BigInt odd = Power(BigInt(-987654321012345), 7);
+  struct Case {
+    std::string name;
+    BigInt value;
+    int zeros;
+  };
+  const Case cases[] = {
+      {"small", BigInt(3).Shifted(5), 5},   {"across limbs", odd.Shifted(200), 200},
+      {"negative", (-odd).Shifted(31), 31}, {"odd", odd, 0},
+      {"zero", BigInt(0), BigInt::kBits},
+  };
+  std::vector<uint32_t> pool = {7, 7};  // whatever was kept before
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.value.LowZeroBits(), c.zeros);
+    const int down = std::min(c.zeros, 200);
+    EXPECT_EQ((c.value.ShiftedDown(down).Shifted(down) - c.value).Sign(), 0);
+    const PackedInt kept = c.value.Pack(pool);
+    pool.push_back(12345);  // later values after it
+    const BigInt back = BigInt::Unpack(pool, kept);
+    EXPECT_EQ((back - c.value).Sign(), 0);
+    EXPECT_EQ(back.Sign(), c.value.Sign());
+    EXPECT_FALSE(back.overflowed());
+  }
+  EXPECT_EQ((odd.Shifted(200).ShiftedDown(200) - odd).Sign(), 0);
+  const BigInt half = BigInt(1).Shifted(BigInt::kBits / 2 + 10);
+  EXPECT_TRUE(BigInt::Unpack(pool, (half * half).Pack(pool)).overflowed());
+}
+
 TEST(Bounded, ClaimsASignOnlyWhenItsBoundDecidesIt) {
   const Bounded one = Bounded::Exact(1), tiny = Bounded::Exact(0x1p-60);
   // The sum rounds to 1: the difference is 0 as computed, but the bound does not claim it.
@@ -114,6 +146,34 @@ TEST(ExactGeometry, OrientsNearlyCollinearPointsFarFromTheOrigin) {
   EXPECT_GT(zero, 20);
 }
 
+// Grid points turn in machine integers: at the grid's full width, where products pass 64 bits
+// and the double cannot see a unit, the sign is still the exact one.
+TEST(ExactGeometry, GridPointsTurnExactlyAtTheFullWidth) {
+  ExactGeometry g(4);
+  std::mt19937_64 random(11);
+  const int64_t reach = int64_t{1} << (ExactGeometry::kGridBits - 2);
+  std::uniform_int_distribution<int64_t> coordinate(-reach, reach);
+  std::uniform_int_distribution<int> nudge(-1, 1);
+  int checked = 0, zero = 0;
+  for (int i = 0; i < 300; ++i) {
+    // a, b and c on a line with long steps, c moved off it by a unit at most.
+    const std::array<int64_t, 3> a = {coordinate(random), coordinate(random), 0};
+    const int64_t dx = coordinate(random) / 2, dy = coordinate(random) / 2;
+    const std::array<int64_t, 3> b = {a[0] + dx, a[1] + dy, 0};
+    const std::array<int64_t, 3> c = {a[0] + 2 * dx + nudge(random), a[1] + 2 * dy, 0};
+    const int pa = g.AddGridVertex(a), pb = g.AddGridVertex(b), pc = g.AddGridVertex(c);
+    if (pa == pb || pb == pc || pa == pc) continue;
+    const BigInt det = (BigInt(b[0]) - BigInt(a[0])) * (BigInt(c[1]) - BigInt(a[1])) -
+                       (BigInt(b[1]) - BigInt(a[1])) * (BigInt(c[0]) - BigInt(a[0]));
+    EXPECT_EQ(g.Orient2(pa, pb, pc, 2), det.Sign()) << i;
+    EXPECT_EQ(g.Orient2(pb, pa, pc, 2), -det.Sign()) << i;
+    ++checked;
+    zero += det.Sign() == 0 ? 1 : 0;
+  }
+  EXPECT_GT(checked, 250);
+  EXPECT_GT(zero, 50);
+}
+
 PointDef LinePlane(int a, int b, int triangle) {
   PointDef d;
   d.kind = PointKind::kLinePlane;
@@ -150,6 +210,13 @@ TEST(ExactGeometry, APointMadeInDifferentWaysIsOnePoint) {
   const int other = s.g.Point(LinePlane(beside_from, beside_to, p1));
   EXPECT_NE(other, a);
   EXPECT_EQ(s.g.CompareAxis(a, other, 1), -1);
+  // A point made on a line lies on it, and turns with points beside it.
+  for (const int axis : {1, 2}) {
+    EXPECT_EQ(s.g.Orient2(o, a, x2, axis), 0);
+    EXPECT_EQ(s.g.Orient2(a, far, o, axis), 0);
+  }
+  EXPECT_EQ(s.g.Orient2(a, x2, other, 2), -s.g.Orient2(x2, a, other, 2));
+  EXPECT_NE(s.g.Orient2(a, x2, other, 2), 0);
 }
 
 // Coordinates of made points round to the nearest float, ties to the even one.
