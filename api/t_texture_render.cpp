@@ -87,7 +87,8 @@ void TTexture::DepthBufferToTex(const std::shared_ptr<TCamera>& camera) {
 }
 
 void TTexture::CameraToTexEXT(const std::shared_ptr<TCamera>& camera, int /*frame*/) {
-  if (!Receiver() || texture() == 0 || !TCamera::GetInstance(camera) || !ExtensionEntryPoints())
+  if (!Receiver() || texture() == 0 || !TCamera::GetInstance(camera) || !ExtensionEntryPoints() ||
+      !Receiver()->SizeFitsRenderTarget())
     return;
   const bool cube = (flags() & TEX_CUBE_MAP) != 0;
   TGlobal::camera_in_use() = camera;
@@ -96,7 +97,7 @@ void TTexture::CameraToTexEXT(const std::shared_ptr<TCamera>& camera, int /*fram
 }
 
 void TTexture::DepthBufferToTexEXT(const std::shared_ptr<TCamera>& camera) {
-  if (!Receiver() || texture() == 0) return;
+  if (!Receiver() || texture() == 0 || !Receiver()->SizeFitsTarget()) return;
   if (!camera) {
     // The window's depth buffer, from the rectangle at its top-left corner.
     gl_state::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture()));
@@ -105,7 +106,9 @@ void TTexture::DepthBufferToTexEXT(const std::shared_ptr<TCamera>& camera) {
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
     return;
   }
-  if (!TCamera::GetInstance(camera) || !ExtensionEntryPoints()) return;
+  if (!TCamera::GetInstance(camera) || !ExtensionEntryPoints() ||
+      !Receiver()->SizeFitsRenderTarget())
+    return;
   TGlobal::camera_in_use() = camera;
   RenderThroughExtension(camera, GL_TEXTURE_2D, GL_TEXTURE_2D);
 }

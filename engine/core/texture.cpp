@@ -335,13 +335,22 @@ void Texture::DefineMissingCubeFaces() const {
 }
 
 bool Texture::SizeFitsTarget() const {
-  if (flags & TEX_CUBE_MAP) return width > 0 && width == height;
-  return width >= 0 && height >= 0;
+  if (width < 0 || height < 0) return false;
+  const gl_state::Capabilities& caps = gl_state::Caps();
+  if (flags & TEX_CUBE_MAP) {
+    return width > 0 && width == height && width <= caps.max_cube_map_texture_size;
+  }
+  return width <= caps.max_texture_size && height <= caps.max_texture_size;
+}
+
+bool Texture::SizeFitsRenderTarget() const {
+  const int most = gl_state::Caps().max_renderbuffer_size;
+  return SizeFitsTarget() && width > 0 && height > 0 && width <= most && height <= most;
 }
 
 void Texture::BufferToTex(const uint8_t* pixels) {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
-  if (target == 0 || !pixels || width < 1 || height < 1 || !SizeFitsTarget() || !UsableGlName())
+  if (target == 0 || !pixels || width < 1 || height < 1 || !UsableGlName() || !SizeFitsTarget())
     return;
   gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
   DefineMissingCubeFaces();
@@ -351,7 +360,7 @@ void Texture::BufferToTex(const uint8_t* pixels) {
 // Mipmap generation is switched on before the copy, so the first copy has its mipmaps too.
 void Texture::BackBufferToTex() {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
-  if (target == 0 || !SizeFitsTarget() || !UsableGlName()) return;
+  if (target == 0 || !UsableGlName() || !SizeFitsTarget()) return;
   gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
   DefineMissingCubeFaces();
   glTexParameteri(GlTarget(), GL_GENERATE_MIPMAP, GL_TRUE);
@@ -399,7 +408,7 @@ bool Texture::EnsureFramebuffer() {
 }
 
 void Texture::CameraToTex(Camera* camera) {
-  if (!SizeFitsTarget() || !UsableGlName() || !FramebufferEntryPoints()) return;
+  if (!UsableGlName() || !FramebufferEntryPoints() || !SizeFitsRenderTarget()) return;
   const GLenum bind_target = GlTarget();
   gl_state::BindTexture(bind_target, static_cast<GLuint>(texture));
   if (EnsureFramebuffer()) {
@@ -433,7 +442,8 @@ void Texture::CameraToTex(Camera* camera) {
 
 // Depth goes into a 2D texture only: a cube map takes none.
 void Texture::DepthBufferToTex(Camera* camera) {
-  if ((flags & TEX_CUBE_MAP) || !SizeFitsTarget() || !UsableGlName()) return;
+  if ((flags & TEX_CUBE_MAP) || !UsableGlName() || !SizeFitsTarget()) return;
+  if (camera && (!FramebufferEntryPoints() || !SizeFitsRenderTarget())) return;
   gl_state::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
   if (!camera) {
     // Mipmap generation first, so the first copy has its mipmaps too.
@@ -441,7 +451,6 @@ void Texture::DepthBufferToTex(Camera* camera) {
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 0, 0, width, height, 0);
     return;
   }
-  if (!FramebufferEntryPoints()) return;
   if (EnsureFramebuffer()) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_BYTE, nullptr);

@@ -90,6 +90,13 @@ class Texture : public std::enable_shared_from_this<Texture> {
   static void CopyRect(const uint8_t* src, int src_width, int x, int y, uint8_t* dst, int width,
                        int rows, int bytes_per_pixel);
 
+  // Whether the GL can hold an image of width x height on the texture's target: no size is
+  // negative or past the driver's limit for the target, and a cube map's faces are square and
+  // not empty. Needs a current context. The transfers do nothing otherwise.
+  bool SizeFitsTarget() const;
+  // The same for rendering into the texture: not empty, and within the renderbuffer limit.
+  bool SizeFitsRenderTarget() const;
+
  protected:
   Texture() = default;
   Texture(const Texture&) = default;
@@ -111,9 +118,6 @@ class Texture : public std::enable_shared_from_this<Texture> {
                    int frame_height, int frame_count);
   unsigned GlTarget() const;
   unsigned CubeFaceTarget() const;  // 0 when cube_face addresses no face
-  // Whether the GL can hold an image of width x height on the target: a cube map's faces are
-  // square and not empty. The transfers do nothing otherwise.
-  bool SizeFitsTarget() const;
   // Gives every face of a bound cube map that has no image an empty one.
   void DefineMissingCubeFaces() const;
   bool EnsureFramebuffer();

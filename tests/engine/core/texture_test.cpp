@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/core/camera.h"
+#include "engine/core/global.h"
 #include "engine/core/io/data_file.h"
 #include "support/gl_context.h"
 
@@ -423,6 +426,60 @@ TEST_F(TextureGlTest, TransfersOfSizesTheTargetCannotHoldDoNothing) {
       t->FreeTexture();
     }
   }
+}
+
+// Sizes at the driver's limits are made; one past them, and far past (where the driver
+// would fail inside), every path that makes storage refuses before any GL call.
+TEST_F(TextureGlTest, SizesPastTheDriversLimitsAreRefusedByEveryTransfer) {
+  Global::Graphics3D();
+  Camera* eye = Camera::CreateCamera();
+  const int most = testsupport::GlInteger(GL_MAX_TEXTURE_SIZE);
+  const int most_cube = testsupport::GlInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
+  const int most_rendered = std::min(most, testsupport::GlInteger(GL_MAX_RENDERBUFFER_SIZE));
+  struct Case {
+    int width, height, flags;
+    bool made;
+  };
+  const Case cases[] = {
+      {most_rendered, 1, 0, true},    {1, most_rendered, 0, true},
+      {most + 1, 1, 0, false},        {1, most + 1, 0, false},
+      {1 << 24, 1, 0, false},         {1 << 28, 1, 0, false},
+      {1 << 30, 1 << 30, 0, false},   {most_cube + 1, most_cube + 1, 128, false},
+      {1 << 24, 1 << 24, 128, false}, {1 << 30, 1 << 30, 128, false},
+  };
+  enum Transfer { kBackBuffer, kCamera, kDepthCopy, kDepthRender, kMemory, kTransfers };
+  for (const Case& c : cases) {
+    for (int how = 0; how < kTransfers; ++how) {
+      SCOPED_TRACE(testing::Message()
+                   << c.width << " x " << c.height << " flags " << c.flags << ", transfer " << how);
+      Texture* t = Texture::CreateTexture(c.width, c.height, c.flags);
+      switch (how) {
+        case kBackBuffer: t->BackBufferToTex(); break;
+        case kCamera: t->CameraToTex(eye); break;
+        case kDepthCopy: t->DepthBufferToTex(nullptr); break;
+        case kDepthRender: t->DepthBufferToTex(eye); break;
+        default: {
+          // Far past the limits a buffer of the size would not fit in memory.
+          if (int64_t{c.width} * c.height > int64_t{1} << 20) break;
+          const std::vector<uint8_t> pixels(static_cast<size_t>(c.width) * c.height * 4, 7);
+          t->BufferToTex(pixels.data());
+        }
+      }
+      EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+      const GLenum bind = (c.flags & TEX_CUBE_MAP) ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+      const GLenum face = (c.flags & TEX_CUBE_MAP) ? GL_TEXTURE_CUBE_MAP_NEGATIVE_X : GL_TEXTURE_2D;
+      glBindTexture(bind, static_cast<GLuint>(t->texture));
+      GLint stored_width = 0;
+      glGetTexLevelParameteriv(face, 0, GL_TEXTURE_WIDTH, &stored_width);
+      if (c.made) {
+        EXPECT_EQ(stored_width, c.width);
+      } else {
+        EXPECT_EQ(stored_width, 0);
+      }
+      t->FreeTexture();
+    }
+  }
+  Global::ClearWorld(1, 1, 1);
 }
 
 TEST_F(TextureGlTest, RenderToTextureMakesItsFramebufferOnce) {
