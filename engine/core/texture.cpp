@@ -40,6 +40,15 @@ void BuildMipmaps(GLenum target, int width, int height, const void* pixels) {
   gluBuild2DMipmaps(target, GL_RGBA, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
+// A cube's faces keep the cube's size: level 0 as given, its mipmaps made by the GL (the bound
+// cube has all six faces). Mipmap building would scale a side that is not a power of two for
+// that face alone, and a cube whose faces differ in size samples as nothing.
+void BuildCubeFace(GLenum face, int size, const void* pixels) {
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP, GL_TRUE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(face, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
 bool FramebufferEntryPoints() {
   return glGenFramebuffers && glBindFramebuffer && glFramebufferTexture2D && glGenRenderbuffers &&
          glBindRenderbuffer && glRenderbufferStorage && glFramebufferRenderbuffer &&
@@ -175,10 +184,13 @@ Texture* Texture::LoadTexture(const std::string& file, int flags) {
 }
 
 void Texture::BuildCubeFromStrip(const uint8_t* pixels, int strip_width, int strip_height) {
+  if (!SizeFitsTarget()) return;
+  // The GL makes each face's mipmaps as it arrives, from a cube that has all six.
+  DefineMissingCubeFaces();
   std::vector<uint8_t> face(static_cast<size_t>(width) * strip_height * 4);
   for (int position = 0; position < 6; ++position) {
     CopyRect(pixels, strip_width, position * width, 0, face.data(), width, strip_height, 4);
-    BuildMipmaps(kStripFaces[position], width, strip_height, face.data());
+    BuildCubeFace(kStripFaces[position], width, face.data());
   }
 }
 
@@ -314,24 +326,33 @@ unsigned Texture::CubeFaceTarget() const {
   return kTransferFaces[cube_face];
 }
 
+int Texture::DefinedCubeSize() const {
+  for (GLenum face : kStripFaces) {
+    GLint size = 0;
+    glGetTexLevelParameteriv(face, 0, GL_TEXTURE_WIDTH, &size);
+    if (size > 0) return size;
+  }
+  return 0;
+}
+
 // A cube map's mipmaps are made per face from a complete cube: a face without an image would
-// leave the driver generating from nothing. Faces get the size the defined ones have (mipmap
-// building may have scaled it), else the texture's own.
+// leave the driver generating from nothing.
 void Texture::DefineMissingCubeFaces() const {
-  if (!(flags & TEX_CUBE_MAP)) return;
-  GLint size[6][2] = {};
-  GLint known_w = 0, known_h = 0;
-  for (int f = 0; f < 6; ++f) {
-    glGetTexLevelParameteriv(kStripFaces[f], 0, GL_TEXTURE_WIDTH, &size[f][0]);
-    glGetTexLevelParameteriv(kStripFaces[f], 0, GL_TEXTURE_HEIGHT, &size[f][1]);
-    if (known_w == 0 && size[f][0] > 0) known_w = size[f][0], known_h = size[f][1];
+  for (GLenum face : kStripFaces) {
+    GLint size = 0;
+    glGetTexLevelParameteriv(face, 0, GL_TEXTURE_WIDTH, &size);
+    if (size > 0) continue;
+    glTexImage2D(face, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   }
-  if (known_w == 0) known_w = width, known_h = height;
-  for (int f = 0; f < 6; ++f) {
-    if (size[f][0] > 0) continue;
-    glTexImage2D(kStripFaces[f], 0, GL_RGBA8, known_w, known_h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
-  }
+}
+
+bool Texture::BindForFaceTransfer() const {
+  gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
+  if (!(flags & TEX_CUBE_MAP)) return true;
+  const int defined = DefinedCubeSize();
+  if (defined != 0 && defined != width) return false;
+  DefineMissingCubeFaces();
+  return true;
 }
 
 bool Texture::SizeFitsTarget() const {
@@ -352,17 +373,19 @@ void Texture::BufferToTex(const uint8_t* pixels) {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
   if (target == 0 || !pixels || width < 1 || height < 1 || !UsableGlName() || !SizeFitsTarget())
     return;
-  gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
-  DefineMissingCubeFaces();
-  BuildMipmaps(target, width, height, pixels);
+  if (!BindForFaceTransfer()) return;
+  if (flags & TEX_CUBE_MAP) {
+    BuildCubeFace(target, width, pixels);
+  } else {
+    BuildMipmaps(target, width, height, pixels);
+  }
 }
 
 // Mipmap generation is switched on before the copy, so the first copy has its mipmaps too.
 void Texture::BackBufferToTex() {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
   if (target == 0 || !UsableGlName() || !SizeFitsTarget()) return;
-  gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
-  DefineMissingCubeFaces();
+  if (!BindForFaceTransfer()) return;
   glTexParameteri(GlTarget(), GL_GENERATE_MIPMAP, GL_TRUE);
   glCopyTexImage2D(target, 0, GL_RGBA, 0, 0, width, height, 0);
 }

@@ -80,7 +80,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
   void TextureEnvParam(int target, int pname, int param);
 
   // The transfers do nothing for a size their target cannot hold (SizeFitsTarget), and a cube
-  // map takes no depth. A cube map's faces without an image get an empty one first.
+  // map takes no depth. A cube map's faces without an image get an empty one first; every face
+  // keeps the cube's size (a transfer of another size into one face does nothing).
   void BufferToTex(const uint8_t* pixels);
   void BackBufferToTex();
   void TexToBuffer(uint8_t* pixels);
@@ -118,8 +119,13 @@ class Texture : public std::enable_shared_from_this<Texture> {
                    int frame_height, int frame_count);
   unsigned GlTarget() const;
   unsigned CubeFaceTarget() const;  // 0 when cube_face addresses no face
-  // Gives every face of a bound cube map that has no image an empty one.
+  // The side of the bound cube map's faces that have an image; 0 when none has.
+  int DefinedCubeSize() const;
+  // Gives every face of a bound cube map that has no image an empty one of the texture's size.
   void DefineMissingCubeFaces() const;
+  // Binds the texture for a transfer into one image. A cube map gets its missing faces; false
+  // (nothing to do) when its faces have another size than the transfer would give one.
+  bool BindForFaceTransfer() const;
   bool EnsureFramebuffer();
   struct GlObjects;  // the GL names this texture shares with its copies
   struct KeptImage;  // the decoded image of a texture made without a context

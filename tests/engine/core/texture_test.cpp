@@ -402,6 +402,64 @@ TEST_F(TextureGlTest, TheFirstTransferIntoAMadeCubeMapFaceWorks) {
   }
 }
 
+// A face filled from memory or the back buffer keeps the cube's side, a power of two or not,
+// so the cube stays complete and takes a render; a loaded strip's faces keep theirs too. A
+// transfer of another side into a cube whose faces have one does nothing.
+TEST_F(TextureGlTest, EveryCubeFaceKeepsTheCubesSide) {
+  const GLenum faces[6] = {
+      GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
+      GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+      GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
+  };
+  const auto expect_side = [&](const Texture* cube, int side) {
+    for (GLenum f : faces) {
+      int w = 0, h = 0;
+      ReadLevel(GL_TEXTURE_CUBE_MAP, cube->texture, f, 0, &w, &h);
+      EXPECT_EQ(w, side) << "face " << f;
+      EXPECT_EQ(h, side) << "face " << f;
+    }
+  };
+  for (const int side : {64, 65, 48, 100, 3}) {
+    for (int how = 0; how < 2; ++how) {
+      for (int face = 0; face < 6; ++face) {
+        SCOPED_TRACE(testing::Message() << "side " << side << ", face " << face
+                                        << (how ? ", back buffer" : ", memory"));
+        Texture* cube = Texture::CreateTexture(side, side, 128);
+        cube->cube_face = face;
+        const std::vector<uint8_t> in(static_cast<size_t>(side) * side * 4, 77);
+        if (how == 0) {
+          cube->BufferToTex(in.data());
+          std::vector<uint8_t> out(in.size(), 0);
+          cube->TexToBuffer(out.data());
+          EXPECT_EQ(out, in);
+        } else {
+          cube->BackBufferToTex();
+        }
+        cube->cube_face = (face + 1) % 6;
+        cube->BufferToTex(in.data());
+        expect_side(cube, side);
+        cube->CameraToTex(nullptr);
+        EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+        // Another side into one face would leave the cube incomplete.
+        cube->width = cube->height = side / 2 + 1;
+        cube->BufferToTex(in.data());
+        cube->BackBufferToTex();
+        cube->width = cube->height = side;
+        expect_side(cube, side);
+        EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+        cube->FreeTexture();
+      }
+    }
+  }
+  Texture* strip = Texture::LoadTexture(WriteBlocks("cube.png", 6, 1, 48, 48), 1 | TEX_CUBE_MAP);
+  expect_side(strip, 48);
+  strip->cube_face = 2;
+  const std::vector<uint8_t> in(48 * 48 * 4, 5);
+  strip->BufferToTex(in.data());
+  expect_side(strip, 48);
+  strip->FreeTexture();
+}
+
 // Sizes the GL cannot hold on the target (a cube's faces are square and not empty, no size is
 // negative) and depth into a cube map: every transfer does nothing and leaves no GL error.
 TEST_F(TextureGlTest, TransfersOfSizesTheTargetCannotHoldDoNothing) {
