@@ -87,6 +87,14 @@ struct Texture::KeptImage {
   std::vector<uint8_t> pixels;
 };
 
+void Texture::NoteBufferSize() {
+  buffer_pixels_ = width > 0 && height > 0 ? int64_t{width} * height : 0;
+}
+
+bool Texture::BufferHoldsSize() const {
+  return width >= 0 && height >= 0 && int64_t{width} * height <= buffer_pixels_;
+}
+
 bool Texture::GlContextCurrent() { return CurrentContext() != nullptr; }
 
 bool Texture::UsableGlName() const { return texture != 0 && GlContextCurrent(); }
@@ -157,6 +165,7 @@ Texture* Texture::CreateTexture(int width, int height, int flags) {
   Texture* t = MakeDefault("", flags);
   t->width = width;
   t->height = height;
+  t->NoteBufferSize();
   t->texture = t->GenerateGlName();
   return t;
 }
@@ -175,6 +184,7 @@ Texture* Texture::LoadTexture(const std::string& file, int flags) {
   if (!image.pixels || image.width != 6 * image.height) return t;
   t->width = image.width / 6;
   t->height = image.height;
+  t->NoteBufferSize();
   if (t->texture == 0) {
     t->KeepPixels(image.pixels, image.width, image.height);
   } else {
@@ -203,6 +213,7 @@ Texture* Texture::LoadAnimTexture(const std::string& file, int flags, int frame_
   const RgbaImage image(t->file);
   t->width = image.width;
   t->height = image.height;
+  t->NoteBufferSize();
   if (frame_count < 3) {
     t->texture = t->GenerateGlName();
     if (t->texture == 0) {
@@ -230,6 +241,7 @@ void Texture::BuildFrames(const uint8_t* pixels, int image_width, int image_heig
   if (fitting == 0) {
     texture = GenerateGlName();
     width = height = 0;
+    NoteBufferSize();
     return;
   }
   frames = std::shared_ptr<int[]>(new int[fitting]());
@@ -250,6 +262,7 @@ void Texture::BuildFrames(const uint8_t* pixels, int image_width, int image_heig
   texture = frames[0];
   width = frame_width;
   height = frame_height;
+  NoteBufferSize();
 }
 
 Texture* Texture::TexInList() {
@@ -371,7 +384,8 @@ bool Texture::SizeFitsRenderTarget() const {
 
 void Texture::BufferToTex(const uint8_t* pixels) {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
-  if (target == 0 || !pixels || width < 1 || height < 1 || !UsableGlName() || !SizeFitsTarget())
+  if (target == 0 || !pixels || width < 1 || height < 1 || !BufferHoldsSize() || !UsableGlName() ||
+      !SizeFitsTarget())
     return;
   if (!BindForFaceTransfer()) return;
   if (flags & TEX_CUBE_MAP) {
@@ -392,7 +406,7 @@ void Texture::BackBufferToTex() {
 
 void Texture::TexToBuffer(uint8_t* pixels) {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
-  if (target == 0 || !pixels) return;
+  if (target == 0 || !pixels || !BufferHoldsSize()) return;
   if (!UsableGlName()) {
     KeptPixelsToBuffer(pixels);
     return;

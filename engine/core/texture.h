@@ -82,6 +82,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // The transfers do nothing for a size their target cannot hold (SizeFitsTarget), and a cube
   // map takes no depth. A cube map's faces without an image get an empty one first; every face
   // keeps the cube's size (a transfer of another size into one face does nothing).
+  // BufferToTex and TexToBuffer take a buffer of the size the texture was made or loaded at:
+  // width and height are fields anyone may write, so a width x height past that (more pixels
+  // than such a buffer holds) makes them do nothing.
   void BufferToTex(const uint8_t* pixels);
   void BackBufferToTex();
   void TexToBuffer(uint8_t* pixels);
@@ -134,6 +137,12 @@ class Texture : public std::enable_shared_from_this<Texture> {
   bool UsableGlName() const;
   void KeepPixels(const uint8_t* pixels, int image_width, int image_height);
   bool KeptPixelsToBuffer(uint8_t* pixels) const;
+
+  // The pixels of a buffer of the size the texture was made or loaded at: what the caller's
+  // buffer for the transfers holds.
+  int64_t buffer_pixels_ = 0;
+  void NoteBufferSize();
+  bool BufferHoldsSize() const;
 
   std::shared_ptr<GlObjects> gl_objects_;
   std::shared_ptr<const KeptImage> kept_image_;

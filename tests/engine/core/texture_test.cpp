@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -337,6 +338,43 @@ TEST_F(TextureGlTest, BackBufferAndDepthCopiesHaveMipmapsFromTheFirstCopy) {
   glGetTexImage(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
   EXPECT_NEAR(depths[0], 0.5f, 0.01f);
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Width and height are writable fields: written past the size the texture was made at, the
+// buffer transfers do nothing rather than read or write past the caller's buffer (which holds
+// exactly that size, so ASan reports any byte past it). Written smaller, a 2D texture takes
+// the part.
+TEST_F(TextureGlTest, BufferTransfersStayInsideTheBufferWhateverTheSizeFieldsSay) {
+  constexpr int kSide = 64;
+  struct Case {
+    int width, height;
+    bool moves;
+  };
+  const Case cases[] = {{kSide * 2, kSide, false},   {kSide, kSide + 1, false},
+                        {4096, 4096, false},         {INT_MAX, INT_MAX, false},
+                        {INT_MIN, INT_MIN, false},   {kSide / 2, kSide / 2, true},
+                        {kSide * 2, kSide / 2, true}};
+  for (const int flags : {0, 128}) {
+    for (const Case& c : cases) {
+      if ((flags & TEX_CUBE_MAP) && c.width != c.height) continue;
+      SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " flags " << flags);
+      Texture* t = Texture::CreateTexture(kSide, kSide, flags);
+      std::vector<uint8_t> in(kSide * kSide * 4, 40);
+      t->BufferToTex(in.data());  // defines the image, so that there is something to read
+      t->width = c.width;
+      t->height = c.height;
+      std::fill(in.begin(), in.end(), 90);
+      t->BufferToTex(in.data());
+      std::vector<uint8_t> out(in.size(), 0);
+      t->TexToBuffer(out.data());
+      // A cube's faces keep its side, so no smaller one goes into a face; the face it has is
+      // read back at the smaller size.
+      const int want = !c.moves ? 0 : (flags & TEX_CUBE_MAP) ? 40 : 90;
+      EXPECT_EQ(out[0], want);
+      EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+      t->FreeTexture();
+    }
+  }
 }
 
 // A made cube map has no image on any face: the first transfer into one face works, leaves
