@@ -215,11 +215,16 @@ const Capabilities& Caps() {
 
 void Forget() { state.Reset(); }
 
+unsigned set_up_count = 0;
+
 void ForgetAll() {
+  ++set_up_count;
   Forget();
   caps.queried = false;
   Global::alpha_enable = Global::blend_mode = Global::fx1 = Global::fx2 = kUnknown;
 }
+
+unsigned SetUpCount() { return set_up_count; }
 
 void Enable(GLenum cap) { Set(cap, true); }
 void Disable(GLenum cap) { Set(cap, false); }

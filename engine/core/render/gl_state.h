@@ -46,6 +46,8 @@ const Capabilities& Caps();
 void Forget();
 // Forget, and the world's four cache fields to -1: for a new context.
 void ForgetAll();
+// How many times ForgetAll has run: each graphics set-up counts one more.
+unsigned SetUpCount();
 
 // Switches of the whole context (glEnable/glDisable). Blending and colour material have
 // their own calls below; texture targets and coordinate generation are per unit.
