@@ -153,8 +153,8 @@ Entity* Pick::CameraPick(Camera* camera, float x, float y) {
   }
   // Out to where the line's depth in front of the eye reaches the far range.
   const double near_depth = EyeDepth(view, near_point), mid_depth = EyeDepth(view, mid_point);
-  if (!(mid_depth > near_depth)) return Miss();
-  const double t = (double{camera->range_far} - near_depth) / (mid_depth - near_depth);
+  const double t = (camera->ProjFarRange() - near_depth) / (mid_depth - near_depth);
+  if (!std::isfinite(t)) return Miss();
   float from[3], to[3];
   for (int k = 0; k < 3; ++k) {
     const double far = near_point[k] + t * (mid_point[k] - near_point[k]);
