@@ -52,7 +52,7 @@ void BuildCubeFace(GLenum face, int size, const void* pixels) {
 bool FramebufferEntryPoints() {
   return glGenFramebuffers && glBindFramebuffer && glFramebufferTexture2D && glGenRenderbuffers &&
          glBindRenderbuffer && glRenderbufferStorage && glFramebufferRenderbuffer &&
-         glGenerateMipmap;
+         glGenerateMipmap && glBlitFramebuffer;
 }
 
 }  // namespace
@@ -64,6 +64,7 @@ struct Texture::GlObjects {
   std::vector<GLuint> textures;
   std::vector<GLuint> framebuffers;
   std::vector<GLuint> renderbuffers;
+  FlipObjects flip;  // its names are in the lists above too
 
   GlObjects() = default;
   GlObjects(const GlObjects&) = delete;
@@ -444,12 +445,17 @@ bool Texture::EnsureFramebuffer() {
   return true;
 }
 
+// A 2D target is drawn into a renderbuffer of the flip pair and copied into the texture row
+// for row upside down, so that its first row is the view's top, as a loaded image's first row
+// is the image's top. A cube face is drawn into directly: each face keeps what lies in its
+// direction as the GL reads it.
 void Texture::CameraToTex(Camera* camera) {
   if (!UsableGlName() || !FramebufferEntryPoints() || !SizeFitsRenderTarget()) return;
+  const bool cube = (flags & TEX_CUBE_MAP) != 0;
   const GLenum bind_target = GlTarget();
   gl_state::BindTexture(bind_target, static_cast<GLuint>(texture));
   if (EnsureFramebuffer()) {
-    if (flags & TEX_CUBE_MAP) {
+    if (cube) {
       for (GLenum face : kStripFaces) {
         glTexImage2D(face, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
       }
@@ -459,10 +465,17 @@ void Texture::CameraToTex(Camera* camera) {
     }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer[0]));
-  const GLenum attach_target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
-  if (attach_target != 0) {
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, attach_target,
-                           static_cast<GLuint>(texture), 0);
+  if (cube) {
+    const GLenum face = CubeFaceTarget();
+    if (face != 0) {
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, face,
+                             static_cast<GLuint>(texture), 0);
+    }
+  } else {
+    const GLuint colour = FlipPair().renderbuffer;
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
   }
   glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(framebuffer[1]));
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_STENCIL, width, height);
@@ -472,12 +485,12 @@ void Texture::CameraToTex(Camera* camera) {
                             static_cast<GLuint>(framebuffer[1]));
   RenderCameraToTexture(camera);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-  glGenerateMipmap(bind_target);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  if (!cube) CopyUpsideDown(GL_COLOR_ATTACHMENT0, GL_COLOR_BUFFER_BIT);
+  FinishRenderedImage(bind_target);
 }
 
-// Depth goes into a 2D texture only: a cube map takes none.
+// Depth goes into a 2D texture only: a cube map takes none. Drawn with a depth renderbuffer of
+// the flip pair and copied upside down, as CameraToTex's colour is.
 void Texture::DepthBufferToTex(Camera* camera) {
   if ((flags & TEX_CUBE_MAP) || !UsableGlName() || !SizeFitsTarget()) return;
   if (camera && (!FramebufferEntryPoints() || !SizeFitsRenderTarget())) return;
@@ -493,17 +506,58 @@ void Texture::DepthBufferToTex(Camera* camera) {
                  GL_UNSIGNED_BYTE, nullptr);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer[0]));
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
-                         static_cast<GLuint>(texture), 0);
+  const GLuint depth = FlipPair().renderbuffer;
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
   // The render buffer takes the camera's colour, so that the frame buffer is complete.
   glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(framebuffer[1]));
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                             static_cast<GLuint>(framebuffer[1]));
   RenderCameraToTexture(camera);
+  CopyUpsideDown(GL_DEPTH_ATTACHMENT, GL_DEPTH_BUFFER_BIT);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  FinishRenderedImage(GL_TEXTURE_2D);
+}
+
+Texture::FlipObjects& Texture::FlipPair() {
+  GlObjects& owned = OwnedGlObjects();
+  FlipObjects& flip = owned.flip;
+  if (flip.framebuffer == 0) {
+    glGenFramebuffers(1, &flip.framebuffer);
+    glGenRenderbuffers(1, &flip.renderbuffer);
+    owned.framebuffers.push_back(flip.framebuffer);
+    owned.renderbuffers.push_back(flip.renderbuffer);
+  }
+  return flip;
+}
+
+// From the render's frame buffer (bound) into the texture attached as `attachment` to the flip
+// frame buffer, its rows reversed. The scissor test would clip the copy to the camera's
+// viewport upside down: it is off for the copy.
+void Texture::CopyUpsideDown(GLenum attachment, GLbitfield buffer) {
+  const GLuint flip = FlipPair().framebuffer;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, flip);
+  const bool colour = attachment == GL_COLOR_ATTACHMENT0;
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                         colour ? static_cast<GLuint>(texture) : 0, 0);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
+                         colour ? 0 : static_cast<GLuint>(texture), 0);
+  glDrawBuffer(colour ? GL_COLOR_ATTACHMENT0 : GL_NONE);
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  gl_state::Disable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, buffer, GL_NEAREST);
+  if (scissor) gl_state::Enable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer[0]));
+}
+
+// The render bound the textures of what it drew: the target is bound again for its mipmaps,
+// and the window's frame buffer is the one drawn into afterwards.
+void Texture::FinishRenderedImage(GLenum bind_target) {
+  gl_state::BindTexture(bind_target, static_cast<GLuint>(texture));
+  glGenerateMipmap(bind_target);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
 }

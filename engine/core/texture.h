@@ -130,6 +130,15 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // (nothing to do) when its faces have another size than the transfer would give one.
   bool BindForFaceTransfer() const;
   bool EnsureFramebuffer();
+  // A frame buffer and a renderbuffer of the texture's own for rendering 2D targets: the render
+  // goes into the renderbuffer, and the frame buffer holds the texture for the copy.
+  struct FlipObjects {
+    unsigned framebuffer = 0;
+    unsigned renderbuffer = 0;
+  };
+  FlipObjects& FlipPair();
+  void CopyUpsideDown(unsigned attachment, unsigned buffer);
+  void FinishRenderedImage(unsigned bind_target);
   struct GlObjects;  // the GL names this texture shares with its copies
   struct KeptImage;  // the decoded image of a texture made without a context
   GlObjects& OwnedGlObjects();
