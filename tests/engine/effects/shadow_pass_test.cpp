@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,20 @@ class ShadowSceneGlTest : public ShadowGlTest {
 
   ShadowObject* Shadow(int static_flag = 0) {
     return ShadowObject::CreateShadow(caster_, static_flag);
+  }
+
+  // The camera rendered into a 64 x 64 texture: its texel at (x, y), first row first.
+  std::function<Rgba(int, int)> CameraPicture() {
+    Texture* target = Texture::CreateTexture(64, 64, TEX_COLOUR);
+    textures_.push_back(target);
+    camera_->CameraViewport(0, 0, 64, 64);
+    target->CameraToTex(camera_);
+    auto pixels = std::make_shared<std::vector<uint8_t>>(64 * 64 * 4);
+    target->TexToBuffer(pixels->data());
+    return [pixels](int x, int y) {
+      const uint8_t* p = &(*pixels)[(static_cast<size_t>(y) * 64 + x) * 4];
+      return Rgba{p[0], p[1], p[2], p[3]};
+    };
   }
 
   // Probe points: the middle of the shadow, and wall above and to the right of it.
@@ -242,17 +257,8 @@ TEST_F(ShadowSceneGlTest, StaticShadowStaysUntilReset) {
 }
 
 TEST_F(ShadowSceneGlTest, CameraRenderedIntoATextureHasItsShadows) {
-  Texture* target = Texture::CreateTexture(64, 64, TEX_COLOUR);
-  textures_.push_back(target);
-  camera_->CameraViewport(0, 0, 64, 64);
   Shadow();
-  target->CameraToTex(camera_);
-  std::vector<uint8_t> pixels(64 * 64 * 4);
-  target->TexToBuffer(pixels.data());
-  const auto at = [&](int x, int y) {
-    const uint8_t* p = &pixels[(static_cast<size_t>(y) * 64 + x) * 4];
-    return Rgba{p[0], p[1], p[2], p[3]};
-  };
+  const auto at = CameraPicture();
   EXPECT_TRUE(RgbNear(at(32, 32), {100, 100, 100, 255}, 1)) << "in the shadow";
   EXPECT_TRUE(RgbNear(at(32, 8), {200, 200, 200, 255}, 0)) << "beside it";
   EXPECT_EQ(TakeGlError(), kNoError);
@@ -281,16 +287,7 @@ TEST_P(ShadowStencilDepthGlTest, ShadowsCountInTheBufferDrawnInto) {
   EXPECT_TRUE(RgbNear(Above(), {200, 200, 200, 255}, 0));
   EXPECT_TRUE(RgbNear(Right(), {200, 200, 200, 255}, 0));
 
-  Texture* target = Texture::CreateTexture(64, 64, TEX_COLOUR);
-  textures_.push_back(target);
-  camera_->CameraViewport(0, 0, 64, 64);
-  target->CameraToTex(camera_);
-  std::vector<uint8_t> pixels(64 * 64 * 4);
-  target->TexToBuffer(pixels.data());
-  const auto at = [&](int x, int y) {
-    const uint8_t* p = &pixels[(static_cast<size_t>(y) * 64 + x) * 4];
-    return Rgba{p[0], p[1], p[2], p[3]};
-  };
+  const auto at = CameraPicture();
   EXPECT_TRUE(RgbNear(at(32, 32), {100, 100, 100, 255}, 1)) << "in the target's shadow";
   EXPECT_TRUE(RgbNear(at(32, 8), {200, 200, 200, 255}, 0)) << "beside it";
   EXPECT_TRUE(RgbNear(at(60, 32), {200, 200, 200, 255}, 0)) << "beside it";
