@@ -342,6 +342,30 @@ TEST_F(ExtensionPathGlTest, SizesPastTheDriversLimitIsRefused) {
   }
 }
 
+// Both paths give a 2D target the view's top row first, as a loaded image has its top row.
+TEST_F(ExtensionPathGlTest, BothPathsGiveA2DTargetTheViewsTopRowFirst) {
+  auto marker = CreateCube();
+  PositionEntity(marker, 0, 3, 5);
+  EntityColor(marker, 255, 255, 255);
+  EntityFX(marker, 1);
+  for (const bool extension : {true, false}) {
+    SCOPED_TRACE(extension ? "extension path" : "engine path");
+    TTexture::ForceExtensionPath(extension);
+    auto texture = CreateTexture(kWidth, kHeight);
+    CameraToTex(texture, camera_);
+    const std::vector<uint8_t> texels = Texels(texture);
+    EXPECT_TRUE(testsupport::ColourNear(TexelAt(texels, kWidth, kWidth / 2, kHeight / 8),
+                                        {255, 255, 255}, 8))
+        << "the marker, near the top";
+    EXPECT_TRUE(testsupport::ColourNear(TexelAt(texels, kWidth, kWidth / 2, kHeight * 7 / 8),
+                                        {0, 255, 0}, 8))
+        << "below the cube";
+    EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+    FreeTexture(texture);
+  }
+  TTexture::ForceExtensionPath(true);
+}
+
 TEST_F(ExtensionPathGlTest, WithoutACameraTheWindowsDepthBufferIsCopied) {
   RenderWorld();
   auto texture = CreateTexture(kWidth, kHeight);
