@@ -13,6 +13,7 @@
 #include "api/t_texture.h"
 #include "engine/core/codes.h"
 #include "engine/core/render/gl_state.h"
+#include "engine/core/texture.h"
 
 namespace api {
 
