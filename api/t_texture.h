@@ -122,6 +122,9 @@ class TTexture : public TObject {
   int32_t exists_ = 0;
   // The framebuffer and renderbuffer names the extension path made for this wrapper.
   std::array<int32_t, 2> ext_framebuffer_ = {0, 0};
+  // A 2D target is rendered into this renderbuffer and copied upside down through this
+  // framebuffer, so that its first row is the view's top, as the engine's path gives it.
+  std::array<uint32_t, 2> ext_flip_ = {0, 0};
 };
 
 class TMaterial : public TTexture {

@@ -13,6 +13,7 @@
 #include "api/t_texture.h"
 #include "engine/core/codes.h"
 #include "engine/core/render/gl_state.h"
+#include "engine/core/texture.h"
 
 namespace api {
 
@@ -87,7 +88,8 @@ void TTexture::DepthBufferToTex(const std::shared_ptr<TCamera>& camera) {
 }
 
 void TTexture::CameraToTexEXT(const std::shared_ptr<TCamera>& camera, int /*frame*/) {
-  if (!Receiver() || texture() == 0 || !TCamera::GetInstance(camera) || !ExtensionEntryPoints())
+  if (!Receiver() || texture() == 0 || !TCamera::GetInstance(camera) || !ExtensionEntryPoints() ||
+      !Receiver()->SizeFitsRenderTarget())
     return;
   const bool cube = (flags() & TEX_CUBE_MAP) != 0;
   TGlobal::camera_in_use() = camera;
@@ -96,7 +98,7 @@ void TTexture::CameraToTexEXT(const std::shared_ptr<TCamera>& camera, int /*fram
 }
 
 void TTexture::DepthBufferToTexEXT(const std::shared_ptr<TCamera>& camera) {
-  if (!Receiver() || texture() == 0) return;
+  if (!Receiver() || texture() == 0 || !Receiver()->SizeFitsTarget()) return;
   if (!camera) {
     // The window's depth buffer, from the rectangle at its top-left corner.
     gl_state::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture()));
@@ -105,7 +107,9 @@ void TTexture::DepthBufferToTexEXT(const std::shared_ptr<TCamera>& camera) {
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
     return;
   }
-  if (!TCamera::GetInstance(camera) || !ExtensionEntryPoints()) return;
+  if (!TCamera::GetInstance(camera) || !ExtensionEntryPoints() ||
+      !Receiver()->SizeFitsRenderTarget())
+    return;
   TGlobal::camera_in_use() = camera;
   RenderThroughExtension(camera, GL_TEXTURE_2D, GL_TEXTURE_2D);
 }
@@ -123,13 +127,35 @@ void TTexture::RenderThroughExtension(const std::shared_ptr<TCamera>& camera, un
     DefineImages(target, width(), height());
   }
   const int32_t* names = framebuffer.address();
-  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(names[0]));
-  if (attach != 0) {
+  const GLuint render_framebuffer = static_cast<GLuint>(names[0]);
+  glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, render_framebuffer);
+  const bool flip = target == GL_TEXTURE_2D && glBlitFramebufferEXT;
+  if (flip) {
+    if (ext_flip_[0] == 0) {
+      glGenFramebuffersEXT(1, &ext_flip_[0]);
+      glGenRenderbuffersEXT(1, &ext_flip_[1]);
+    }
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, ext_flip_[1]);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, width(), height());
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+                                 ext_flip_[1]);
+  } else if (attach != 0) {
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, attach, name, 0);
   }
   AttachDepthBuffer(static_cast<GLuint>(names[1]), width(), height());
   camera->Render();
   if (TGlobal::Shadows_enabled() == 1) TShadowObject::Update(camera);
+  if (flip) {
+    // The scissor test would clip the copy to the camera's viewport upside down.
+    glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, ext_flip_[0]);
+    glFramebufferTexture2DEXT(GL_DRAW_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                              name, 0);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    gl_state::Disable(GL_SCISSOR_TEST);
+    glBlitFramebufferEXT(0, 0, width(), height(), 0, height(), width(), 0, GL_COLOR_BUFFER_BIT,
+                         GL_NEAREST);
+    if (scissor) gl_state::Enable(GL_SCISSOR_TEST);
+  }
   gl_state::BindTexture(target, name);
   glGenerateMipmapEXT(target);
   glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);

@@ -62,6 +62,9 @@ class Camera : public Entity {
   void CameraClsColor(float r, float g, float b);
   void CameraClsMode(int color, int zbuffer);
   void CameraRange(float near_range, float far_range);
+  // The far distance the projection is built from: range_far as the GL takes it (finite, and
+  // the default where it is not a number).
+  double ProjFarRange() const { return GlLens().far_range; }
   void CameraZoom(float new_zoom);
   void CameraProjMode(int mode);
   void CameraFogMode(int mode);

@@ -31,10 +31,12 @@ void ResetAffineEdges(float g[4][4]) {
   g[3][3] = 1;
 }
 
-void MultiplyGrids(const float a[4][4], const float b[4][4], float out[4][4]) {
+template <class T, class U>
+void MultiplyGrids(const U a[4][4], const U b[4][4], T out[4][4]) {
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
-      out[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j] + a[i][3] * b[3][j];
+      out[i][j] =
+          T{a[i][0]} * b[0][j] + T{a[i][1]} * b[1][j] + T{a[i][2]} * b[2][j] + T{a[i][3]} * b[3][j];
     }
   }
 }
@@ -49,13 +51,14 @@ void TurnRows(float g[4][4], int r0, int r1, float c, float s) {
   }
 }
 
-// Inverts a 4 x 4 matrix by Gauss-Jordan elimination with partial pivoting.
-bool InvertGrid(const float in[4][4], float out[4][4]) {
-  float a[4][8];
+// Inverts a 4 x 4 matrix by Gauss-Jordan elimination with partial pivoting, reckoned in T.
+template <class T>
+bool InvertGrid(const T in[4][4], T out[4][4]) {
+  T a[4][8];
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
       a[i][j] = in[i][j];
-      a[i][j + 4] = (i == j) ? 1.0f : 0.0f;
+      a[i][j + 4] = (i == j) ? T{1} : T{0};
     }
   }
   for (int col = 0; col < 4; ++col) {
@@ -63,14 +66,14 @@ bool InvertGrid(const float in[4][4], float out[4][4]) {
     for (int r = col + 1; r < 4; ++r) {
       if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
     }
-    if (a[pivot][col] == 0.0f) return false;
+    if (a[pivot][col] == T{0}) return false;
     if (pivot != col) std::swap(a[pivot], a[col]);
-    const float inv = 1.0f / a[col][col];
+    const T inv = T{1} / a[col][col];
     for (int j = 0; j < 8; ++j) a[col][j] *= inv;
     for (int r = 0; r < 4; ++r) {
       if (r == col) continue;
-      const float f = a[r][col];
-      if (f == 0.0f) continue;
+      const T f = a[r][col];
+      if (f == T{0}) continue;
       for (int j = 0; j < 8; ++j) a[r][j] -= f * a[col][j];
     }
   }
@@ -327,25 +330,44 @@ int ProjectPoint(float x, float y, float z, const Matrix& modelview, const Matri
   return 1;
 }
 
+int UnprojectPoint(double wx, double wy, double depth, const Matrix& modelview,
+                   const Matrix& projection, const int32_t viewport[4], double point[3]) {
+  if (viewport[2] == 0 || viewport[3] == 0) return 0;
+  // projection x modelview in OpenGL's terms is modelview * projection as grids.
+  double both[4][4], inverse[4][4];
+  MultiplyGrids(modelview.grid, projection.grid, both);
+  if (!InvertGrid(both, inverse)) return 0;
+  const double in[4] = {2 * (wx - viewport[0]) / viewport[2] - 1,
+                        2 * (wy - viewport[1]) / viewport[3] - 1, 2 * depth - 1, 1};
+  double out[4];
+  for (int row = 0; row < 4; ++row) {
+    out[row] = inverse[0][row] * in[0] + inverse[1][row] * in[1] + inverse[2][row] * in[2] +
+               inverse[3][row] * in[3];
+  }
+  // The eye's own plane (w = 0), and places beyond reckoning, have no world point.
+  double result[3];
+  for (int k = 0; k < 3; ++k) {
+    result[k] = out[k] / out[3];
+    if (!std::isfinite(result[k])) return 0;
+  }
+  std::copy(result, result + 3, point);
+  return 1;
+}
+
 int UnprojectPoint(float wx, float wy, float depth, const Matrix& modelview,
                    const Matrix& projection, const int32_t viewport[4], float& x, float& y,
                    float& z) {
-  if (viewport[2] == 0 || viewport[3] == 0) return 0;
-  // projection x modelview in OpenGL's terms is modelview * projection as grids.
-  Matrix both = modelview;
-  both.Multiply2(projection);
-  Matrix inverse;
-  if (!InvertGrid(both.grid, inverse.grid)) return 0;
-  const float in[4] = {
-      2 * (wx - static_cast<float>(viewport[0])) / static_cast<float>(viewport[2]) - 1,
-      2 * (wy - static_cast<float>(viewport[1])) / static_cast<float>(viewport[3]) - 1,
-      2 * depth - 1, 1};
-  float out[4];
-  TransformVec4(out, inverse, in);
-  if (out[3] == 0.0f) return 0;
-  x = out[0] / out[3];
-  y = out[1] / out[3];
-  z = out[2] / out[3];
+  double point[3];
+  if (!UnprojectPoint(double{wx}, double{wy}, double{depth}, modelview, projection, viewport,
+                      point)) {
+    return 0;
+  }
+  constexpr double kMost = std::numeric_limits<float>::max();
+  if (std::fabs(point[0]) > kMost || std::fabs(point[1]) > kMost || std::fabs(point[2]) > kMost)
+    return 0;
+  x = static_cast<float>(point[0]);
+  y = static_cast<float>(point[1]);
+  z = static_cast<float>(point[2]);
   return 1;
 }
 

@@ -59,10 +59,15 @@ void TransformVec4(float out[4], const Matrix& m, const float in[4]);
 // World point to window coordinates; 0 (outputs untouched) when it cannot be projected.
 int ProjectPoint(float x, float y, float z, const Matrix& modelview, const Matrix& projection,
                  const int32_t viewport[4], float& wx, float& wy, float& wz);
-// Window point and depth 0..1 back to world coordinates; 0 (outputs untouched) on failure.
+// Window point and depth 0..1 back to world coordinates, reckoned in double; 0 (outputs
+// untouched) on failure: the matrices have no inverse, or the point lies in the eye's plane
+// or beyond float's range.
 int UnprojectPoint(float wx, float wy, float depth, const Matrix& modelview,
                    const Matrix& projection, const int32_t viewport[4], float& x, float& y,
                    float& z);
+// The same with the point in double (beyond float's range it is still a point).
+int UnprojectPoint(double wx, double wy, double depth, const Matrix& modelview,
+                   const Matrix& projection, const int32_t viewport[4], double point[3]);
 
 // Quaternion (x, y, z, w) of a turn by angle about an axis that is not normalised.
 void AxisAngleToQuaternion(float angle, float ax, float ay, float az, float& x, float& y, float& z,

@@ -40,10 +40,19 @@ void BuildMipmaps(GLenum target, int width, int height, const void* pixels) {
   gluBuild2DMipmaps(target, GL_RGBA, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
+// A cube's faces keep the cube's size: level 0 as given, its mipmaps made by the GL (the bound
+// cube has all six faces). Mipmap building would scale a side that is not a power of two for
+// that face alone, and a cube whose faces differ in size samples as nothing.
+void BuildCubeFace(GLenum face, int size, const void* pixels) {
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP, GL_TRUE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(face, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
 bool FramebufferEntryPoints() {
   return glGenFramebuffers && glBindFramebuffer && glFramebufferTexture2D && glGenRenderbuffers &&
          glBindRenderbuffer && glRenderbufferStorage && glFramebufferRenderbuffer &&
-         glGenerateMipmap;
+         glGenerateMipmap && glBlitFramebuffer;
 }
 
 }  // namespace
@@ -55,6 +64,7 @@ struct Texture::GlObjects {
   std::vector<GLuint> textures;
   std::vector<GLuint> framebuffers;
   std::vector<GLuint> renderbuffers;
+  FlipObjects flip;  // its names are in the lists above too
 
   GlObjects() = default;
   GlObjects(const GlObjects&) = delete;
@@ -77,6 +87,14 @@ struct Texture::KeptImage {
   int height = 0;
   std::vector<uint8_t> pixels;
 };
+
+void Texture::NoteBufferSize() {
+  buffer_pixels_ = width > 0 && height > 0 ? int64_t{width} * height : 0;
+}
+
+bool Texture::BufferHoldsSize() const {
+  return width >= 0 && height >= 0 && int64_t{width} * height <= buffer_pixels_;
+}
 
 bool Texture::GlContextCurrent() { return CurrentContext() != nullptr; }
 
@@ -155,6 +173,7 @@ Texture* Texture::CreateTexture(int width, int height, int flags) {
   Texture* t = MakeDefault("", flags);
   t->width = width;
   t->height = height;
+  t->NoteBufferSize();
   t->texture = t->GenerateGlName();
   return t;
 }
@@ -172,6 +191,7 @@ Texture* Texture::LoadTexture(const std::string& file, int flags) {
   if (!image.pixels || image.width != 6 * image.height) return t;
   t->width = image.width / 6;
   t->height = image.height;
+  t->NoteBufferSize();
   if (t->texture == 0) {
     t->KeepPixels(image.pixels, image.width, image.height);
   } else {
@@ -181,10 +201,13 @@ Texture* Texture::LoadTexture(const std::string& file, int flags) {
 }
 
 void Texture::BuildCubeFromStrip(const uint8_t* pixels, int strip_width, int strip_height) {
+  if (!SizeFitsTarget()) return;
+  // The GL makes each face's mipmaps as it arrives, from a cube that has all six.
+  DefineMissingCubeFaces();
   std::vector<uint8_t> face(static_cast<size_t>(width) * strip_height * 4);
   for (int position = 0; position < 6; ++position) {
     CopyRect(pixels, strip_width, position * width, 0, face.data(), width, strip_height, 4);
-    BuildMipmaps(kStripFaces[position], width, strip_height, face.data());
+    BuildCubeFace(kStripFaces[position], width, face.data());
   }
 }
 
@@ -196,6 +219,7 @@ Texture* Texture::LoadAnimTexture(const std::string& file, int flags, int frame_
   const RgbaImage image(t->file);
   t->width = image.width;
   t->height = image.height;
+  t->NoteBufferSize();
   if (frame_count < 3) {
     t->texture = t->GenerateGlName();
     if (t->texture == 0) {
@@ -223,6 +247,7 @@ void Texture::BuildFrames(const uint8_t* pixels, int image_width, int image_heig
   if (fitting == 0) {
     texture = GenerateGlName();
     width = height = 0;
+    NoteBufferSize();
     return;
   }
   frames = std::shared_ptr<int[]>(new int[fitting]());
@@ -243,6 +268,7 @@ void Texture::BuildFrames(const uint8_t* pixels, int image_width, int image_heig
   texture = frames[0];
   width = frame_width;
   height = frame_height;
+  NoteBufferSize();
 }
 
 // Every missing file resolves to "": those are told apart by the name they were asked by, and
@@ -322,53 +348,74 @@ unsigned Texture::CubeFaceTarget() const {
   return kTransferFaces[cube_face];
 }
 
-// A cube map's mipmaps are made per face from a complete cube: a face without an image would
-// leave the driver generating from nothing. Faces get the size the defined ones have (mipmap
-// building may have scaled it), else the texture's own.
-void Texture::DefineMissingCubeFaces() const {
-  if (!(flags & TEX_CUBE_MAP)) return;
-  GLint size[6][2] = {};
-  GLint known_w = 0, known_h = 0;
-  for (int f = 0; f < 6; ++f) {
-    glGetTexLevelParameteriv(kStripFaces[f], 0, GL_TEXTURE_WIDTH, &size[f][0]);
-    glGetTexLevelParameteriv(kStripFaces[f], 0, GL_TEXTURE_HEIGHT, &size[f][1]);
-    if (known_w == 0 && size[f][0] > 0) known_w = size[f][0], known_h = size[f][1];
+int Texture::DefinedCubeSize() const {
+  for (GLenum face : kStripFaces) {
+    GLint size = 0;
+    glGetTexLevelParameteriv(face, 0, GL_TEXTURE_WIDTH, &size);
+    if (size > 0) return size;
   }
-  if (known_w == 0) known_w = width, known_h = height;
-  for (int f = 0; f < 6; ++f) {
-    if (size[f][0] > 0) continue;
-    glTexImage2D(kStripFaces[f], 0, GL_RGBA8, known_w, known_h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+  return 0;
+}
+
+// A cube map's mipmaps are made per face from a complete cube: a face without an image would
+// leave the driver generating from nothing.
+void Texture::DefineMissingCubeFaces() const {
+  for (GLenum face : kStripFaces) {
+    GLint size = 0;
+    glGetTexLevelParameteriv(face, 0, GL_TEXTURE_WIDTH, &size);
+    if (size > 0) continue;
+    glTexImage2D(face, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   }
 }
 
+bool Texture::BindForFaceTransfer() const {
+  gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
+  if (!(flags & TEX_CUBE_MAP)) return true;
+  const int defined = DefinedCubeSize();
+  if (defined != 0 && defined != width) return false;
+  DefineMissingCubeFaces();
+  return true;
+}
+
 bool Texture::SizeFitsTarget() const {
-  if (flags & TEX_CUBE_MAP) return width > 0 && width == height;
-  return width >= 0 && height >= 0;
+  if (width < 0 || height < 0) return false;
+  const gl_state::Capabilities& caps = gl_state::Caps();
+  if (flags & TEX_CUBE_MAP) {
+    return width > 0 && width == height && width <= caps.max_cube_map_texture_size;
+  }
+  return width <= caps.max_texture_size && height <= caps.max_texture_size;
+}
+
+bool Texture::SizeFitsRenderTarget() const {
+  const int most = gl_state::Caps().max_renderbuffer_size;
+  return SizeFitsTarget() && width > 0 && height > 0 && width <= most && height <= most;
 }
 
 void Texture::BufferToTex(const uint8_t* pixels) {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
-  if (target == 0 || !pixels || width < 1 || height < 1 || !SizeFitsTarget() || !UsableGlName())
+  if (target == 0 || !pixels || width < 1 || height < 1 || !BufferHoldsSize() || !UsableGlName() ||
+      !SizeFitsTarget())
     return;
-  gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
-  DefineMissingCubeFaces();
-  BuildMipmaps(target, width, height, pixels);
+  if (!BindForFaceTransfer()) return;
+  if (flags & TEX_CUBE_MAP) {
+    BuildCubeFace(target, width, pixels);
+  } else {
+    BuildMipmaps(target, width, height, pixels);
+  }
 }
 
 // Mipmap generation is switched on before the copy, so the first copy has its mipmaps too.
 void Texture::BackBufferToTex() {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
-  if (target == 0 || !SizeFitsTarget() || !UsableGlName()) return;
-  gl_state::BindTexture(GlTarget(), static_cast<GLuint>(texture));
-  DefineMissingCubeFaces();
+  if (target == 0 || !UsableGlName() || !SizeFitsTarget()) return;
+  if (!BindForFaceTransfer()) return;
   glTexParameteri(GlTarget(), GL_GENERATE_MIPMAP, GL_TRUE);
   glCopyTexImage2D(target, 0, GL_RGBA, 0, 0, width, height, 0);
 }
 
 void Texture::TexToBuffer(uint8_t* pixels) {
   const GLenum target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
-  if (target == 0 || !pixels) return;
+  if (target == 0 || !pixels || !BufferHoldsSize()) return;
   if (!UsableGlName()) {
     KeptPixelsToBuffer(pixels);
     return;
@@ -406,12 +453,17 @@ bool Texture::EnsureFramebuffer() {
   return true;
 }
 
+// A 2D target is drawn into a renderbuffer of the flip pair and copied into the texture row
+// for row upside down, so that its first row is the view's top, as a loaded image's first row
+// is the image's top. A cube face is drawn into directly: each face keeps what lies in its
+// direction as the GL reads it.
 void Texture::CameraToTex(Camera* camera) {
-  if (!SizeFitsTarget() || !UsableGlName() || !FramebufferEntryPoints()) return;
+  if (!UsableGlName() || !FramebufferEntryPoints() || !SizeFitsRenderTarget()) return;
+  const bool cube = (flags & TEX_CUBE_MAP) != 0;
   const GLenum bind_target = GlTarget();
   gl_state::BindTexture(bind_target, static_cast<GLuint>(texture));
   if (EnsureFramebuffer()) {
-    if (flags & TEX_CUBE_MAP) {
+    if (cube) {
       for (GLenum face : kStripFaces) {
         glTexImage2D(face, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
       }
@@ -421,10 +473,17 @@ void Texture::CameraToTex(Camera* camera) {
     }
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer[0]));
-  const GLenum attach_target = (flags & TEX_CUBE_MAP) ? CubeFaceTarget() : GL_TEXTURE_2D;
-  if (attach_target != 0) {
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, attach_target,
-                           static_cast<GLuint>(texture), 0);
+  if (cube) {
+    const GLenum face = CubeFaceTarget();
+    if (face != 0) {
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, face,
+                             static_cast<GLuint>(texture), 0);
+    }
+  } else {
+    const GLuint colour = FlipPair().renderbuffer;
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
   }
   glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(framebuffer[1]));
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_STENCIL, width, height);
@@ -434,14 +493,15 @@ void Texture::CameraToTex(Camera* camera) {
                             static_cast<GLuint>(framebuffer[1]));
   RenderCameraToTexture(camera);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-  glGenerateMipmap(bind_target);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  if (!cube) CopyUpsideDown(GL_COLOR_ATTACHMENT0, GL_COLOR_BUFFER_BIT);
+  FinishRenderedImage(bind_target);
 }
 
-// Depth goes into a 2D texture only: a cube map takes none.
+// Depth goes into a 2D texture only: a cube map takes none. Drawn with a depth renderbuffer of
+// the flip pair and copied upside down, as CameraToTex's colour is.
 void Texture::DepthBufferToTex(Camera* camera) {
-  if ((flags & TEX_CUBE_MAP) || !SizeFitsTarget() || !UsableGlName()) return;
+  if ((flags & TEX_CUBE_MAP) || !UsableGlName() || !SizeFitsTarget()) return;
+  if (camera && (!FramebufferEntryPoints() || !SizeFitsRenderTarget())) return;
   gl_state::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
   if (!camera) {
     // Mipmap generation first, so the first copy has its mipmaps too.
@@ -449,23 +509,63 @@ void Texture::DepthBufferToTex(Camera* camera) {
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, 0, 0, width, height, 0);
     return;
   }
-  if (!FramebufferEntryPoints()) return;
   if (EnsureFramebuffer()) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_BYTE, nullptr);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer[0]));
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
-                         static_cast<GLuint>(texture), 0);
+  const GLuint depth = FlipPair().renderbuffer;
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
   // The render buffer takes the camera's colour, so that the frame buffer is complete.
   glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(framebuffer[1]));
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                             static_cast<GLuint>(framebuffer[1]));
   RenderCameraToTexture(camera);
+  CopyUpsideDown(GL_DEPTH_ATTACHMENT, GL_DEPTH_BUFFER_BIT);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  FinishRenderedImage(GL_TEXTURE_2D);
+}
+
+Texture::FlipObjects& Texture::FlipPair() {
+  GlObjects& owned = OwnedGlObjects();
+  FlipObjects& flip = owned.flip;
+  if (flip.framebuffer == 0) {
+    glGenFramebuffers(1, &flip.framebuffer);
+    glGenRenderbuffers(1, &flip.renderbuffer);
+    owned.framebuffers.push_back(flip.framebuffer);
+    owned.renderbuffers.push_back(flip.renderbuffer);
+  }
+  return flip;
+}
+
+// From the render's frame buffer (bound) into the texture attached as `attachment` to the flip
+// frame buffer, its rows reversed. The scissor test would clip the copy to the camera's
+// viewport upside down: it is off for the copy.
+void Texture::CopyUpsideDown(GLenum attachment, GLbitfield buffer) {
+  const GLuint flip = FlipPair().framebuffer;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, flip);
+  const bool colour = attachment == GL_COLOR_ATTACHMENT0;
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                         colour ? static_cast<GLuint>(texture) : 0, 0);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
+                         colour ? 0 : static_cast<GLuint>(texture), 0);
+  glDrawBuffer(colour ? GL_COLOR_ATTACHMENT0 : GL_NONE);
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  gl_state::Disable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, buffer, GL_NEAREST);
+  if (scissor) gl_state::Enable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer[0]));
+}
+
+// The render bound the textures of what it drew: the target is bound again for its mipmaps,
+// and the window's frame buffer is the one drawn into afterwards.
+void Texture::FinishRenderedImage(GLenum bind_target) {
+  gl_state::BindTexture(bind_target, static_cast<GLuint>(texture));
+  glGenerateMipmap(bind_target);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
 }

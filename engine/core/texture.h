@@ -80,7 +80,11 @@ class Texture : public std::enable_shared_from_this<Texture> {
   void TextureEnvParam(int target, int pname, int param);
 
   // The transfers do nothing for a size their target cannot hold (SizeFitsTarget), and a cube
-  // map takes no depth. A cube map's faces without an image get an empty one first.
+  // map takes no depth. A cube map's faces without an image get an empty one first; every face
+  // keeps the cube's size (a transfer of another size into one face does nothing).
+  // BufferToTex and TexToBuffer take a buffer of the size the texture was made or loaded at:
+  // width and height are fields anyone may write, so a width x height past that (more pixels
+  // than such a buffer holds) makes them do nothing.
   void BufferToTex(const uint8_t* pixels);
   void BackBufferToTex();
   void TexToBuffer(uint8_t* pixels);
@@ -89,6 +93,13 @@ class Texture : public std::enable_shared_from_this<Texture> {
 
   static void CopyRect(const uint8_t* src, int src_width, int x, int y, uint8_t* dst, int width,
                        int rows, int bytes_per_pixel);
+
+  // Whether the GL can hold an image of width x height on the texture's target: no size is
+  // negative or past the driver's limit for the target, and a cube map's faces are square and
+  // not empty. Needs a current context. The transfers do nothing otherwise.
+  bool SizeFitsTarget() const;
+  // The same for rendering into the texture: not empty, and within the renderbuffer limit.
+  bool SizeFitsRenderTarget() const;
 
  protected:
   Texture() = default;
@@ -113,12 +124,23 @@ class Texture : public std::enable_shared_from_this<Texture> {
                    int frame_height, int frame_count);
   unsigned GlTarget() const;
   unsigned CubeFaceTarget() const;  // 0 when cube_face addresses no face
-  // Whether the GL can hold an image of width x height on the target: a cube map's faces are
-  // square and not empty. The transfers do nothing otherwise.
-  bool SizeFitsTarget() const;
-  // Gives every face of a bound cube map that has no image an empty one.
+  // The side of the bound cube map's faces that have an image; 0 when none has.
+  int DefinedCubeSize() const;
+  // Gives every face of a bound cube map that has no image an empty one of the texture's size.
   void DefineMissingCubeFaces() const;
+  // Binds the texture for a transfer into one image. A cube map gets its missing faces; false
+  // (nothing to do) when its faces have another size than the transfer would give one.
+  bool BindForFaceTransfer() const;
   bool EnsureFramebuffer();
+  // A frame buffer and a renderbuffer of the texture's own for rendering 2D targets: the render
+  // goes into the renderbuffer, and the frame buffer holds the texture for the copy.
+  struct FlipObjects {
+    unsigned framebuffer = 0;
+    unsigned renderbuffer = 0;
+  };
+  FlipObjects& FlipPair();
+  void CopyUpsideDown(unsigned attachment, unsigned buffer);
+  void FinishRenderedImage(unsigned bind_target);
   struct GlObjects;  // the GL names this texture shares with its copies
   struct KeptImage;  // the decoded image of a texture made without a context
   GlObjects& OwnedGlObjects();
@@ -130,6 +152,13 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // The name a load was asked by when the search found no file (file is "" then): sharing
   // goes by it, so that two missing files are two textures.
   std::string missing_name_;
+
+  // The pixels of a buffer of the size the texture was made or loaded at: what the caller's
+  // buffer for the transfers holds.
+  int64_t buffer_pixels_ = 0;
+  void NoteBufferSize();
+  bool BufferHoldsSize() const;
+
   std::shared_ptr<GlObjects> gl_objects_;
   std::shared_ptr<const KeptImage> kept_image_;
   friend class TextureList;

@@ -13,6 +13,7 @@
 #include "engine/core/render/gl_state.h"
 #include "engine/core/weak_ref_table.h"
 #include "engine/effects/shadow_edges.h"
+#include "engine/effects/stencil_base.h"
 
 template class WeakRef<ShadowObject>;
 
@@ -210,9 +211,7 @@ void ShadowObject::RemoveShadowfromMesh(Mesh* mesh) {
 }
 
 void ShadowObject::ShadowInit() {
-  GLint bits = 0;
-  glGetIntegerv(GL_STENCIL_BITS, &bits);
-  midStencilVal = (bits - 1) ^ 2;
+  midStencilVal = stencil_base::BaseValue(stencil_base::DrawnIntoBits());
   gl_state::ClearStencil(midStencilVal);
 }
 

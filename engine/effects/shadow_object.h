@@ -82,13 +82,14 @@ class ShadowObject {
   // True while the shadow is in shadow_list.
   bool Listed() const { return list_pos_ != nullptr; }
 
-  // Reads the stencil depth of the context: the base value and the clear value.
+  // Reads the stencil depth of the frame buffer drawn into: the base value and the clear value.
   static void ShadowInit();
   // Colour and opacity of shadows, each 0..255.
   static void SetShadowColor(int r, int g, int b, int a);
   // Draws every volume the current light's pass marked, as built.
   static void RenderVolume();
-  // One light's stencil count and darkening quad.
+  // One light's stencil count and darkening quad, from the base value of the frame buffer
+  // drawn into; without a stencil buffer there it draws nothing (and says so once).
   static void ShadowRenderWorldZFail();
   // The shadow pass of one camera, after it has drawn the scene.
   static void Update(Camera* camera);

@@ -10,6 +10,7 @@
 #include "engine/core/render/gl_state.h"
 #include "engine/effects/screen_quad.h"
 #include "engine/effects/shadow_object.h"
+#include "engine/effects/stencil_base.h"
 
 namespace {
 
@@ -78,7 +79,12 @@ void ShadowObject::RenderVolume() {
   DrawVolumes();
 }
 
+// The base value comes from the buffer drawn into now: a render target's stencil may differ
+// from the window's, which the first shadow read.
 void ShadowObject::ShadowRenderWorldZFail() {
+  const int bits = stencil_base::DrawnIntoBits();
+  midStencilVal = stencil_base::BaseValue(bits);
+  if (!stencil_base::CanCount(stencil_base::Pass::kShadows, bits)) return;
   GatherVolumes();
   CountVolumes();
   Darken();

@@ -11,6 +11,7 @@
 #include "engine/core/render/gl_state.h"
 #include "engine/core/weak_ref_table.h"
 #include "engine/effects/screen_quad.h"
+#include "engine/effects/stencil_base.h"
 
 template class WeakRef<Stencil>;
 
@@ -61,9 +62,7 @@ void CountMesh(Mesh& mesh, int mode) {
 }  // namespace
 
 Stencil* Stencil::CreateStencil() {
-  GLint bits = 0;
-  glGetIntegerv(GL_STENCIL_BITS, &bits);
-  stencil_clear = (bits - 1) ^ 2;
+  stencil_clear = stencil_base::BaseValue(stencil_base::DrawnIntoBits());
   return new Stencil();
 }
 
@@ -149,7 +148,12 @@ void Stencil::ClearPassingArea() const {
   if (!colour) gl_state::ColorMask(true);
 }
 
+// The clear value comes from the buffer drawn into now, which may not be the one the stencil
+// was made with.
 void Stencil::UseStencil() {
+  const int bits = stencil_base::DrawnIntoBits();
+  stencil_clear = stencil_base::BaseValue(bits);
+  if (!stencil_base::CanCount(stencil_base::Pass::kStencils, bits)) return;
   CountMeshes();
   ClearPassingArea();
 }

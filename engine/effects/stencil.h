@@ -49,7 +49,8 @@ class Stencil {
   // by mode. A null mesh is ignored.
   void StencilMesh(Mesh* mesh, int mode = 1);
   // Counts the meshes under the current view, clears the passing area and leaves the
-  // stencil test on.
+  // stencil test on. Without a stencil buffer to draw into it draws nothing (and says so
+  // once).
   void UseStencil();
 
   Stencil(const Stencil&) = delete;

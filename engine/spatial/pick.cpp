@@ -1,7 +1,9 @@
 // The picks: the sweep tests of the collision code along a line, without a response.
 #include "engine/spatial/pick.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/camera.h"
 #include "engine/core/codes.h"
@@ -92,6 +94,12 @@ Matrix ToMatrix(const float m[16]) {
   return out;
 }
 
+// How far in front of the eye a world point (OpenGL orientation) lies under the view.
+double EyeDepth(const Matrix& view, const double p[3]) {
+  const auto& g = view.grid;
+  return -(g[0][2] * p[0] + g[1][2] * p[1] + g[2][2] * p[2] + g[3][2]);
+}
+
 }  // namespace
 
 Entity* Pick::PickBetween(float x, float y, float z, float x2, float y2, float z2, float radius) {
@@ -132,10 +140,25 @@ Entity* Pick::CameraPick(Camera* camera, float x, float y) {
   camera->project_enabled = 1;
   camera->SyncUnrenderedView();
   const Matrix view = ToMatrix(camera->mod_mat), projection = ToMatrix(camera->proj_mat);
-  float near_x = 0, near_y = 0, near_z = 0, far_x = 0, far_y = 0, far_z = 0;
-  UnprojectPoint(x, y, 0, view, projection, camera->Viewport, near_x, near_y, near_z);
-  UnprojectPoint(x, y, 1, view, projection, camera->Viewport, far_x, far_y, far_z);
-  return PickBetween(near_x, near_y, -near_z, far_x, far_y, -far_z, 0);
+  // The line runs from the near point through one halfway in depth: at a large range ratio
+  // the kept float projection takes depth 1 to the eye's plane, where nothing unprojects.
+  double near_point[3], mid_point[3];
+  if (!UnprojectPoint(double{x}, double{y}, 0.0, view, projection, camera->Viewport, near_point) ||
+      !UnprojectPoint(double{x}, double{y}, 0.5, view, projection, camera->Viewport, mid_point)) {
+    return Miss();
+  }
+  // Out to where the line's depth in front of the eye reaches the far range.
+  const double near_depth = EyeDepth(view, near_point), mid_depth = EyeDepth(view, mid_point);
+  const double t = (camera->ProjFarRange() - near_depth) / (mid_depth - near_depth);
+  if (!std::isfinite(t)) return Miss();
+  float from[3], to[3];
+  for (int k = 0; k < 3; ++k) {
+    const double far = near_point[k] + t * (mid_point[k] - near_point[k]);
+    if (!std::isfinite(far) || std::fabs(far) > std::numeric_limits<float>::max()) return Miss();
+    from[k] = static_cast<float>(near_point[k]);
+    to[k] = static_cast<float>(far);
+  }
+  return PickBetween(from[0], from[1], -from[2], to[0], to[1], -to[2], 0);
 }
 
 int Pick::EntityVisible(Entity* source, Entity* target) {

@@ -58,6 +58,13 @@ std::vector<uint8_t> Texels(const std::shared_ptr<TTexture>& texture) {
   return texels;
 }
 
+// Level 0's width on target of the bound texture; 0 when it has no image.
+GLint StoredWidth(GLenum target) {
+  GLint width = 0;
+  glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &width);
+  return width;
+}
+
 Rgba TexelAt(const std::vector<uint8_t>& texels, int width, int x, int y) {
   const size_t at = static_cast<size_t>((y * width + x) * 4);
   return {texels[at], texels[at + 1], texels[at + 2], texels[at + 3]};
@@ -381,6 +388,50 @@ TEST_F(ExtensionPathGlTest, RendersACameraIntoA2DTexture) {
   DepthBufferToTex(depth, camera_);
   ExpectTheCamerasPicture(depth);
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Past the driver's limits the extension path makes no storage either.
+TEST_F(ExtensionPathGlTest, SizesPastTheDriversLimitIsRefused) {
+  const int past = testsupport::GlInteger(GL_MAX_TEXTURE_SIZE) + 1;
+  for (const int flags : {0, 128}) {
+    for (int how = 0; how < 3; ++how) {
+      SCOPED_TRACE(testing::Message() << "flags " << flags << ", transfer " << how);
+      auto texture = CreateTexture(past, flags ? past : 1, flags);
+      if (how == 0) texture->CameraToTexEXT(camera_);
+      if (how == 1) texture->DepthBufferToTexEXT(camera_);
+      if (how == 2) texture->DepthBufferToTexEXT(nullptr);
+      EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+      EXPECT_EQ(texture->framebuffer.address(), nullptr);
+      glBindTexture(flags ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D,
+                    static_cast<GLuint>(texture->texture()));
+      EXPECT_EQ(StoredWidth(flags ? GL_TEXTURE_CUBE_MAP_NEGATIVE_X : GL_TEXTURE_2D), 0);
+      FreeTexture(texture);
+    }
+  }
+}
+
+// Both paths give a 2D target the view's top row first, as a loaded image has its top row.
+TEST_F(ExtensionPathGlTest, BothPathsGiveA2DTargetTheViewsTopRowFirst) {
+  auto marker = CreateCube();
+  PositionEntity(marker, 0, 3, 5);
+  EntityColor(marker, 255, 255, 255);
+  EntityFX(marker, 1);
+  for (const bool extension : {true, false}) {
+    SCOPED_TRACE(extension ? "extension path" : "engine path");
+    TTexture::ForceExtensionPath(extension);
+    auto texture = CreateTexture(kWidth, kHeight);
+    CameraToTex(texture, camera_);
+    const std::vector<uint8_t> texels = Texels(texture);
+    EXPECT_TRUE(testsupport::ColourNear(TexelAt(texels, kWidth, kWidth / 2, kHeight / 8),
+                                        {255, 255, 255}, 8))
+        << "the marker, near the top";
+    EXPECT_TRUE(testsupport::ColourNear(TexelAt(texels, kWidth, kWidth / 2, kHeight * 7 / 8),
+                                        {0, 255, 0}, 8))
+        << "below the cube";
+    EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+    FreeTexture(texture);
+  }
+  TTexture::ForceExtensionPath(true);
 }
 
 TEST_F(ExtensionPathGlTest, WithoutACameraTheWindowsDepthBufferIsCopied) {

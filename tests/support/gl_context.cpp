@@ -38,7 +38,7 @@ bool InitGlfwWithRetries() {
 
 }  // namespace
 
-GlContext::GlContext(int width, int height) : width_(width), height_(height) {
+GlContext::GlContext(int width, int height, int stencil_bits) : width_(width), height_(height) {
   if (!InitGlfwWithRetries()) {
     error_ = "glfwInit failed (is DISPLAY set to a running X server?) " + LastGlfwError();
     return;
@@ -50,7 +50,7 @@ GlContext::GlContext(int width, int height) : width_(width), height_(height) {
   glfwWindowHint(GLFW_BLUE_BITS, 8);
   glfwWindowHint(GLFW_ALPHA_BITS, 8);
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
-  glfwWindowHint(GLFW_STENCIL_BITS, 8);
+  glfwWindowHint(GLFW_STENCIL_BITS, stencil_bits);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_ANY_PROFILE);
   window_ = glfwCreateWindow(width, height, "scene3d test", nullptr, nullptr);
   if (!window_) {
@@ -150,7 +150,7 @@ bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, in
 }
 
 void GlTest::SetUp() {
-  context_ = std::make_unique<GlContext>(kWidth, kHeight);
+  context_ = std::make_unique<GlContext>(kWidth, kHeight, window_stencil_bits_);
   ASSERT_TRUE(context_->ok()) << context_->error();
 }
 

@@ -35,7 +35,8 @@ std::ostream& operator<<(std::ostream& os, const Rgba& c);
 // Owns one hidden window and its context; the context is current while the object lives.
 class GlContext {
  public:
-  GlContext(int width, int height);
+  // The window has a stencil buffer of stencil_bits (0: none).
+  GlContext(int width, int height, int stencil_bits = 8);
   ~GlContext();
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;
@@ -83,6 +84,9 @@ class GlTest : public ::testing::Test {
   static GLenum TakeGlError();
 
   GlContext& gl() { return *context_; }
+
+  // The stencil depth the window asks for; a fixture may set it before SetUp (0: none).
+  int window_stencil_bits_ = 8;
 
  private:
   std::unique_ptr<GlContext> context_;

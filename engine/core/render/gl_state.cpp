@@ -100,6 +100,12 @@ struct State {
 
 void ForgetUnit(UnitState& u);
 
+GLint GetInteger(GLenum name) {
+  GLint value = 0;
+  glGetIntegerv(name, &value);
+  return value;
+}
+
 State state;
 Capabilities caps;
 
@@ -195,6 +201,10 @@ void QueryCapabilities() {
   GLint size_3d = 0;
   glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &size_3d);
   caps.max_3d_texture_size = std::max(0, size_3d);
+  caps.max_texture_size = std::max(0, GetInteger(GL_MAX_TEXTURE_SIZE));
+  caps.max_cube_map_texture_size = std::max(0, GetInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE));
+  caps.max_renderbuffer_size =
+      glRenderbufferStorage ? std::max(0, GetInteger(GL_MAX_RENDERBUFFER_SIZE)) : 0;
   caps.queried = true;
 }
 
@@ -205,11 +215,16 @@ const Capabilities& Caps() {
 
 void Forget() { state.Reset(); }
 
+unsigned set_up_count = 0;
+
 void ForgetAll() {
+  ++set_up_count;
   Forget();
   caps.queried = false;
   Global::alpha_enable = Global::blend_mode = Global::fx1 = Global::fx2 = kUnknown;
 }
+
+unsigned SetUpCount() { return set_up_count; }
 
 void Enable(GLenum cap) { Set(cap, true); }
 void Disable(GLenum cap) { Set(cap, false); }

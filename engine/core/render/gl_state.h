@@ -30,6 +30,11 @@ struct Capabilities {
   bool separate_stencil = false;
   // GL_MAX_3D_TEXTURE_SIZE: the largest width, height and depth of a 3D texture.
   int max_3d_texture_size = 0;
+  // GL_MAX_TEXTURE_SIZE, GL_MAX_CUBE_MAP_TEXTURE_SIZE and GL_MAX_RENDERBUFFER_SIZE (0 where the
+  // context has no renderbuffers): the largest side of a 2D texture, a cube face, a renderbuffer.
+  int max_texture_size = 0;
+  int max_cube_map_texture_size = 0;
+  int max_renderbuffer_size = 0;
   bool queried = false;
 };
 void QueryCapabilities();
@@ -41,6 +46,8 @@ const Capabilities& Caps();
 void Forget();
 // Forget, and the world's four cache fields to -1: for a new context.
 void ForgetAll();
+// How many times ForgetAll has run: each graphics set-up counts one more.
+unsigned SetUpCount();
 
 // Switches of the whole context (glEnable/glDisable). Blending and colour material have
 // their own calls below; texture targets and coordinate generation are per unit.

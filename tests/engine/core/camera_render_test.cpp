@@ -266,6 +266,145 @@ TEST_F(CameraRenderGlTest, CameraRendersIntoATexture) {
   EXPECT_EQ(TakeGlError(), kNoError);
 }
 
+// A camera looking along +z at a red cube in the upper half of its 64 x 64 view, over blue:
+// the cube flat red, or white under a red 2D or cube-map texture of its own (a pass that
+// leaves the mesh's texture bound must not take the target's mipmaps with it).
+class RenderTargetGlTest : public RenderGlTest {
+ protected:
+  enum Scenery { kUntextured, kTextured, kCubeMapped };
+  static constexpr Scenery kSceneries[] = {kUntextured, kTextured, kCubeMapped};
+  static const char* Name(Scenery s) {
+    return s == kUntextured ? "untextured scene" : s == kTextured ? "textured" : "cube-mapped";
+  }
+
+  void Scene(Scenery scenery) {
+    eye_ = Camera::CreateCamera();
+    eye_->CameraViewport(0, 0, 64, 64);
+    eye_->CameraClsColor(0, 0, 255);
+    const bool textured = scenery != kUntextured;
+    Mesh* cube = FlatCube(0, 1.5f, 5, 255, textured ? 255 : 0, textured ? 255 : 0);
+    if (!textured) return;
+    Texture* red = Texture::CreateTexture(4, 4, scenery == kCubeMapped ? 9 | TEX_CUBE_MAP : 9);
+    textures_.push_back(red);
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0);
+    for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 3] = 255;
+    for (int face = 0; face < 6; ++face) {
+      red->cube_face = face;
+      red->BufferToTex(pixels.data());
+    }
+    cube->EntityTexture(red);
+  }
+
+  // Level `level` of the bound target's image `image`, as the GL keeps it (first row first).
+  static std::vector<uint8_t> Level(GLenum image, int level, int* w = nullptr) {
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(image, level, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(image, level, GL_TEXTURE_HEIGHT, &height);
+    if (w) *w = width;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!pixels.empty()) glGetTexImage(image, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  }
+  static Rgba At(const std::vector<uint8_t>& pixels, int width, int x, int row) {
+    const uint8_t* p = &pixels[(static_cast<size_t>(row) * width + x) * 4];
+    return Rgba{p[0], p[1], p[2], p[3]};
+  }
+
+  Camera* eye_ = nullptr;
+};
+
+// A 2D target gets the loaded images' row order (its first row is the view's top) and its
+// mipmaps, textured scene or not; shown on a quad it draws the picture, not white.
+TEST_F(RenderTargetGlTest, TwoDTargetHasTheViewTopRowFirstAndItsMipmaps) {
+  for (const Scenery scenery : kSceneries) {
+    SCOPED_TRACE(Name(scenery));
+    Scene(scenery);
+    Texture* target = Texture::CreateTexture(64, 64, 1);  // mipmapped by the default filter
+    textures_.push_back(target);
+    target->CameraToTex(eye_);
+    EXPECT_EQ(TakeGlError(), kNoError);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(target->texture));
+    const std::vector<uint8_t> level0 = Level(GL_TEXTURE_2D, 0);
+    EXPECT_TRUE(ColourNear(At(level0, 64, 32, 20), {255, 0, 0, 255}, 0))
+        << "the cube, near the top";
+    EXPECT_TRUE(ColourNear(At(level0, 64, 32, 44), {0, 0, 255, 255}, 0)) << "below it";
+    int w = 0;
+    const std::vector<uint8_t> level1 = Level(GL_TEXTURE_2D, 1, &w);
+    EXPECT_EQ(w, 32);
+    if (w == 32) {
+      EXPECT_TRUE(ColourNear(At(level1, 32, 16, 10), {255, 0, 0, 255}, 8));
+    }
+
+    // Shown on a quad before the window's camera: the picture's blue, not white.
+    eye_->HideEntity();
+    Mesh* screen = Mesh::CreateQuad();
+    screen->PositionEntity(0, 0, 1.2f);
+    screen->ScaleEntity(2, 2, 1);
+    screen->EntityFX(FX_FULL_BRIGHT);
+    screen->EntityTexture(target);
+    Frame();
+    EXPECT_TRUE(ColourNear(PixelAt(8, kHeight / 2), {0, 0, 255, 255}, 8));
+    EXPECT_EQ(TakeGlError(), kNoError);
+    Global::ClearWorld(1, 1, 1);
+    camera_ = Camera::CreateCamera();
+    camera_->CameraViewport(0, 0, kWidth, kHeight);
+  }
+}
+
+// A cube face is drawn as the GL reads it, every face alike: the view's bottom row first, so
+// each face keeps what lies in its direction; the cube gets its mipmaps.
+TEST_F(RenderTargetGlTest, CubeFacesKeepTheirRowsAndGetTheirMipmaps) {
+  const GLenum faces[6] = {
+      GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
+      GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+      GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
+  };
+  for (const Scenery scenery : kSceneries) {
+    Scene(scenery);
+    Texture* cube = Texture::CreateTexture(64, 64, 1 | TEX_CUBE_MAP);
+    textures_.push_back(cube);
+    for (int face = 0; face < 6; ++face) {
+      SCOPED_TRACE(testing::Message() << Name(scenery) << ", face " << face);
+      cube->cube_face = face;
+      cube->CameraToTex(eye_);
+      EXPECT_EQ(TakeGlError(), kNoError);
+      glBindTexture(GL_TEXTURE_CUBE_MAP, static_cast<GLuint>(cube->texture));
+      const std::vector<uint8_t> level0 = Level(faces[face], 0);
+      EXPECT_TRUE(ColourNear(At(level0, 64, 32, 44), {255, 0, 0, 255}, 0)) << "the cube";
+      EXPECT_TRUE(ColourNear(At(level0, 64, 32, 20), {0, 0, 255, 255}, 0)) << "below it";
+      int w = 0;
+      const std::vector<uint8_t> level1 = Level(faces[face], 1, &w);
+      EXPECT_EQ(w, 32);
+      if (w == 32) {
+        EXPECT_TRUE(ColourNear(At(level1, 32, 16, 22), {255, 0, 0, 255}, 8));
+      }
+    }
+    Global::ClearWorld(1, 1, 1);
+  }
+}
+
+// The depth render likewise: the view's top row first, and its mipmaps under a textured scene.
+TEST_F(RenderTargetGlTest, DepthTargetHasTheViewTopRowFirstAndItsMipmaps) {
+  for (const Scenery scenery : kSceneries) {
+    SCOPED_TRACE(Name(scenery));
+    Scene(scenery);
+    Texture* target = Texture::CreateTexture(64, 64, 1);
+    textures_.push_back(target);
+    target->DepthBufferToTex(eye_);
+    EXPECT_EQ(TakeGlError(), kNoError);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(target->texture));
+    std::vector<float> depth(64 * 64, -1.0f);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    EXPECT_LT(depth[20 * 64 + 32], 0.99f) << "the cube, near the top";
+    EXPECT_FLOAT_EQ(depth[44 * 64 + 32], 1.0f) << "cleared below it";
+    GLint w = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &w);
+    EXPECT_EQ(w, 32);
+    Global::ClearWorld(1, 1, 1);
+  }
+}
+
 // The camera's depth lands in the texture; its colour goes to the render buffer, which has
 // storage of the texture's size, so that the frame buffer is complete.
 TEST_F(CameraRenderGlTest, CameraRendersItsDepthIntoATexture) {

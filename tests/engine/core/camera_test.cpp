@@ -286,7 +286,7 @@ TEST_F(CameraGlTest, SettingsAtTheEdgesGiveAProjectionTheGlTakes) {
       {"near below 0", [](Camera& c) { c.CameraRange(-3, 1000); }, Sees::kCube, Sees::kCube},
       {"near -inf", [](Camera& c) { c.CameraRange(-kInf, 1000); }, Sees::kCube, Sees::kUnasked},
       {"no near", [](Camera& c) { c.CameraRange(kNan, 1000); }, Sees::kCube, Sees::kCube},
-      {"far infinite", [](Camera& c) { c.CameraRange(1, kInf); }, Sees::kUnasked, Sees::kCube},
+      {"far infinite", [](Camera& c) { c.CameraRange(1, kInf); }, Sees::kCube, Sees::kCube},
       {"no far", [](Camera& c) { c.CameraRange(1, kNan); }, Sees::kCube, Sees::kCube},
       {"far behind", [](Camera& c) { c.CameraRange(1, -10); }, Sees::kNothing, Sees::kNothing},
       {"far before near", [](Camera& c) { c.CameraRange(100, 2); }, Sees::kCube, Sees::kCube},

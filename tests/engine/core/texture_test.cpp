@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/core/camera.h"
+#include "engine/core/global.h"
 #include "engine/core/io/data_file.h"
 #include "support/gl_context.h"
 
@@ -336,6 +340,43 @@ TEST_F(TextureGlTest, BackBufferAndDepthCopiesHaveMipmapsFromTheFirstCopy) {
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Width and height are writable fields: written past the size the texture was made at, the
+// buffer transfers do nothing rather than read or write past the caller's buffer (which holds
+// exactly that size, so ASan reports any byte past it). Written smaller, a 2D texture takes
+// the part.
+TEST_F(TextureGlTest, BufferTransfersStayInsideTheBufferWhateverTheSizeFieldsSay) {
+  constexpr int kSide = 64;
+  struct Case {
+    int width, height;
+    bool moves;
+  };
+  const Case cases[] = {{kSide * 2, kSide, false},   {kSide, kSide + 1, false},
+                        {4096, 4096, false},         {INT_MAX, INT_MAX, false},
+                        {INT_MIN, INT_MIN, false},   {kSide / 2, kSide / 2, true},
+                        {kSide * 2, kSide / 2, true}};
+  for (const int flags : {0, 128}) {
+    for (const Case& c : cases) {
+      if ((flags & TEX_CUBE_MAP) && c.width != c.height) continue;
+      SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " flags " << flags);
+      Texture* t = Texture::CreateTexture(kSide, kSide, flags);
+      std::vector<uint8_t> in(kSide * kSide * 4, 40);
+      t->BufferToTex(in.data());  // defines the image, so that there is something to read
+      t->width = c.width;
+      t->height = c.height;
+      std::fill(in.begin(), in.end(), 90);
+      t->BufferToTex(in.data());
+      std::vector<uint8_t> out(in.size(), 0);
+      t->TexToBuffer(out.data());
+      // A cube's faces keep its side, so no smaller one goes into a face; the face it has is
+      // read back at the smaller size.
+      const int want = !c.moves ? 0 : (flags & TEX_CUBE_MAP) ? 40 : 90;
+      EXPECT_EQ(out[0], want);
+      EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+      t->FreeTexture();
+    }
+  }
+}
+
 // A made cube map has no image on any face: the first transfer into one face works, leaves
 // the other faces defined at the face's size and the copied face with its mipmaps, and a
 // later render into the cube works too.
@@ -399,6 +440,64 @@ TEST_F(TextureGlTest, TheFirstTransferIntoAMadeCubeMapFaceWorks) {
   }
 }
 
+// A face filled from memory or the back buffer keeps the cube's side, a power of two or not,
+// so the cube stays complete and takes a render; a loaded strip's faces keep theirs too. A
+// transfer of another side into a cube whose faces have one does nothing.
+TEST_F(TextureGlTest, EveryCubeFaceKeepsTheCubesSide) {
+  const GLenum faces[6] = {
+      GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z,
+      GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+      GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
+  };
+  const auto expect_side = [&](const Texture* cube, int side) {
+    for (GLenum f : faces) {
+      int w = 0, h = 0;
+      ReadLevel(GL_TEXTURE_CUBE_MAP, cube->texture, f, 0, &w, &h);
+      EXPECT_EQ(w, side) << "face " << f;
+      EXPECT_EQ(h, side) << "face " << f;
+    }
+  };
+  for (const int side : {64, 65, 48, 100, 3}) {
+    for (int how = 0; how < 2; ++how) {
+      for (int face = 0; face < 6; ++face) {
+        SCOPED_TRACE(testing::Message() << "side " << side << ", face " << face
+                                        << (how ? ", back buffer" : ", memory"));
+        Texture* cube = Texture::CreateTexture(side, side, 128);
+        cube->cube_face = face;
+        const std::vector<uint8_t> in(static_cast<size_t>(side) * side * 4, 77);
+        if (how == 0) {
+          cube->BufferToTex(in.data());
+          std::vector<uint8_t> out(in.size(), 0);
+          cube->TexToBuffer(out.data());
+          EXPECT_EQ(out, in);
+        } else {
+          cube->BackBufferToTex();
+        }
+        cube->cube_face = (face + 1) % 6;
+        cube->BufferToTex(in.data());
+        expect_side(cube, side);
+        cube->CameraToTex(nullptr);
+        EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+        // Another side into one face would leave the cube incomplete.
+        cube->width = cube->height = side / 2 + 1;
+        cube->BufferToTex(in.data());
+        cube->BackBufferToTex();
+        cube->width = cube->height = side;
+        expect_side(cube, side);
+        EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+        cube->FreeTexture();
+      }
+    }
+  }
+  Texture* strip = Texture::LoadTexture(WriteBlocks("cube.png", 6, 1, 48, 48), 1 | TEX_CUBE_MAP);
+  expect_side(strip, 48);
+  strip->cube_face = 2;
+  const std::vector<uint8_t> in(48 * 48 * 4, 5);
+  strip->BufferToTex(in.data());
+  expect_side(strip, 48);
+  strip->FreeTexture();
+}
+
 // Sizes the GL cannot hold on the target (a cube's faces are square and not empty, no size is
 // negative) and depth into a cube map: every transfer does nothing and leaves no GL error.
 TEST_F(TextureGlTest, TransfersOfSizesTheTargetCannotHoldDoNothing) {
@@ -423,6 +522,60 @@ TEST_F(TextureGlTest, TransfersOfSizesTheTargetCannotHoldDoNothing) {
       t->FreeTexture();
     }
   }
+}
+
+// Sizes at the driver's limits are made; one past them, and far past (where the driver
+// would fail inside), every path that makes storage refuses before any GL call.
+TEST_F(TextureGlTest, SizesPastTheDriversLimitsAreRefusedByEveryTransfer) {
+  Global::Graphics3D();
+  Camera* eye = Camera::CreateCamera();
+  const int most = testsupport::GlInteger(GL_MAX_TEXTURE_SIZE);
+  const int most_cube = testsupport::GlInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
+  const int most_rendered = std::min(most, testsupport::GlInteger(GL_MAX_RENDERBUFFER_SIZE));
+  struct Case {
+    int width, height, flags;
+    bool made;
+  };
+  const Case cases[] = {
+      {most_rendered, 1, 0, true},    {1, most_rendered, 0, true},
+      {most + 1, 1, 0, false},        {1, most + 1, 0, false},
+      {1 << 24, 1, 0, false},         {1 << 28, 1, 0, false},
+      {1 << 30, 1 << 30, 0, false},   {most_cube + 1, most_cube + 1, 128, false},
+      {1 << 24, 1 << 24, 128, false}, {1 << 30, 1 << 30, 128, false},
+  };
+  enum Transfer { kBackBuffer, kCamera, kDepthCopy, kDepthRender, kMemory, kTransfers };
+  for (const Case& c : cases) {
+    for (int how = 0; how < kTransfers; ++how) {
+      SCOPED_TRACE(testing::Message()
+                   << c.width << " x " << c.height << " flags " << c.flags << ", transfer " << how);
+      Texture* t = Texture::CreateTexture(c.width, c.height, c.flags);
+      switch (how) {
+        case kBackBuffer: t->BackBufferToTex(); break;
+        case kCamera: t->CameraToTex(eye); break;
+        case kDepthCopy: t->DepthBufferToTex(nullptr); break;
+        case kDepthRender: t->DepthBufferToTex(eye); break;
+        default: {
+          // Far past the limits a buffer of the size would not fit in memory.
+          if (int64_t{c.width} * c.height > int64_t{1} << 20) break;
+          const std::vector<uint8_t> pixels(static_cast<size_t>(c.width) * c.height * 4, 7);
+          t->BufferToTex(pixels.data());
+        }
+      }
+      EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+      const GLenum bind = (c.flags & TEX_CUBE_MAP) ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+      const GLenum face = (c.flags & TEX_CUBE_MAP) ? GL_TEXTURE_CUBE_MAP_NEGATIVE_X : GL_TEXTURE_2D;
+      glBindTexture(bind, static_cast<GLuint>(t->texture));
+      GLint stored_width = 0;
+      glGetTexLevelParameteriv(face, 0, GL_TEXTURE_WIDTH, &stored_width);
+      if (c.made) {
+        EXPECT_EQ(stored_width, c.width);
+      } else {
+        EXPECT_EQ(stored_width, 0);
+      }
+      t->FreeTexture();
+    }
+  }
+  Global::ClearWorld(1, 1, 1);
 }
 
 TEST_F(TextureGlTest, RenderToTextureMakesItsFramebufferOnce) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,20 @@ class ShadowSceneGlTest : public ShadowGlTest {
 
   ShadowObject* Shadow(int static_flag = 0) {
     return ShadowObject::CreateShadow(caster_, static_flag);
+  }
+
+  // The camera rendered into a 64 x 64 texture: its texel at (x, y), first row first.
+  std::function<Rgba(int, int)> CameraPicture() {
+    Texture* target = Texture::CreateTexture(64, 64, TEX_COLOUR);
+    textures_.push_back(target);
+    camera_->CameraViewport(0, 0, 64, 64);
+    target->CameraToTex(camera_);
+    auto pixels = std::make_shared<std::vector<uint8_t>>(64 * 64 * 4);
+    target->TexToBuffer(pixels->data());
+    return [pixels](int x, int y) {
+      const uint8_t* p = &(*pixels)[(static_cast<size_t>(y) * 64 + x) * 4];
+      return Rgba{p[0], p[1], p[2], p[3]};
+    };
   }
 
   // Probe points: the middle of the shadow, and wall above and to the right of it.
@@ -242,21 +257,44 @@ TEST_F(ShadowSceneGlTest, StaticShadowStaysUntilReset) {
 }
 
 TEST_F(ShadowSceneGlTest, CameraRenderedIntoATextureHasItsShadows) {
-  Texture* target = Texture::CreateTexture(64, 64, TEX_COLOUR);
-  textures_.push_back(target);
-  camera_->CameraViewport(0, 0, 64, 64);
   Shadow();
-  target->CameraToTex(camera_);
-  std::vector<uint8_t> pixels(64 * 64 * 4);
-  target->TexToBuffer(pixels.data());
-  const auto at = [&](int x, int y) {
-    const uint8_t* p = &pixels[(static_cast<size_t>(y) * 64 + x) * 4];
-    return Rgba{p[0], p[1], p[2], p[3]};
-  };
+  const auto at = CameraPicture();
   EXPECT_TRUE(RgbNear(at(32, 32), {100, 100, 100, 255}, 1)) << "in the shadow";
   EXPECT_TRUE(RgbNear(at(32, 8), {200, 200, 200, 255}, 0)) << "beside it";
   EXPECT_EQ(TakeGlError(), kNoError);
 }
+
+// The pass counts in the stencil buffer of what it draws into: a window without one gets no
+// shadow (and one line saying so, however many frames), not a darkened window; a render
+// target's buffer has 8 bits whatever the window's has.
+class ShadowStencilDepthGlTest : public ShadowSceneGlTest, public testing::WithParamInterface<int> {
+ protected:
+  ShadowStencilDepthGlTest() { window_stencil_bits_ = GetParam(); }
+};
+
+TEST_P(ShadowStencilDepthGlTest, ShadowsCountInTheBufferDrawnInto) {
+  const bool window_has_stencil = GetParam() > 0;
+  ASSERT_EQ(testsupport::GlInteger(GL_STENCIL_BITS) > 0, window_has_stencil);
+  Shadow();
+  testing::internal::CaptureStdout();
+  Frame();
+  Frame();
+  const std::string said = testing::internal::GetCapturedStdout();
+  const std::string line = "No stencil buffer to draw into: shadows are not drawn\n";
+  EXPECT_EQ(said, window_has_stencil ? "" : line);
+  EXPECT_TRUE(
+      RgbNear(Shadowed(), window_has_stencil ? Rgba{100, 100, 100} : Rgba{200, 200, 200}, 1));
+  EXPECT_TRUE(RgbNear(Above(), {200, 200, 200, 255}, 0));
+  EXPECT_TRUE(RgbNear(Right(), {200, 200, 200, 255}, 0));
+
+  const auto at = CameraPicture();
+  EXPECT_TRUE(RgbNear(at(32, 32), {100, 100, 100, 255}, 1)) << "in the target's shadow";
+  EXPECT_TRUE(RgbNear(at(32, 8), {200, 200, 200, 255}, 0)) << "beside it";
+  EXPECT_TRUE(RgbNear(at(60, 32), {200, 200, 200, 255}, 0)) << "beside it";
+  EXPECT_EQ(TakeGlError(), kNoError);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowStencilBits, ShadowStencilDepthGlTest, testing::Values(0, 8));
 
 TEST_F(ShadowSceneGlTest, PassLeavesTheCameraClearing) {
   Shadow();

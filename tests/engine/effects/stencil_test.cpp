@@ -109,6 +109,60 @@ TEST_F(StencilGlTest, QuadOverTheLeftHalfReddensExactlyTheLeftHalf) {
   EXPECT_EQ(TakeGlError(), GL_NO_ERROR);
 }
 
+// The pass counts in the stencil buffer of what it draws into, read when it runs: a window
+// without one gets nothing drawn (and one line saying so, however many passes), not a window
+// cleared to the stencil's colour; a frame buffer of 8 bits bound after the stencil was made
+// in such a window masks as it should.
+class StencilDepthGlTest : public StencilGlTest, public testing::WithParamInterface<int> {
+ protected:
+  StencilDepthGlTest() { window_stencil_bits_ = GetParam(); }
+};
+
+TEST_P(StencilDepthGlTest, StencilsCountInTheBufferDrawnInto) {
+  const bool window_has_stencil = GetParam() > 0;
+  ASSERT_EQ(testsupport::GlInteger(GL_STENCIL_BITS) > 0, window_has_stencil);
+  stencil_->StencilMesh(LeftHalf(), 1);
+  testing::internal::CaptureStdout();
+  for (int pass = 0; pass < 2; ++pass) {
+    View();
+    stencil_->UseStencil();
+  }
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(said,
+            window_has_stencil ? "" : "No stencil buffer to draw into: stencils are not drawn\n");
+  EXPECT_EQ(Red(30, 64), window_has_stencil);
+  EXPECT_TRUE(Black(100, 64));
+  glDisable(GL_STENCIL_TEST);
+  gl_state::Forget();
+
+  // A frame buffer with a stencil buffer of its own, as render targets have.
+  GLuint fbo = 0, colour = 0, depth_stencil = 0;
+  glGenFramebuffers(1, &fbo);
+  glGenRenderbuffers(1, &colour);
+  glGenRenderbuffers(1, &depth_stencil);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glBindRenderbuffer(GL_RENDERBUFFER, colour);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_stencil);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            depth_stencil);
+  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+  View();
+  stencil_->UseStencil();
+  EXPECT_TRUE(Red(30, 64)) << "through the mask";
+  EXPECT_TRUE(Black(100, 64)) << "masked off";
+  glDisable(GL_STENCIL_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  GLuint buffers[2] = {colour, depth_stencil};
+  glDeleteRenderbuffers(2, buffers);
+  EXPECT_EQ(TakeGlError(), GL_NO_ERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowStencilBits, StencilDepthGlTest, testing::Values(0, 8));
+
 TEST_F(StencilGlTest, WorldRendersOnlyThroughTheMask) {
   stencil_->StencilMesh(LeftHalf(), 1);
   Mesh* wall = FlatCube(0, 0, 12, 255, 255, 255);

@@ -228,6 +228,28 @@ TEST(PickTest, CameraPickAtTheViewportCentreBeforeAnyRender) {
   EXPECT_EQ(Pick::CameraPick(camera, cx + static_cast<float>(camera->vwidth) / 4, cy), nullptr);
 }
 
+// At any range ratio the camera's line reaches what it draws: the kept float projection takes
+// depth 1 to the eye's plane from about 1..1e8 on, and the line is built without it. Each
+// pick mode, and off to the side a miss.
+TEST(PickTest, CameraPickHitsAtEveryRangeRatio) {
+  Camera* camera = Camera::CreateCamera();
+  camera->PositionEntity(0, 0, -10);
+  Mesh* cube = Mesh::CreateCube();
+  const float cx = static_cast<float>(camera->vx) + static_cast<float>(camera->vwidth) / 2;
+  const float cy = static_cast<float>(camera->vy) + static_cast<float>(camera->vheight) / 2;
+  for (const float far : {1e3f, 1e5f, 3e7f, 1e8f, 1e10f, 1e20f, 1e30f}) {
+    camera->CameraRange(1, far);
+    for (const int mode : {COLLIDE_SPHERE, COLLIDE_POLYGON, COLLIDE_BOX}) {
+      SCOPED_TRACE(testing::Message() << "range 1.." << far << ", pick mode " << mode);
+      cube->EntityPickMode(mode);
+      EXPECT_EQ(Pick::CameraPick(camera, cx, cy), cube);
+      ExpectNear(PickedPoint(), {0, 0, -1}, 1e-3f);
+      ExpectNear(PickedNormal(), {0, 0, -1}, 1e-5f);
+      EXPECT_EQ(Pick::CameraPick(camera, cx + static_cast<float>(camera->vwidth) / 4, cy), nullptr);
+    }
+  }
+}
+
 TEST(PickTest, APickOfALoadedModelHitsItsSurface) {
   Entity* loaded = Mesh::LoadMesh(SCENE3D_MODELS_DIR "/chunked/wuson.cmf");
   auto* model = dynamic_cast<Mesh*>(loaded);
