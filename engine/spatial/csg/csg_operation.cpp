@@ -199,8 +199,8 @@ void Operation::End() { current.reset(); }
 
 namespace {
 
-// Whether two pieces' texture coordinates follow one affine map of their common plane: each
-// one's map, taken to the other's corners, gives their coordinates there.
+// Whether two pieces' values (texture coordinates, normals, colours) follow one affine map of
+// their common plane: each one's map, taken to the other's corners, gives their values there.
 bool OneMapping(const CSGTriangle& a, const CSGTriangle& b) {
   const auto predicts = [](const CSGTriangle& from, const CSGCorner& at) {
     const double e1[3] = {double(from.p[1].x) - from.p[0].x, double(from.p[1].y) - from.p[0].y,
@@ -218,13 +218,8 @@ bool OneMapping(const CSGTriangle& a, const CSGTriangle& b) {
     const double det = a11 * a22 - a12 * a12;
     if (!(std::fabs(det) > 0)) return false;
     const double l1 = (b1 * a22 - b2 * a12) / det, l2 = (a11 * b2 - a12 * b1) / det;
-    const double u = from.p[0].u + l1 * (double(from.p[1].u) - from.p[0].u) +
-                     l2 * (double(from.p[2].u) - from.p[0].u);
-    const double v = from.p[0].v + l1 * (double(from.p[1].v) - from.p[0].v) +
-                     l2 * (double(from.p[2].v) - from.p[0].v);
-    const double scale = 1 + std::max({std::fabs(u), std::fabs(v), std::fabs(double(at.u)),
-                                       std::fabs(double(at.v))});
-    return std::fabs(u - at.u) <= 1e-5 * scale && std::fabs(v - at.v) <= 1e-5 * scale;
+    const double l[3] = {1 - l1 - l2, l1, l2};
+    return CSGSameValues(CSGInterpolate(from.p, l), at);
   };
   for (const CSGCorner& c : b.p) {
     if (!predicts(a, c)) return false;
@@ -300,15 +295,12 @@ const std::array<float, 3>& Operation::RoundedPoint(int point) {
 
 namespace {
 
-// The texture coordinates at a point of a piece's source triangle, by its barycentric
-// coordinates there.
-void Interpolate(const ExactGeometry& g, const CSGTriangle& piece, int point, float& u, float& v) {
+// The values at a point of a piece's source triangle, by its barycentric coordinates there; a
+// corner of that triangle is that corner.
+CSGCorner Interpolate(const ExactGeometry& g, const CSGTriangle& piece, int point) {
   const std::array<int, 3>& c = g.Triangle(piece.source);
   for (int k = 0; k < 3; ++k) {
-    if (c[static_cast<size_t>(k)] == point) {
-      u = piece.p[k].u, v = piece.p[k].v;
-      return;
-    }
+    if (c[static_cast<size_t>(k)] == point) return piece.p[k];
   }
   const int axis = std::max(g.DominantAxis(piece.source), 0);
   const size_t a = static_cast<size_t>((axis + 1) % 3), b = static_cast<size_t>((axis + 2) % 3);
@@ -321,9 +313,8 @@ void Interpolate(const ExactGeometry& g, const CSGTriangle& piece, int point, fl
   const double whole = area(c0, c1, c2);
   const double l1 = whole != 0 ? area(c0, p, c2) / whole : 0;
   const double l2 = whole != 0 ? area(c0, c1, p) / whole : 0;
-  const double l0 = 1 - l1 - l2;
-  u = static_cast<float>(l0 * piece.p[0].u + l1 * piece.p[1].u + l2 * piece.p[2].u);
-  v = static_cast<float>(l0 * piece.p[0].v + l1 * piece.p[1].v + l2 * piece.p[2].v);
+  const double l[3] = {1 - l1 - l2, l1, l2};
+  return CSGInterpolate(piece.p, l);
 }
 
 }  // namespace
@@ -356,9 +347,9 @@ int Operation::Split(const Mesh* mesh) {
       q.source = piece.source;
       for (int k = 0; k < 3; ++k) {
         q.point[k] = f.v[k];
+        q.p[k] = Interpolate(*geometry_, piece, f.v[k]);
         const std::array<float, 3>& at = RoundedPoint(f.v[k]);
         q.p[k].x = at[0], q.p[k].y = at[1], q.p[k].z = at[2];
-        Interpolate(*geometry_, piece, f.v[k], q.p[k].u, q.p[k].v);
       }
       ++CSGTriangle::count;
     }

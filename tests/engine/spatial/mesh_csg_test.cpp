@@ -197,6 +197,11 @@ int TrianglesInsideTheUnitCube(Mesh* m, double margin) {
 TEST(MeshCSG, AModelOfCrossingTrianglesUnitesWithACube) {
   Mesh* model = LoadModel("3ds/csg_slow_model.3ds");
   ASSERT_NE(model, nullptr);
+  // The model's own normals face as its smoothing has them, not always as its triangles wind;
+  // without them, each result triangle gets its plane's, and shows which way it winds.
+  for (Surface* s : model->surf_list) {
+    for (int v = 0; v < s->CountVertices(); ++v) s->VertexNormal(v, 0, 0, 0);
+  }
   Mesh* cube = Mesh::CreateCube();
   const Solid inputs = Measure(model);
   ASSERT_EQ(inputs.triangles, 768);
@@ -317,8 +322,8 @@ TEST(MeshCSG, TurnedAndScaledInputsWorkInWorldSpace) {
 }
 
 TEST(MeshCSG, ResultsPastTheVertexLimitContinueInAFurtherSurface) {
-  // A 256 x 256 grid of vertices in one surface: 130050 triangles, each of which the result
-  // gives three vertices of its own.
+  // A 256 x 256 grid of vertices without normals in one surface: 130050 triangles, each of
+  // which the result gives three vertices of its own, with its plane's normal.
   Mesh* grid = Mesh::CreateMesh();
   Surface* s = grid->CreateSurface();
   constexpr int kSide = 256;
