@@ -6,6 +6,7 @@
 #include <limits>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/spatial/csg/csg_triangle.h"
 #include "engine/spatial/csg/disjoint_sets.h"
@@ -158,6 +159,22 @@ void WeldToFirst(const Mesh* first) {
   }
 }
 
+// Leaves out every triangle that repeats one before it of the same mesh on the same points
+// wound the same way: it bounds nothing new, and kept it would count its face twice.
+void LeaveOutRepeats(const ExactGeometry& g, std::vector<int>& mesh_of) {
+  std::vector<std::pair<std::array<int, 4>, size_t>> keyed;
+  for (size_t t = 0; t < mesh_of.size(); ++t) {
+    if (mesh_of[t] < 0) continue;
+    const std::array<int, 3>& c = g.Triangle(static_cast<int>(t));
+    const size_t first = static_cast<size_t>(std::min_element(c.begin(), c.end()) - c.begin());
+    keyed.push_back({{mesh_of[t], c[first], c[(first + 1) % 3], c[(first + 2) % 3]}, t});
+  }
+  std::sort(keyed.begin(), keyed.end());
+  for (size_t i = 1; i < keyed.size(); ++i) {
+    if (keyed[i].first == keyed[i - 1].first) mesh_of[keyed[i].second] = -1;
+  }
+}
+
 }  // namespace
 
 // The other mesh's triangles, in a tree for rays along +x.
@@ -258,6 +275,7 @@ Operation::Operation(const Mesh* first) : first_(first) {
     // its neighbours' edges running along it.
     mesh_of.push_back(v[0] != v[1] && v[1] != v[2] && v[2] != v[0] ? ColourOf(t.owner) : -1);
   }
+  LeaveOutRepeats(*geometry_, mesh_of);
   // For each axis, a triangle counterclockwise seen along it, 4 to 8 times beyond the corners.
   const int64_t near = -(int64_t{1} << (ExactGeometry::kGridBits - 2)),
                 far = int64_t{1} << (ExactGeometry::kGridBits - 1);
@@ -325,7 +343,7 @@ int Operation::Split(const Mesh* mesh) {
   for (size_t i = 0; i < before; ++i) {
     CSGTriangle& piece = CSGTriangle::list[i];
     if (!piece.alive || piece.owner != mesh || piece.point[0] >= 0 || piece.source < 0) continue;
-    if (arrangement_->mesh_of(piece.source) < 0) {  // no area: it bounds nothing
+    if (arrangement_->mesh_of(piece.source) < 0) {  // no area, or a repeat: it bounds nothing
       piece.alive = false;
       --CSGTriangle::count;
       continue;

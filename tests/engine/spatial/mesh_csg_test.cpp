@@ -173,6 +173,60 @@ TEST(MeshCSG, AMeshWithACopyOfItselfGivesNothingOrItself) {
   }
 }
 
+// m with every triangle given `times` times, each repeat wound the same way from its corner
+// `from`; on its own vertices (copies at the same places) or on the triangle's.
+Mesh* Repeated(Mesh* m, int times, int from, bool own_vertices) {
+  for (Surface* s : m->surf_list) {
+    const int tris = s->CountTriangles();
+    for (int repeat = 1; repeat < times; ++repeat) {
+      for (int t = 0; t < tris; ++t) {
+        int v[3];
+        for (int k = 0; k < 3; ++k) {
+          const int corner = s->TriangleVertex(t, (k + from) % 3);
+          v[k] = own_vertices
+                     ? s->AddVertex(s->VertexX(corner), s->VertexY(corner), s->VertexZ(corner))
+                     : corner;
+        }
+        s->AddTriangle(v[0], v[1], v[2]);
+      }
+    }
+  }
+  return m;
+}
+
+// A closed mesh whose triangles are each given more than once bounds what it bounds once.
+TEST(MeshCSG, TrianglesGivenTwiceTheSameWayBoundWhatTheyBoundOnce) {
+  struct Repeats {
+    std::string name;
+    int times_a, times_b, from;
+    bool own_vertices;
+  };
+  const Repeats cases[] = {
+      {"a twice", 2, 1, 0, true},
+      {"b twice", 1, 2, 0, true},
+      {"both twice", 2, 2, 0, true},
+      {"a twice on the same vertices from the second corner", 2, 1, 1, false},
+      {"b three times from the third corner", 1, 3, 2, true},
+  };
+  const Operation operations[] = {{"minus", CSG_SUBTRACT, 1, -1, 16, 4},
+                                  {"union", CSG_UNION, 1, -1, 32, 12},
+                                  {"intersection", CSG_INTERSECT, 1, -1, 16, 4}};
+  for (const Repeats& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh* a = Repeated(CubeAt(0), c.times_a, c.from, c.own_vertices);
+    Mesh* b = Repeated(CubeAt(1), c.times_b, c.from, c.own_vertices);
+    for (const Operation& o : operations) {
+      SCOPED_TRACE(o.name);
+      Mesh* r = Mesh::MeshCSG(a, b, o.type);
+      ExpectSolid(r, o.area, o.volume);
+      EXPECT_EQ(csgtest::UnmatchedEdges(csgtest::TrianglesOf(r)), 0);
+      r->FreeEntity();
+    }
+    a->FreeEntity();
+    b->FreeEntity();
+  }
+}
+
 // How many triangles have their centroid deeper than the margin inside the cube spanning
 // -1..1.
 int TrianglesInsideTheUnitCube(Mesh* m, double margin) {
