@@ -44,9 +44,10 @@ double TwiceArea(const CSGCorner c[3]) {
 
 // A corner of the second mesh this many float steps from a corner of the first is that corner:
 // copies of one surface carried by transforms that round differently are then one surface. A
-// step is that of the corner's coordinates measured from the centre of its mesh, or from the
-// origin where that is less: the rounding the corner can have had, not the distance the pair
-// stands from the origin. A mesh's own corners are left as they are, however close.
+// step is that of the larger of the corner's coordinates measured from the origin and from its
+// mesh's centre: a transform rounds at the magnitudes it adds, where it places the mesh and the
+// mesh's own reach, also where they cancel. A mesh's own corners are left as they are, however
+// close.
 constexpr double kWeldSteps = 4;
 
 double FloatStep(double magnitude) {
@@ -60,15 +61,14 @@ struct Centre {
     const double p[3] = {c.x, c.y, c.z};
     for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], p[a]), hi[a] = std::max(hi[a], p[a]);
   }
-  // The float step of c's coordinates from here or from the origin, whichever is less.
+  // The float step of c's coordinates from here or from the origin, whichever is more.
   double Step(const CSGCorner& c) const {
     const double p[3] = {c.x, c.y, c.z};
-    double local = 0, world = 0;
+    double reach = 0;
     for (int a = 0; a < 3; ++a) {
-      local = std::max(local, std::fabs(p[a] - (lo[a] + hi[a]) / 2));
-      world = std::max(world, std::fabs(p[a]));
+      reach = std::max({reach, std::fabs(p[a] - (lo[a] + hi[a]) / 2), std::fabs(p[a])});
     }
-    return std::min(FloatStep(local), FloatStep(world));
+    return FloatStep(reach);
   }
 };
 

@@ -132,6 +132,17 @@ struct Shape {
   int triangles;  // those with area
 };
 
+Mesh* SphereAt(int segments, float x, float y, float z) {
+  Mesh* m = Mesh::CreateSphere(segments);
+  m->PositionEntity(x, y, z);
+  return m;
+}
+
+// Turns a sphere's copy by one of its segments, onto itself.
+std::function<void(Mesh*)> TurnedBy(int segments) {
+  return [segments](Mesh* m) { m->TurnEntity(0, 360.0f / float(segments), 0); };
+}
+
 // A mesh and its copy in the same place: A - A is empty, A | A and A & A are A, also where
 // the copy's corners were carried another way and round a float step or two apart.
 TEST(MeshCSG, AMeshWithACopyOfItselfGivesNothingOrItself) {
@@ -145,6 +156,10 @@ TEST(MeshCSG, AMeshWithACopyOfItselfGivesNothingOrItself) {
          m->TurnEntity(0, -90, 0);
        },
        960},
+      // The copy's corners round at the floats where the transform places them, and at the
+      // sphere's own size where the two cancel (at x = 1 it reaches the plane x = 0).
+      {"sphere at x 1 turned a segment", [] { return SphereAt(16, 1, 0, 0); }, TurnedBy(16), 960},
+      {"sphere out in y and z", [] { return SphereAt(16, -3, 7, 20); }, TurnedBy(16), 960},
       {"cube", [] { return Mesh::CreateCube(); }, unchanged, 12},
       {"cylinder", [] { return Mesh::CreateCylinder(16); }, unchanged, 60},
       // The last triangle of the cap's fan has no area.
