@@ -6,6 +6,7 @@
 #include <limits>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/spatial/csg/csg_triangle.h"
 #include "engine/spatial/csg/disjoint_sets.h"
@@ -43,9 +44,10 @@ double TwiceArea(const CSGCorner c[3]) {
 
 // A corner of the second mesh this many float steps from a corner of the first is that corner:
 // copies of one surface carried by transforms that round differently are then one surface. A
-// step is that of the corner's coordinates measured from the centre of its mesh, or from the
-// origin where that is less: the rounding the corner can have had, not the distance the pair
-// stands from the origin. A mesh's own corners are left as they are, however close.
+// step is that of the larger of the corner's coordinates measured from the origin and from its
+// mesh's centre: a transform rounds at the magnitudes it adds, where it places the mesh and the
+// mesh's own reach, also where they cancel. A mesh's own corners are left as they are, however
+// close.
 constexpr double kWeldSteps = 4;
 
 double FloatStep(double magnitude) {
@@ -59,15 +61,14 @@ struct Centre {
     const double p[3] = {c.x, c.y, c.z};
     for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], p[a]), hi[a] = std::max(hi[a], p[a]);
   }
-  // The float step of c's coordinates from here or from the origin, whichever is less.
+  // The float step of c's coordinates from here or from the origin, whichever is more.
   double Step(const CSGCorner& c) const {
     const double p[3] = {c.x, c.y, c.z};
-    double local = 0, world = 0;
+    double reach = 0;
     for (int a = 0; a < 3; ++a) {
-      local = std::max(local, std::fabs(p[a] - (lo[a] + hi[a]) / 2));
-      world = std::max(world, std::fabs(p[a]));
+      reach = std::max({reach, std::fabs(p[a] - (lo[a] + hi[a]) / 2), std::fabs(p[a])});
     }
-    return std::min(FloatStep(local), FloatStep(world));
+    return FloatStep(reach);
   }
 };
 
@@ -158,6 +159,22 @@ void WeldToFirst(const Mesh* first) {
   }
 }
 
+// Leaves out every triangle that repeats one before it of the same mesh on the same points
+// wound the same way: it bounds nothing new, and kept it would count its face twice.
+void LeaveOutRepeats(const ExactGeometry& g, std::vector<int>& mesh_of) {
+  std::vector<std::pair<std::array<int, 4>, size_t>> keyed;
+  for (size_t t = 0; t < mesh_of.size(); ++t) {
+    if (mesh_of[t] < 0) continue;
+    const std::array<int, 3>& c = g.Triangle(static_cast<int>(t));
+    const size_t first = static_cast<size_t>(std::min_element(c.begin(), c.end()) - c.begin());
+    keyed.push_back({{mesh_of[t], c[first], c[(first + 1) % 3], c[(first + 2) % 3]}, t});
+  }
+  std::sort(keyed.begin(), keyed.end());
+  for (size_t i = 1; i < keyed.size(); ++i) {
+    if (keyed[i].first == keyed[i - 1].first) mesh_of[keyed[i].second] = -1;
+  }
+}
+
 }  // namespace
 
 // The other mesh's triangles, in a tree for rays along +x.
@@ -199,8 +216,8 @@ void Operation::End() { current.reset(); }
 
 namespace {
 
-// Whether two pieces' texture coordinates follow one affine map of their common plane: each
-// one's map, taken to the other's corners, gives their coordinates there.
+// Whether two pieces' values (texture coordinates, normals, colours) follow one affine map of
+// their common plane: each one's map, taken to the other's corners, gives their values there.
 bool OneMapping(const CSGTriangle& a, const CSGTriangle& b) {
   const auto predicts = [](const CSGTriangle& from, const CSGCorner& at) {
     const double e1[3] = {double(from.p[1].x) - from.p[0].x, double(from.p[1].y) - from.p[0].y,
@@ -218,13 +235,8 @@ bool OneMapping(const CSGTriangle& a, const CSGTriangle& b) {
     const double det = a11 * a22 - a12 * a12;
     if (!(std::fabs(det) > 0)) return false;
     const double l1 = (b1 * a22 - b2 * a12) / det, l2 = (a11 * b2 - a12 * b1) / det;
-    const double u = from.p[0].u + l1 * (double(from.p[1].u) - from.p[0].u) +
-                     l2 * (double(from.p[2].u) - from.p[0].u);
-    const double v = from.p[0].v + l1 * (double(from.p[1].v) - from.p[0].v) +
-                     l2 * (double(from.p[2].v) - from.p[0].v);
-    const double scale = 1 + std::max({std::fabs(u), std::fabs(v), std::fabs(double(at.u)),
-                                       std::fabs(double(at.v))});
-    return std::fabs(u - at.u) <= 1e-5 * scale && std::fabs(v - at.v) <= 1e-5 * scale;
+    const double l[3] = {1 - l1 - l2, l1, l2};
+    return CSGSameValues(CSGInterpolate(from.p, l), at);
   };
   for (const CSGCorner& c : b.p) {
     if (!predicts(a, c)) return false;
@@ -263,6 +275,7 @@ Operation::Operation(const Mesh* first) : first_(first) {
     // its neighbours' edges running along it.
     mesh_of.push_back(v[0] != v[1] && v[1] != v[2] && v[2] != v[0] ? ColourOf(t.owner) : -1);
   }
+  LeaveOutRepeats(*geometry_, mesh_of);
   // For each axis, a triangle counterclockwise seen along it, 4 to 8 times beyond the corners.
   const int64_t near = -(int64_t{1} << (ExactGeometry::kGridBits - 2)),
                 far = int64_t{1} << (ExactGeometry::kGridBits - 1);
@@ -300,15 +313,12 @@ const std::array<float, 3>& Operation::RoundedPoint(int point) {
 
 namespace {
 
-// The texture coordinates at a point of a piece's source triangle, by its barycentric
-// coordinates there.
-void Interpolate(const ExactGeometry& g, const CSGTriangle& piece, int point, float& u, float& v) {
+// The values at a point of a piece's source triangle, by its barycentric coordinates there; a
+// corner of that triangle is that corner.
+CSGCorner Interpolate(const ExactGeometry& g, const CSGTriangle& piece, int point) {
   const std::array<int, 3>& c = g.Triangle(piece.source);
   for (int k = 0; k < 3; ++k) {
-    if (c[static_cast<size_t>(k)] == point) {
-      u = piece.p[k].u, v = piece.p[k].v;
-      return;
-    }
+    if (c[static_cast<size_t>(k)] == point) return piece.p[k];
   }
   const int axis = std::max(g.DominantAxis(piece.source), 0);
   const size_t a = static_cast<size_t>((axis + 1) % 3), b = static_cast<size_t>((axis + 2) % 3);
@@ -321,9 +331,8 @@ void Interpolate(const ExactGeometry& g, const CSGTriangle& piece, int point, fl
   const double whole = area(c0, c1, c2);
   const double l1 = whole != 0 ? area(c0, p, c2) / whole : 0;
   const double l2 = whole != 0 ? area(c0, c1, p) / whole : 0;
-  const double l0 = 1 - l1 - l2;
-  u = static_cast<float>(l0 * piece.p[0].u + l1 * piece.p[1].u + l2 * piece.p[2].u);
-  v = static_cast<float>(l0 * piece.p[0].v + l1 * piece.p[1].v + l2 * piece.p[2].v);
+  const double l[3] = {1 - l1 - l2, l1, l2};
+  return CSGInterpolate(piece.p, l);
 }
 
 }  // namespace
@@ -334,7 +343,7 @@ int Operation::Split(const Mesh* mesh) {
   for (size_t i = 0; i < before; ++i) {
     CSGTriangle& piece = CSGTriangle::list[i];
     if (!piece.alive || piece.owner != mesh || piece.point[0] >= 0 || piece.source < 0) continue;
-    if (arrangement_->mesh_of(piece.source) < 0) {  // no area: it bounds nothing
+    if (arrangement_->mesh_of(piece.source) < 0) {  // no area, or a repeat: it bounds nothing
       piece.alive = false;
       --CSGTriangle::count;
       continue;
@@ -356,9 +365,9 @@ int Operation::Split(const Mesh* mesh) {
       q.source = piece.source;
       for (int k = 0; k < 3; ++k) {
         q.point[k] = f.v[k];
+        q.p[k] = Interpolate(*geometry_, piece, f.v[k]);
         const std::array<float, 3>& at = RoundedPoint(f.v[k]);
         q.p[k].x = at[0], q.p[k].y = at[1], q.p[k].z = at[2];
-        Interpolate(*geometry_, piece, f.v[k], q.p[k].u, q.p[k].v);
       }
       ++CSGTriangle::count;
     }

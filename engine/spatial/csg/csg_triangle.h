@@ -6,14 +6,27 @@
 #pragma once
 
 #include <deque>
+#include <vector>
 
 class Mesh;
 class Surface;
 
+// A corner with everything its vertex carries, so that a corner a cut makes gets each value
+// interpolated from the triangle it lies in.
 struct CSGCorner {
-  float x, y, z;  // world API coordinates
-  float u, v;     // texture coordinate set 0
+  float x, y, z;                 // world API coordinates
+  float u, v;                    // texture coordinate set 0
+  float u1 = 0, v1 = 0;          // texture coordinate set 1
+  float nx = 0, ny = 0, nz = 0;  // the vertex normal in world space; 0 where the mesh has none
+  float red = 1, green = 1, blue = 1, alpha = 1;  // as the surface stores them, 0..1
+  int vertex = -1;  // the vertex of the piece's surface this corner is; -1 for one a cut made
 };
+
+// The values but the position (left 0) at barycentric coordinates l of the three corners,
+// each interpolated linearly; a corner made so is no vertex.
+CSGCorner CSGInterpolate(const CSGCorner c[3], const double l[3]);
+// Whether two corners at one place carry the same values, to the rounding of interpolation.
+bool CSGSameValues(const CSGCorner& a, const CSGCorner& b);
 
 class CSGTriangle {
  public:
@@ -42,8 +55,10 @@ class CSGTriangle {
 CSGTriangle* NewCSGTriangle(Mesh* owner, Surface* surface, const CSGCorner corners[3],
                             int generation);
 
-// Appends the triangle of the three corners, each a vertex of its own with the given normal, to
-// target, which moves on to a further surface of mesh painted like `like` once it cannot
-// address three more vertices.
+// Appends the triangle of the three corners to target, which moves on to a further surface of
+// mesh painted like `like` once it cannot address three more vertices. A corner that is a
+// vertex of like's with a normal is that vertex, added once per target (`added` holds where,
+// by like's vertex number); any other corner is a vertex of its own, its normal turned to unit
+// length, or the given plane normal where it has none.
 void CSGAddTriangle(Mesh* mesh, const Surface& like, Surface*& target, const CSGCorner c[3],
-                    const float normal[3]);
+                    const float normal[3], std::vector<int>& added);

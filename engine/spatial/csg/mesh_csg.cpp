@@ -39,12 +39,27 @@ bool Mirrors(const Mesh& mesh) {
   return det < 0;
 }
 
+// Item k of vertex v in an array of stride values per vertex, or `none` outside it.
+float ItemOf(const std::vector<float>& values, int v, size_t stride, size_t k, float none) {
+  const size_t at = static_cast<size_t>(v) * stride + k;
+  return at < values.size() ? values[at] : none;
+}
+
 bool CornerOf(const Surface& s, int t, int corner, CSGCorner& out) {
   const int v = s.TriangleVertex(t, corner);
   if (v >= s.no_verts || s.vert_coords.size() < static_cast<size_t>(v + 1) * 3) return false;
-  const bool uv = s.vert_tex_coords0.size() >= static_cast<size_t>(v + 1) * 2;
-  out = {s.VertexX(v), s.VertexY(v), s.VertexZ(v), uv ? s.VertexU(v, 0) : 0.0f,
-         uv ? s.VertexV(v, 0) : 0.0f};
+  out = {s.VertexX(v), s.VertexY(v), s.VertexZ(v), ItemOf(s.vert_tex_coords0, v, 2, 0, 0),
+         ItemOf(s.vert_tex_coords0, v, 2, 1, 0)};
+  out.u1 = ItemOf(s.vert_tex_coords1, v, 2, 0, 0);
+  out.v1 = ItemOf(s.vert_tex_coords1, v, 2, 1, 0);
+  out.nx = ItemOf(s.vert_norm, v, 3, 0, 0);
+  out.ny = ItemOf(s.vert_norm, v, 3, 1, 0);
+  out.nz = -ItemOf(s.vert_norm, v, 3, 2, 0);
+  out.red = ItemOf(s.vert_col, v, 4, 0, 1);
+  out.green = ItemOf(s.vert_col, v, 4, 1, 1);
+  out.blue = ItemOf(s.vert_col, v, 4, 2, 1);
+  out.alpha = ItemOf(s.vert_col, v, 4, 3, 1);
+  out.vertex = v;
   return true;
 }
 
@@ -123,7 +138,8 @@ void CSGRebuildSurfaces(Mesh* mesh, int keep_inside, int keep_touching, int keep
     Surface* s = surfaces[i];
     s->ClearSurface(1, 1);
     Surface* target = s;
-    for (const CSGTriangle* t : kept[i]) CSGAddTriangle(mesh, *s, target, t->p, t->normal);
+    std::vector<int> added;
+    for (const CSGTriangle* t : kept[i]) CSGAddTriangle(mesh, *s, target, t->p, t->normal, added);
   }
 }
 

@@ -132,6 +132,17 @@ struct Shape {
   int triangles;  // those with area
 };
 
+Mesh* SphereAt(int segments, float x, float y, float z) {
+  Mesh* m = Mesh::CreateSphere(segments);
+  m->PositionEntity(x, y, z);
+  return m;
+}
+
+// Turns a sphere's copy by one of its segments, onto itself.
+std::function<void(Mesh*)> TurnedBy(int segments) {
+  return [segments](Mesh* m) { m->TurnEntity(0, 360.0f / float(segments), 0); };
+}
+
 // A mesh and its copy in the same place: A - A is empty, A | A and A & A are A, also where
 // the copy's corners were carried another way and round a float step or two apart.
 TEST(MeshCSG, AMeshWithACopyOfItselfGivesNothingOrItself) {
@@ -145,6 +156,10 @@ TEST(MeshCSG, AMeshWithACopyOfItselfGivesNothingOrItself) {
          m->TurnEntity(0, -90, 0);
        },
        960},
+      // The copy's corners round at the floats where the transform places them, and at the
+      // sphere's own size where the two cancel (at x = 1 it reaches the plane x = 0).
+      {"sphere at x 1 turned a segment", [] { return SphereAt(16, 1, 0, 0); }, TurnedBy(16), 960},
+      {"sphere out in y and z", [] { return SphereAt(16, -3, 7, 20); }, TurnedBy(16), 960},
       {"cube", [] { return Mesh::CreateCube(); }, unchanged, 12},
       {"cylinder", [] { return Mesh::CreateCylinder(16); }, unchanged, 60},
       // The last triangle of the cap's fan has no area.
@@ -168,6 +183,60 @@ TEST(MeshCSG, AMeshWithACopyOfItselfGivesNothingOrItself) {
       same->FreeEntity();
     }
     nothing->FreeEntity();
+    a->FreeEntity();
+    b->FreeEntity();
+  }
+}
+
+// m with every triangle given `times` times, each repeat wound the same way from its corner
+// `from`; on its own vertices (copies at the same places) or on the triangle's.
+Mesh* Repeated(Mesh* m, int times, int from, bool own_vertices) {
+  for (Surface* s : m->surf_list) {
+    const int tris = s->CountTriangles();
+    for (int repeat = 1; repeat < times; ++repeat) {
+      for (int t = 0; t < tris; ++t) {
+        int v[3];
+        for (int k = 0; k < 3; ++k) {
+          const int corner = s->TriangleVertex(t, (k + from) % 3);
+          v[k] = own_vertices
+                     ? s->AddVertex(s->VertexX(corner), s->VertexY(corner), s->VertexZ(corner))
+                     : corner;
+        }
+        s->AddTriangle(v[0], v[1], v[2]);
+      }
+    }
+  }
+  return m;
+}
+
+// A closed mesh whose triangles are each given more than once bounds what it bounds once.
+TEST(MeshCSG, TrianglesGivenTwiceTheSameWayBoundWhatTheyBoundOnce) {
+  struct Repeats {
+    std::string name;
+    int times_a, times_b, from;
+    bool own_vertices;
+  };
+  const Repeats cases[] = {
+      {"a twice", 2, 1, 0, true},
+      {"b twice", 1, 2, 0, true},
+      {"both twice", 2, 2, 0, true},
+      {"a twice on the same vertices from the second corner", 2, 1, 1, false},
+      {"b three times from the third corner", 1, 3, 2, true},
+  };
+  const Operation operations[] = {{"minus", CSG_SUBTRACT, 1, -1, 16, 4},
+                                  {"union", CSG_UNION, 1, -1, 32, 12},
+                                  {"intersection", CSG_INTERSECT, 1, -1, 16, 4}};
+  for (const Repeats& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh* a = Repeated(CubeAt(0), c.times_a, c.from, c.own_vertices);
+    Mesh* b = Repeated(CubeAt(1), c.times_b, c.from, c.own_vertices);
+    for (const Operation& o : operations) {
+      SCOPED_TRACE(o.name);
+      Mesh* r = Mesh::MeshCSG(a, b, o.type);
+      ExpectSolid(r, o.area, o.volume);
+      EXPECT_EQ(csgtest::UnmatchedEdges(csgtest::TrianglesOf(r)), 0);
+      r->FreeEntity();
+    }
     a->FreeEntity();
     b->FreeEntity();
   }
@@ -197,6 +266,11 @@ int TrianglesInsideTheUnitCube(Mesh* m, double margin) {
 TEST(MeshCSG, AModelOfCrossingTrianglesUnitesWithACube) {
   Mesh* model = LoadModel("3ds/csg_slow_model.3ds");
   ASSERT_NE(model, nullptr);
+  // The model's own normals face as its smoothing has them, not always as its triangles wind;
+  // without them, each result triangle gets its plane's, and shows which way it winds.
+  for (Surface* s : model->surf_list) {
+    for (int v = 0; v < s->CountVertices(); ++v) s->VertexNormal(v, 0, 0, 0);
+  }
   Mesh* cube = Mesh::CreateCube();
   const Solid inputs = Measure(model);
   ASSERT_EQ(inputs.triangles, 768);
@@ -317,8 +391,8 @@ TEST(MeshCSG, TurnedAndScaledInputsWorkInWorldSpace) {
 }
 
 TEST(MeshCSG, ResultsPastTheVertexLimitContinueInAFurtherSurface) {
-  // A 256 x 256 grid of vertices in one surface: 130050 triangles, each of which the result
-  // gives three vertices of its own.
+  // A 256 x 256 grid of vertices without normals in one surface: 130050 triangles, each of
+  // which the result gives three vertices of its own, with its plane's normal.
   Mesh* grid = Mesh::CreateMesh();
   Surface* s = grid->CreateSurface();
   constexpr int kSide = 256;
