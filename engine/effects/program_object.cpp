@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/render/gl_state.h"
 #include "engine/effects/active_variables.h"
 #include "engine/effects/shader_object.h"
 
@@ -75,6 +76,7 @@ void ProgramObject::FreeProgram() {
   const std::vector<ShaderObject*> fragment = fragment_shaders;
   for (ShaderObject* object : vertex) ShaderObject::DeleteVertex(object);
   for (ShaderObject* object : fragment) ShaderObject::DeleteFragment(object);
+  gl_state::ForgetProgram(id);
   glDeleteProgram(id);
   program_list.erase(list_pos_);
   delete this;

@@ -89,7 +89,8 @@ class Shader {
   const uint64_t serial;            // never reused; see ShaderRef
 
   static int next_shader_id;
-  // The program of the world's ambient shader last made current; 0 is fixed function.
+  // The program of the world's ambient shader last made current; 0 is fixed function. Which
+  // program is in use is the GL state module's record (gl_state::ProgramInUse).
   static unsigned current_program;
 
   static Shader* CreateShader(const std::string& name);
@@ -156,7 +157,11 @@ class Shader {
   // The program when it holds a linked executable, else null.
   ProgramObject* UsableProgram() const;
   void MakeCurrent();
-  void RestoreCurrent() const;
+  // The ambient shader's program stays in use after its draw; any other shader puts back the
+  // program it found in use.
+  bool StaysInUse() const;
+  template <class Write>
+  void WriteOnce(Write write);
   static void ForgetStaleAmbient();
   void AttachVertex(ShaderObject* object);
   void AttachFragment(ShaderObject* object);
@@ -176,6 +181,7 @@ class Shader {
 
   // What the last TurnOn set up, for TurnOff; held apart so that this header needs no GL.
   std::unique_ptr<texture_unit::UsedUnits> bound_units_;
+  unsigned found_in_use_ = 0;  // the program in use when the last TurnOn began
   std::unordered_map<std::string, size_t> param_at_;  // name -> its binding in params
   int filled_end_ = 0;                                // one past the highest filled slot
   const uint32_t ref_slot_;                           // this shader's slot in the live table

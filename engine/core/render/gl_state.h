@@ -129,7 +129,18 @@ void BindBuffer(GLenum target, GLuint name);
 // A buffer name was deleted (GL unbinds it), so a later buffer with the same name is bound.
 void ForgetBuffer(GLuint name);
 
+// The GLSL program in use. This is the one record of it, which every path that changes the
+// program shares: the engine's shaders, TGLShader, the 2D overlay. While Forget has made it
+// unknown, ProgramInUse asks GL.
 void UseProgram(GLuint program);
+GLuint ProgramInUse();
+// Puts back a program taken from ProgramInUse; fixed function when it can no longer be in use
+// (deleted since, or its last link failed: GL refuses to put such a program back).
+void RestoreProgram(GLuint program);
+// A program is about to be deleted. When it is in use, fixed function takes over: GL would go
+// on drawing with the deleted program, and a later program given its name would be taken for
+// it.
+void ForgetProgram(GLuint program);
 
 // Material for GL_FRONT_AND_BACK: ambient and diffuse colour, specular (shine on all four),
 // shininess.
