@@ -150,6 +150,7 @@ void Stencil::ClearPassingArea() const {
 }
 
 void Stencil::UseStencil() {
+  const gl_state::ProgramOff fixed_function;
   CountMeshes();
   ClearPassingArea();
 }

@@ -141,6 +141,19 @@ void RestoreProgram(GLuint program);
 // on drawing with the deleted program, and a later program given its name would be taken for
 // it.
 void ForgetProgram(GLuint program);
+// No program in use while it lives, and the one in use before put back when it ends: for the
+// passes that draw by fixed function over what the renderers drew (shadows, stencil passes),
+// which the ambient shader's program, left in use by the renderers, would otherwise colour.
+class ProgramOff {
+ public:
+  ProgramOff() : before_(ProgramInUse()) { UseProgram(0); }
+  ~ProgramOff() { RestoreProgram(before_); }
+  ProgramOff(const ProgramOff&) = delete;
+  ProgramOff& operator=(const ProgramOff&) = delete;
+
+ private:
+  GLuint before_;
+};
 
 // Material for GL_FRONT_AND_BACK: ambient and diffuse colour, specular (shine on all four),
 // shininess.
