@@ -6,6 +6,7 @@
 
 #include "engine/core/render/gl_state.h"
 #include "engine/effects/active_variables.h"
+#include "engine/effects/info_log.h"
 #include "engine/effects/shader_object.h"
 
 ProgramObject::List ProgramObject::program_list;
@@ -41,6 +42,7 @@ int ProgramObject::Attach(ShaderObject* object, std::vector<ShaderObject*>& list
   GLint status = 0;
   glGetProgramiv(id, GL_LINK_STATUS, &status);
   linked = status != 0 ? 1 : 0;
+  link_log = linked ? "" : InfoLog(id, glGetProgramiv, glGetProgramInfoLog);
   if (!linked) return 0;
   list.push_back(object);
   object->programs.push_back(this);

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/global.h"
 #include "engine/core/render/gl_state.h"
@@ -72,30 +73,62 @@ void Shader::ResetShaderIds() {
 
 void Shader::AddShaderFiles(const std::string& vertex_file, const std::string& fragment_file) {
   if (!program) return;
-  if (!vertex_file.empty()) AttachVertex(ShaderObject::LoadVertex(vertex_file));
-  if (!fragment_file.empty()) AttachFragment(ShaderObject::LoadFragment(fragment_file));
+  if (!vertex_file.empty()) AddStage(ShaderObject::kVertex, vertex_file, true);
+  if (!fragment_file.empty()) AddStage(ShaderObject::kFragment, fragment_file, true);
 }
 
 void Shader::AddShaderStrings(const std::string& vertex_text, const std::string& fragment_text) {
   if (!program) return;
-  if (!vertex_text.empty()) AttachVertex(ShaderObject::CompileVertex(vertex_text));
-  if (!fragment_text.empty()) AttachFragment(ShaderObject::CompileFragment(fragment_text));
+  if (!vertex_text.empty()) AddStage(ShaderObject::kVertex, vertex_text, false);
+  if (!fragment_text.empty()) AddStage(ShaderObject::kFragment, fragment_text, false);
 }
 
 // An object whose link failed is not recorded by the program, so nothing would ever delete
 // it: delete it here. A program that lost its executable can no longer be current.
-void Shader::AttachVertex(ShaderObject* object) {
-  if (!object) return;
-  if (program->AttachVertex(object)) return;
-  ShaderObject::DeleteVertex(object);
+void Shader::AddStage(int kind, const std::string& source, bool is_file) {
+  const bool vertex = kind == ShaderObject::kVertex;
+  std::string log;
+  ShaderObject* object = nullptr;
+  if (is_file) {
+    object =
+        vertex ? ShaderObject::LoadVertex(source, &log) : ShaderObject::LoadFragment(source, &log);
+  } else {
+    object = vertex ? ShaderObject::CompileVertex(source, &log)
+                    : ShaderObject::CompileFragment(source, &log);
+  }
+  const std::string stage = vertex ? "vertex" : "fragment";
+  if (!object) {
+    Report("Error in " + stage + " shader of '" + name + "'" + (is_file ? " (" + source + ")" : ""),
+           log);
+    return;
+  }
+  if (vertex ? program->AttachVertex(object) : program->AttachFragment(object)) return;
+  Report("Error in linking shader '" + name + "' (when its " + stage + " shader joined)",
+         program->link_log);
+  if (vertex) {
+    ShaderObject::DeleteVertex(object);
+  } else {
+    ShaderObject::DeleteFragment(object);
+  }
   StopProgram(program->id);
 }
 
-void Shader::AttachFragment(ShaderObject* object) {
-  if (!object) return;
-  if (program->AttachFragment(object)) return;
-  ShaderObject::DeleteFragment(object);
-  StopProgram(program->id);
+// Written whole and flushed, one line for what failed and one for each line of the log.
+void Shader::Report(const std::string& what, const std::string& log) {
+  std::string text = what + "\n";
+  size_t lines = 0;
+  for (size_t at = 0; at < log.size();) {
+    const size_t end = std::min(log.find('\n', at), log.size());
+    if (end > at) {
+      text += " - " + log.substr(at, end - at) + "\n";
+      ++lines;
+    }
+    at = end + 1;
+  }
+  if (lines == 0) text += " - the driver gave no log\n";
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  errors += text;
 }
 
 ProgramObject* Shader::UsableProgram() const {
