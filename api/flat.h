@@ -304,6 +304,9 @@ Shader* api_LoadShader(const char* name, const char* vertex_file, const char* fr
 // A new shader from two source texts.
 Shader* api_CreateShader(const char* name, const char* vertex_source, const char* fragment_source);
 void api_FreeShader(Shader* shader);
+// What failed to compile or link, as printed (a line naming the shader and what failed, then
+// the driver's log lines); "" while every source compiled and every link succeeded.
+const char* api_ShaderErrors(Shader* shader);
 void api_AmbientShader(Shader* shader);
 Texture* api_ShaderTexture(Shader* shader, Texture* texture, const char* name, int32_t index);
 void api_ShaderMaterial(Shader* shader, Material* material, const char* name, int32_t index);

@@ -84,17 +84,6 @@ bool MesaError(std::string_view log, int& line, std::string& message) {
   return false;
 }
 
-// Whether program can be put in use again: a program that failed a relink while in use stays
-// in use until replaced, but GL refuses to put it back.
-bool CanBeInUse(GLint program) {
-  if (program == 0) return true;
-  GLint linked = 0;
-  if (glIsProgram(static_cast<GLuint>(program))) {
-    glGetProgramiv(static_cast<GLuint>(program), GL_LINK_STATUS, &linked);
-  }
-  return linked != 0;
-}
-
 std::string GlText(GLenum name) {
   const auto* text = reinterpret_cast<const char*>(glGetString(name));
   return text ? text : "";
@@ -110,6 +99,7 @@ void TGLShader::DeleteProgram() {
   linked_ = 0;
   uniforms_->Clear();
   if (ProgramObject <= 0 || Ending() || !glXGetCurrentContext() || !glDeleteObjectARB) return;
+  gl_state::ForgetProgram(static_cast<GLuint>(ProgramObject));
   glDeleteObjectARB(static_cast<GLhandleARB>(ProgramObject));
 }
 
@@ -312,11 +302,10 @@ int TGLShader::SetUniform(const std::string& name, const char* problem, Suits su
     ErrorMessage = problem + name + "'";
     return 0;
   }
-  GLint in_use = 0;
-  glGetIntegerv(GL_CURRENT_PROGRAM, &in_use);
+  const GLuint in_use = gl_state::ProgramInUse();
   gl_state::UseProgram(static_cast<GLuint>(ProgramObject));
   apply(location);
-  gl_state::UseProgram(CanBeInUse(in_use) ? static_cast<GLuint>(in_use) : 0);
+  gl_state::RestoreProgram(in_use);
   return 1;
 }
 

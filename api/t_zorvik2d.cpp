@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <optional>
+
 #include "api/gl_stacks.h"
 #include "api/hardware_info.h"
 #include "api/t_camera.h"
@@ -29,6 +31,13 @@ void SetCachedBlendState() {
   gl_state::VertexColours(true);
 }
 
+// The program in use when BeginDral2D entered the 2D state, put back by the EndDral2D that
+// leaves it; none while no 2D state was entered.
+std::optional<GLuint>& ProgramOf3D() {
+  static std::optional<GLuint> program;
+  return program;
+}
+
 void UpdateFogOfCameraInUse() {
   const std::shared_ptr<TCamera>& in_use = TGlobal::camera_in_use();
   if (!in_use) return;
@@ -51,10 +60,15 @@ int TZorvik2D::EndDral2D() {
   SetCachedBlendState();
   SetLightingAndDepthDefaults();
   UpdateFogOfCameraInUse();
+  if (ProgramOf3D()) gl_state::RestoreProgram(*ProgramOf3D());
+  ProgramOf3D().reset();
   return 0;
 }
 
 int TZorvik2D::BeginDral2D() {
+  // 2D drawing is fixed function: a program left in use by the frame would colour it.
+  if (!ProgramOf3D()) ProgramOf3D() = gl_state::ProgramInUse();
+  gl_state::UseProgram(0);
   PopAttributeStacks();
   // The attribute pop restored the matrix mode: the module must select each stack anew.
   gl_state::Forget();

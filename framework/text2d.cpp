@@ -47,13 +47,21 @@ const BottomUpFont& BitmapRows() {
 struct Entry {
   PFNGLWINDOWPOS2IPROC window_pos = nullptr;
   PFNGLACTIVETEXTUREPROC active_texture = nullptr;
+  PFNGLUSEPROGRAMPROC use_program = nullptr;
+  PFNGLGETPROGRAMIVPROC get_program = nullptr;
 };
+
+template <class Proc>
+Proc Load(const char* name) {
+  return reinterpret_cast<Proc>(glfwGetProcAddress(name));
+}
 
 Entry LoadEntries() {
   Entry e;
-  e.window_pos = reinterpret_cast<PFNGLWINDOWPOS2IPROC>(glfwGetProcAddress("glWindowPos2i"));
-  e.active_texture =
-      reinterpret_cast<PFNGLACTIVETEXTUREPROC>(glfwGetProcAddress("glActiveTexture"));
+  e.window_pos = Load<PFNGLWINDOWPOS2IPROC>("glWindowPos2i");
+  e.active_texture = Load<PFNGLACTIVETEXTUREPROC>("glActiveTexture");
+  e.use_program = Load<PFNGLUSEPROGRAMPROC>("glUseProgram");
+  e.get_program = Load<PFNGLGETPROGRAMIVPROC>("glGetProgramiv");
   return e;
 }
 
@@ -100,6 +108,24 @@ void DisableTexturing(const Entry& gl) {
   if (gl.active_texture) gl.active_texture(static_cast<GLenum>(active));
 }
 
+// A GLSL program in use would colour the bitmap's fragments: it is switched off, and put back
+// after, so that the program in use is the same before and after the text. One whose last
+// link failed could not be put back (GL refuses it): it stays off.
+GLuint ProgramOff(const Entry& gl) {
+  if (!gl.use_program || !gl.get_program) return 0;
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  if (program == 0) return 0;
+  gl.use_program(0);
+  GLint linked = 0;
+  gl.get_program(static_cast<GLuint>(program), GL_LINK_STATUS, &linked);
+  return linked ? static_cast<GLuint>(program) : 0;
+}
+
+void ProgramBack(const Entry& gl, GLuint program) {
+  if (program != 0) gl.use_program(program);
+}
+
 // Bitmap fragments go through texturing, fog and the per-fragment tests: switch them off.
 void EnterBitmapState(const Entry& gl) {
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
@@ -143,6 +169,7 @@ void DrawText(std::string_view text, int x, int y) {
   const Entry gl = LoadEntries();
   if (!gl.window_pos) return;
   const BottomUpFont& font = BitmapRows();
+  const GLuint program = ProgramOff(gl);
   EnterBitmapState(gl);
   const Colour& c = CurrentColour();
   glColor4ub(static_cast<GLubyte>(c.red), static_cast<GLubyte>(c.green),
@@ -159,6 +186,7 @@ void DrawText(std::string_view text, int x, int y) {
     }
   }
   LeaveBitmapState();
+  ProgramBack(gl, program);
 }
 
 }  // namespace framework

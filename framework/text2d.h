@@ -11,8 +11,9 @@ void GetColor(int& red, int& green, int& blue);
 
 // Draws text with its top-left corner at pixel (x, y) of the current context's framebuffer,
 // y counted down from the top row, in the 2D colour (set through glColor). Characters outside
-// ASCII 32..126 leave a blank cell. Every GL state the drawing touches is restored, so the
-// renderers' state cache stays true.
+// ASCII 32..126 leave a blank cell. It is drawn with no GLSL program in use. Every GL state
+// the drawing touches is restored (the program in use too), so the renderers' state cache stays
+// true.
 void DrawText(std::string_view text, int x, int y);
 
 namespace detail {

@@ -1014,6 +1014,12 @@ void api_FreeShader(Shader* shader) {
   shader->FreeShader();
 }
 
+const char* api_ShaderErrors(Shader* shader) {
+  static std::string result;
+  if (!shader) return KeepText(result, "");
+  return KeepText(result, shader->errors);
+}
+
 void api_AmbientShader(Shader* shader) { Shader::AmbientShader(shader); }
 
 Texture* api_ShaderTexture(Shader* shader, Texture* texture, const char* name_arg, int32_t index) {

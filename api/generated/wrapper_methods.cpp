@@ -346,6 +346,8 @@ std::shared_ptr<TShader> TShader::CreateShader(const std::string& name_arg,
       api_CreateShader(name_arg.c_str(), vertex_source_arg.c_str(), fragment_source_arg.c_str()));
 }
 
+std::string TShader::ShaderErrors() { return framework::FromCString(api_ShaderErrors(Receiver())); }
+
 void TShader::AmbientShader(const std::shared_ptr<TShader>& shader_arg) {
   api_AmbientShader(TShader::GetInstance(shader_arg));
 }

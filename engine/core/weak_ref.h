@@ -13,6 +13,7 @@
 // weak_ref_table.h, instantiated once per kind in that kind's own source file.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 
 // A kind whose table also keeps an index by address (see WeakRef::Find).
@@ -44,7 +45,12 @@ class WeakRef {
   // interface): empty when no live object of the kind lies there. An address that a new
   // object has taken names the new one, as it must there. Only for kinds that declare
   // `static constexpr bool kFoundByAddress = true;`, whose table keeps an index by address.
-  static WeakRef Find(const T* address) requires FoundByAddress<T>;
+  // A template, so that the kind's declaration is asked only where Find is called: a
+  // WeakRef<T> held by a class that only declares T must not settle the question early
+  // (clang checks the constraints of a class's plain members when the class is made).
+  template <class U = T>
+  requires std::same_as<U, T> && FoundByAddress<U>
+  static WeakRef Find(const T* address) { return FindByAddress(address); }
 
   struct Registration {
     uint64_t serial;
@@ -55,6 +61,8 @@ class WeakRef {
   friend T;
   static Registration Register(T* object);
   static void Unregister(uint32_t slot);
+  // Empty for a kind without the index.
+  static WeakRef FindByAddress(const T* address);
 
   struct Slot {
     uint64_t serial;  // 0 while the slot is free

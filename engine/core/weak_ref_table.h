@@ -64,7 +64,7 @@ void WeakRef<T>::Unregister(uint32_t slot) {
 }
 
 template <class T>
-WeakRef<T> WeakRef<T>::Find(const T* address) requires FoundByAddress<T> {
+WeakRef<T> WeakRef<T>::FindByAddress(const T* address) {
   WeakRef found;
   if (!address) return found;
   const LiveTable& live = Live();

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "engine/core/render/gl_state.h"
 #include "engine/effects/active_variables.h"
+#include "engine/effects/info_log.h"
 #include "engine/effects/shader_object.h"
 
 ProgramObject::List ProgramObject::program_list;
@@ -40,6 +42,7 @@ int ProgramObject::Attach(ShaderObject* object, std::vector<ShaderObject*>& list
   GLint status = 0;
   glGetProgramiv(id, GL_LINK_STATUS, &status);
   linked = status != 0 ? 1 : 0;
+  link_log = linked ? "" : InfoLog(id, glGetProgramiv, glGetProgramInfoLog);
   if (!linked) return 0;
   list.push_back(object);
   object->programs.push_back(this);
@@ -75,6 +78,7 @@ void ProgramObject::FreeProgram() {
   const std::vector<ShaderObject*> fragment = fragment_shaders;
   for (ShaderObject* object : vertex) ShaderObject::DeleteVertex(object);
   for (ShaderObject* object : fragment) ShaderObject::DeleteFragment(object);
+  gl_state::ForgetProgram(id);
   glDeleteProgram(id);
   program_list.erase(list_pos_);
   delete this;

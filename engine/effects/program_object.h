@@ -28,6 +28,8 @@ class ProgramObject {
   int linked = 0;
   // Counts the links, so that locations looked up for an earlier one are looked up again.
   int link_count = 0;
+  // The driver's log of the last link when it failed; empty after a successful one.
+  std::string link_log;
 
   // Null when GL gives no program.
   static ProgramObject* Create(const std::string& name);

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/global.h"
 #include "engine/core/render/gl_state.h"
@@ -25,13 +26,14 @@ int live_shaders = 0;
 // The ambient shader whose program current_program is; none while current_program is 0.
 ShaderRef current_owner;
 
-void UseProgram(unsigned id) { gl_state::UseProgram(id); }
-
-// Back to fixed function: no program current.
-void DropCurrentProgram() {
-  Shader::current_program = 0;
-  current_owner.reset();
-  UseProgram(0);
+// A program that can no longer draw stops being the ambient one and stops being in use.
+void StopProgram(unsigned id) {
+  if (id == 0) return;
+  if (Shader::current_program == id) {
+    Shader::current_program = 0;
+    current_owner.reset();
+  }
+  if (gl_state::ProgramInUse() == id) gl_state::UseProgram(0);
 }
 
 ShaderParam NewParam(const std::string& var, int kind) {
@@ -71,30 +73,62 @@ void Shader::ResetShaderIds() {
 
 void Shader::AddShaderFiles(const std::string& vertex_file, const std::string& fragment_file) {
   if (!program) return;
-  if (!vertex_file.empty()) AttachVertex(ShaderObject::LoadVertex(vertex_file));
-  if (!fragment_file.empty()) AttachFragment(ShaderObject::LoadFragment(fragment_file));
+  if (!vertex_file.empty()) AddStage(ShaderObject::kVertex, vertex_file, true);
+  if (!fragment_file.empty()) AddStage(ShaderObject::kFragment, fragment_file, true);
 }
 
 void Shader::AddShaderStrings(const std::string& vertex_text, const std::string& fragment_text) {
   if (!program) return;
-  if (!vertex_text.empty()) AttachVertex(ShaderObject::CompileVertex(vertex_text));
-  if (!fragment_text.empty()) AttachFragment(ShaderObject::CompileFragment(fragment_text));
+  if (!vertex_text.empty()) AddStage(ShaderObject::kVertex, vertex_text, false);
+  if (!fragment_text.empty()) AddStage(ShaderObject::kFragment, fragment_text, false);
 }
 
 // An object whose link failed is not recorded by the program, so nothing would ever delete
 // it: delete it here. A program that lost its executable can no longer be current.
-void Shader::AttachVertex(ShaderObject* object) {
-  if (!object) return;
-  if (program->AttachVertex(object)) return;
-  ShaderObject::DeleteVertex(object);
-  if (current_program == program->id) DropCurrentProgram();
+void Shader::AddStage(int kind, const std::string& source, bool is_file) {
+  const bool vertex = kind == ShaderObject::kVertex;
+  std::string log;
+  ShaderObject* object = nullptr;
+  if (is_file) {
+    object =
+        vertex ? ShaderObject::LoadVertex(source, &log) : ShaderObject::LoadFragment(source, &log);
+  } else {
+    object = vertex ? ShaderObject::CompileVertex(source, &log)
+                    : ShaderObject::CompileFragment(source, &log);
+  }
+  const std::string stage = vertex ? "vertex" : "fragment";
+  if (!object) {
+    Report("Error in " + stage + " shader of '" + name + "'" + (is_file ? " (" + source + ")" : ""),
+           log);
+    return;
+  }
+  if (vertex ? program->AttachVertex(object) : program->AttachFragment(object)) return;
+  Report("Error in linking shader '" + name + "' (when its " + stage + " shader joined)",
+         program->link_log);
+  if (vertex) {
+    ShaderObject::DeleteVertex(object);
+  } else {
+    ShaderObject::DeleteFragment(object);
+  }
+  StopProgram(program->id);
 }
 
-void Shader::AttachFragment(ShaderObject* object) {
-  if (!object) return;
-  if (program->AttachFragment(object)) return;
-  ShaderObject::DeleteFragment(object);
-  if (current_program == program->id) DropCurrentProgram();
+// Written whole and flushed, one line for what failed and one for each line of the log.
+void Shader::Report(const std::string& what, const std::string& log) {
+  std::string text = what + "\n";
+  size_t lines = 0;
+  for (size_t at = 0; at < log.size();) {
+    const size_t end = std::min(log.find('\n', at), log.size());
+    if (end > at) {
+      text += " - " + log.substr(at, end - at) + "\n";
+      ++lines;
+    }
+    at = end + 1;
+  }
+  if (lines == 0) text += " - the driver gave no log\n";
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  errors += text;
 }
 
 ProgramObject* Shader::UsableProgram() const {
@@ -108,7 +142,7 @@ ProgramObject* Shader::UsableProgram() const {
 void Shader::ForgetStaleAmbient() {
   if (current_program == 0) return;
   if (current_owner.get() && Global::ambient_shader.get()) return;
-  DropCurrentProgram();
+  StopProgram(current_program);
 }
 
 void Shader::AmbientShader(Shader* shader) {
@@ -116,53 +150,43 @@ void Shader::AmbientShader(Shader* shader) {
   ForgetStaleAmbient();
 }
 
+// Whether the program is in use is asked of the GL state module, whoever changed it last (a
+// TGLShader, the 2D overlay): current_program only names the ambient shader's program.
 void Shader::MakeCurrent() {
   ForgetStaleAmbient();
   if (!program) return;
   const bool ambient = this == Global::ambient_shader.get();
   if (!program->linked) {
     // No executable: draw with fixed function rather than raise a GL error.
-    if (ambient) {
-      DropCurrentProgram();
-    } else {
-      UseProgram(0);
-    }
+    if (ambient) StopProgram(current_program);
+    gl_state::UseProgram(0);
     return;
   }
   if (ambient) {
-    if (current_program == program->id) return;
     current_program = program->id;
     current_owner = ShaderRef(this);
   }
-  UseProgram(program->id);
+  gl_state::UseProgram(program->id);
 }
 
-void Shader::RestoreCurrent() const {
-  if (program && current_program != program->id) UseProgram(current_program);
+bool Shader::StaysInUse() const {
+  return program && program->linked && this == Global::ambient_shader.get();
 }
 
 void Shader::SetFloat(const std::string& var, float x) {
-  MakeCurrent();
-  if (ProgramObject* prog = UsableProgram()) prog->SetFloat(var, x);
-  RestoreCurrent();
+  WriteOnce([&](ProgramObject& prog) { prog.SetFloat(var, x); });
 }
 
 void Shader::SetFloat2(const std::string& var, float x, float y) {
-  MakeCurrent();
-  if (ProgramObject* prog = UsableProgram()) prog->SetFloat2(var, x, y);
-  RestoreCurrent();
+  WriteOnce([&](ProgramObject& prog) { prog.SetFloat2(var, x, y); });
 }
 
 void Shader::SetFloat3(const std::string& var, float x, float y, float z) {
-  MakeCurrent();
-  if (ProgramObject* prog = UsableProgram()) prog->SetFloat3(var, x, y, z);
-  RestoreCurrent();
+  WriteOnce([&](ProgramObject& prog) { prog.SetFloat3(var, x, y, z); });
 }
 
 void Shader::SetFloat4(const std::string& var, float x, float y, float z, float w) {
-  MakeCurrent();
-  if (ProgramObject* prog = UsableProgram()) prog->SetFloat4(var, x, y, z, w);
-  RestoreCurrent();
+  WriteOnce([&](ProgramObject& prog) { prog.SetFloat4(var, x, y, z, w); });
 }
 
 void Shader::SetInteger(const std::string& var, int x) {
@@ -186,10 +210,16 @@ void Shader::SetInteger4(const std::string& var, int x, int y, int z, int w) {
 }
 
 void Shader::SetIntegers(const std::string& var, int count, const int* v) {
+  WriteOnce([&](ProgramObject& prog) { prog.UniformInts(prog.UniformLocation(var), count, v); });
+}
+
+// A Set writes into this shader's program and leaves in use the program it found there.
+template <class Write>
+void Shader::WriteOnce(Write write) {
+  const GLuint in_use = gl_state::ProgramInUse();
   MakeCurrent();
-  if (ProgramObject* prog = UsableProgram())
-    prog->UniformInts(prog->UniformLocation(var), count, v);
-  RestoreCurrent();
+  if (ProgramObject* prog = UsableProgram()) write(*prog);
+  gl_state::RestoreProgram(in_use);
 }
 
 // One binding per name: called again for the name (once a frame, say), a Use replaces the
@@ -300,7 +330,6 @@ void Shader::FreeShader() {
   if (Global::ambient_shader.get() == this) Global::ambient_shader.reset();
   if (current_owner.get() == this) current_owner.reset();
   ForgetStaleAmbient();
-  RestoreCurrent();
   program->FreeProgram();
   program = nullptr;
   delete this;

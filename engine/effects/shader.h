@@ -18,7 +18,6 @@
 
 class Material;
 class ProgramObject;
-class ShaderObject;
 class Texture;
 struct Matrix;
 namespace texture_unit {
@@ -87,16 +86,22 @@ class Shader {
   uint8_t samplers_changed = 0;     // 1 until the next TurnOn has set the sampler uniforms
   std::vector<ShaderParam> params;  // in binding order, one per name
   const uint64_t serial;            // never reused; see ShaderRef
+  // What failed to compile or link, as printed, one line each and the driver's log lines
+  // below; empty while every source given compiled and every link succeeded.
+  std::string errors;
 
   static int next_shader_id;
-  // The program of the world's ambient shader last made current; 0 is fixed function.
+  // The program of the world's ambient shader last made current; 0 is fixed function. Which
+  // program is in use is the GL state module's record (gl_state::ProgramInUse).
   static unsigned current_program;
 
   static Shader* CreateShader(const std::string& name);
   // Numbering starts again at 0 when no shader lives (ids of live shaders stay unique): a
   // program's state at start, which the tests give every test.
   static void ResetShaderIds();
-  // Load or compile the non-empty arguments and attach what compiles; failures are silent.
+  // Load or compile the non-empty arguments and attach what compiles. A source that does not
+  // compile, and a link that fails, print the driver's log under a line naming the shader, and
+  // add those lines to errors; the shader then draws with what did link (see the README).
   void AddShaderFiles(const std::string& vertex_file, const std::string& fragment_file);
   void AddShaderStrings(const std::string& vertex_text, const std::string& fragment_text);
 
@@ -156,10 +161,15 @@ class Shader {
   // The program when it holds a linked executable, else null.
   ProgramObject* UsableProgram() const;
   void MakeCurrent();
-  void RestoreCurrent() const;
+  // The ambient shader's program stays in use after its draw; any other shader puts back the
+  // program it found in use.
+  bool StaysInUse() const;
+  template <class Write>
+  void WriteOnce(Write write);
   static void ForgetStaleAmbient();
-  void AttachVertex(ShaderObject* object);
-  void AttachFragment(ShaderObject* object);
+  // One stage's source (a file name when is_file) compiled and attached, failures reported.
+  void AddStage(int kind, const std::string& source, bool is_file);
+  void Report(const std::string& what, const std::string& log);
   void AddParam(ShaderParam param);
   void SetIntegers(const std::string& var, int count, const int* v);
   void AssignSlot(Texture* texture, const std::string& var, int index, int is_material);
@@ -176,6 +186,7 @@ class Shader {
 
   // What the last TurnOn set up, for TurnOff; held apart so that this header needs no GL.
   std::unique_ptr<texture_unit::UsedUnits> bound_units_;
+  unsigned found_in_use_ = 0;  // the program in use when the last TurnOn began
   std::unordered_map<std::string, size_t> param_at_;  // name -> its binding in params
   int filled_end_ = 0;                                // one past the highest filled slot
   const uint32_t ref_slot_;                           // this shader's slot in the live table

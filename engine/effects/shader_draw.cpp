@@ -167,6 +167,7 @@ bool ViewMatrix(Matrix& view) {
 }  // namespace
 
 void Shader::TurnOn(const Matrix& mat, Surface* surface, const float* vertex_array) {
+  found_in_use_ = gl_state::ProgramInUse();
   MakeCurrent();
   ProgramObject* prog = UsableProgram();
   if (prog) {
@@ -225,7 +226,7 @@ int Shader::SlotEnd() const { return std::min(filled_end_, gl_state::Caps().samp
 
 void Shader::TurnOff() {
   ForgetStaleAmbient();
-  RestoreCurrent();
+  if (!StaysInUse()) gl_state::RestoreProgram(found_in_use_);
   UnbindSamplers();
   ProgramObject* prog = UsableProgram();
   if (!prog) return;

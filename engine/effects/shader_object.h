@@ -27,11 +27,12 @@ class ShaderObject {
   std::vector<ProgramObject*> programs;  // programs it is attached to
   std::string name;                      // source file name; empty when compiled from text
 
-  // Object or null; a missing or too large file prints the file layer's line.
-  static ShaderObject* LoadVertex(const std::string& file);
-  static ShaderObject* LoadFragment(const std::string& file);
-  static ShaderObject* CompileVertex(const std::string& source);
-  static ShaderObject* CompileFragment(const std::string& source);
+  // Object or null; a missing or too large file prints the file layer's line. When log is
+  // given, a null result leaves there why: the driver's compile log, or what was refused.
+  static ShaderObject* LoadVertex(const std::string& file, std::string* log = nullptr);
+  static ShaderObject* LoadFragment(const std::string& file, std::string* log = nullptr);
+  static ShaderObject* CompileVertex(const std::string& source, std::string* log = nullptr);
+  static ShaderObject* CompileFragment(const std::string& source, std::string* log = nullptr);
   // Detach from every program holding the object, delete the GL shader and the object.
   // Null is ignored.
   static void DeleteVertex(ShaderObject* object);
@@ -44,9 +45,10 @@ class ShaderObject {
   ShaderObject() = default;
   ~ShaderObject() = default;
 
-  static ShaderObject* LoadFile(const std::string& file, int kind);
-  static ShaderObject* CompileText(const std::string& source, int kind);
-  static ShaderObject* Build(const std::string& source, int kind, const std::string& name);
+  static ShaderObject* LoadFile(const std::string& file, int kind, std::string* log);
+  static ShaderObject* CompileText(const std::string& source, int kind, std::string* log);
+  static ShaderObject* Build(const std::string& source, int kind, const std::string& name,
+                             std::string* log);
   static void Delete(ShaderObject* object);
 
   List::Pos list_pos_ = nullptr;

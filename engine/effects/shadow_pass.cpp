@@ -107,6 +107,7 @@ bool ShadowObject::InReach(const Camera& camera, const Light& light) {
 void ShadowObject::Update(Camera* camera) {
   DropOrphans();
   if (!camera) return;
+  const gl_state::ProgramOff fixed_function;
   for (const Light* light : Light::light_list) {
     if (light->hide != 0 || light->cast_shadow == 0) continue;
     const float scale = static_cast<float>(parallel) + 1;

@@ -154,6 +154,7 @@ void Stencil::UseStencil() {
   const int bits = stencil_base::DrawnIntoBits();
   stencil_clear = stencil_base::BaseValue(bits);
   if (!stencil_base::CanCount(stencil_base::Pass::kStencils, bits)) return;
+  const gl_state::ProgramOff fixed_function;
   CountMeshes();
   ClearPassingArea();
 }

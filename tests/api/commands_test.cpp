@@ -217,6 +217,22 @@ TEST_F(CommandsGlTest, AmbientShaderSetsBothSidesAndTheNullObjectClearsThem) {
   FreeShader(shader);
 }
 
+// The caller learns that a source did not compile: the shader is made all the same.
+TEST_F(CommandsGlTest, ShaderErrorsSaysWhatDidNotCompile) {
+  const char* vertex = "void main() { gl_Position = gl_Vertex; }\n";
+  const char* fragment = "void main() { gl_FragColor = vec4(1.0); }\n";
+  auto good = CreateShader("good", vertex, fragment);
+  testing::internal::CaptureStdout();
+  auto broken = CreateShader("s", "void main() { gl_Position = gl_Vertex }\n", fragment);
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_NE(broken, nullptr);
+  EXPECT_EQ(ShaderErrors(good), "");
+  EXPECT_EQ(ShaderErrors(broken), said);
+  EXPECT_EQ(said.rfind("Error in vertex shader of 's'\n - ", 0), 0u) << said;
+  FreeShader(good);
+  FreeShader(broken);
+}
+
 TEST_F(CommandsGlTest, ResetShadowMakesAStaticShadowBuildAgain) {
   auto camera = CreateCamera();
   auto light = CreateLight();

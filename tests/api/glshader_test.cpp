@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "api/t_glshader.h"
+#include "api/wrapper_fixture.h"
 #include "engine/core/render/gl_state.h"
+#include "engine/effects/program_object.h"
+#include "engine/effects/shader.h"
 #include "framework/stream.h"
 #include "support/gl_context.h"
 
@@ -435,5 +438,97 @@ TEST_F(GlShaderGlTest, TheProgramEndsWithTheObjectOnlyWhileAContextIsCurrent) {
 }
 
 TEST_F(GlShaderGlTest, MesasContextIsCompatible) { EXPECT_EQ(TGLShader::CheckCompability(), 1); }
+
+// A TGLShader and the engine's shaders change one program in use: neither may take the other's
+// record of it for the truth.
+class ProgramInUseGlTest : public apitest::WrapperGlTest {
+ protected:
+  void SetUp() override {
+    WrapperGlTest::SetUp();
+    if (HasFatalFailure()) return;
+    ambient_ = api::TShader::CreateShader("ambient", kTransformed, kRedAndK);
+    other_ = api::TShader::CreateShader("other", kTransformed, kRedAndK);
+    api::TShader::AmbientShader(ambient_);
+    api::TCamera::CreateCamera()->CameraClsColor(0, 0, 0);
+    api::TMesh::CreateCube()->PositionEntity(0, 0, 5);  // drawn with the ambient shader
+    testing::internal::CaptureStdout();                 // its progress lines
+    mine_->Compile(kVertex,
+                   "uniform float k;\nvoid main() { gl_FragColor = vec4(0.0, k, 1.0, 1.0); }\n");
+    mine_->link();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(mine_->Error, 0);
+  }
+  void TearDown() override {
+    api::TShader::AmbientShader(nullptr);
+    if (ambient_) ambient_->FreeShader();
+    if (other_) other_->FreeShader();
+    mine_.reset();
+    WrapperGlTest::TearDown();
+  }
+
+  static constexpr const char* kTransformed = "void main() { gl_Position = ftransform(); }\n";
+  static constexpr const char* kRedAndK =
+      "uniform float k;\nvoid main() { gl_FragColor = vec4(1.0, k, 0.0, 1.0); }\n";
+
+  static GLint InUse() { return testsupport::GlInteger(GL_CURRENT_PROGRAM); }
+  static GLuint ProgramOf(const std::shared_ptr<api::TShader>& s) {
+    return s->instance->program->id;
+  }
+  static GLfloat KOf(GLuint program) {
+    GLfloat k = -1;
+    glGetUniformfv(program, glGetUniformLocation(program, "k"), &k);
+    return k;
+  }
+  static testsupport::Rgba Centre() { return testsupport::PixelAt(kWidth / 2, kHeight / 2); }
+
+  std::shared_ptr<api::TShader> ambient_, other_;
+  std::shared_ptr<TGLShader> mine_ = std::make_shared<TGLShader>();
+};
+
+// Ended after the ambient shader drew, a TGLShader leaves the next frames to it again.
+TEST_F(ProgramInUseGlTest, TheAmbientShaderDrawsAgainAfterATGLShaderEnds) {
+  const struct {
+    const char* what;
+    bool enable_first;
+  } endings[] = {{"Disable", false}, {"Enable then Disable", true}};
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(ending.what);
+    api::TGlobal::RenderWorld();
+    ASSERT_TRUE(testsupport::ColourNear(Centre(), {255, 0, 0, 255}, 2));
+    if (ending.enable_first) mine_->Enable();
+    mine_->Disable();
+    for (int frame = 0; frame < 2; ++frame) {
+      api::TGlobal::RenderWorld();
+      EXPECT_TRUE(testsupport::ColourNear(Centre(), {255, 0, 0, 255}, 2)) << frame;
+      EXPECT_EQ(InUse(), static_cast<GLint>(ProgramOf(ambient_)));
+    }
+  }
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// An engine setter while a TGLShader is in use writes its own program and leaves the
+// TGLShader's in use, whichever engine shader it is.
+TEST_F(ProgramInUseGlTest, AnEngineSetterLeavesTheTGLShaderInUse) {
+  api::TGlobal::RenderWorld();  // the ambient program is in use after it
+  mine_->Enable();
+  const GLuint mine = static_cast<GLuint>(mine_->ProgramObject);
+  const struct {
+    const char* what;
+    std::shared_ptr<api::TShader> shader;
+    float k;
+  } setters[] = {{"the ambient shader", ambient_, 0.5f}, {"another shader", other_, 0.25f}};
+  for (const auto& set : setters) {
+    SCOPED_TRACE(set.what);
+    set.shader->SetFloat("k", set.k);
+    EXPECT_EQ(InUse(), static_cast<GLint>(mine));
+    EXPECT_EQ(KOf(ProgramOf(set.shader)), set.k);
+    EXPECT_EQ(KOf(mine), 0);
+    EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  mine_->Disable();
+  api::TGlobal::RenderWorld();
+  EXPECT_TRUE(testsupport::ColourNear(Centre(), {255, 128, 0, 255}, 2));
+  EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
 
 }  // namespace

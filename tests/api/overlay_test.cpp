@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "api/t_glshader.h"
 #include "api/wrapper_fixture.h"
 #include "engine/core/render/gl_state.h"
 #include "framework/text2d.h"
@@ -21,6 +22,20 @@ testsupport::Rgba ColourAt(int x, int y) {
 }
 
 class OverlayGlTest : public apitest::WrapperGlTest {};
+
+// "HHHH" drawn at (8, 8) over black: its pixels are white, and there are enough of them.
+void ExpectWhiteText() {
+  int lit = 0;
+  for (int y = 8; y < 24; ++y) {
+    for (int x = 8; x < 40; ++x) {
+      const testsupport::Rgba c = ColourAt(x, y);
+      if (c.r == 0 && c.g == 0 && c.b == 0) continue;
+      ++lit;
+      EXPECT_TRUE(ColourNear(c, {255, 255, 255}, 0)) << x << ", " << y;
+    }
+  }
+  EXPECT_GT(lit, 20);
+}
 
 std::map<GLenum, GLint> StackDepths() {
   std::vector<GLenum> stacks = {GL_ATTRIB_STACK_DEPTH, GL_CLIENT_ATTRIB_STACK_DEPTH,
@@ -119,16 +134,7 @@ TEST_F(OverlayGlTest, TextIsWhiteWhateverTheColourAndKeepsIt) {
   EXPECT_EQ(TGlobal::alpha_enable(), 0);
   EXPECT_FALSE(glIsEnabled(GL_BLEND));
   EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
-  int lit = 0;
-  for (int y = 8; y < 24; ++y) {
-    for (int x = 8; x < 40; ++x) {
-      const testsupport::Rgba c = ColourAt(x, y);
-      if (c.r == 0 && c.g == 0 && c.b == 0) continue;
-      ++lit;
-      EXPECT_TRUE(ColourNear(c, {255, 255, 255}, 0)) << x << ", " << y;
-    }
-  }
-  EXPECT_GT(lit, 20);
+  ExpectWhiteText();
   int red = 0, green = -1, blue = -1;
   framework::GetColor(red, green, blue);
   EXPECT_EQ(red, 255);
@@ -136,6 +142,56 @@ TEST_F(OverlayGlTest, TextIsWhiteWhateverTheColourAndKeepsIt) {
   EXPECT_EQ(blue, 0);
   TZorvik2D::EndDral2D();
   EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Text is drawn without a GLSL program, whichever one is in use: a TGLShader's, or the ambient
+// shader's that the render leaves in use. That program is in use again after the text (and
+// after EndDral2D when the text is drawn between BeginDral2D and EndDral2D).
+TEST_F(OverlayGlTest, TextIsWhiteUnderAProgramAndLeavesItInUse) {
+  constexpr const char* kOverlayVertex = "void main() { gl_Position = ftransform(); }\n";
+  constexpr const char* kOverlayRed = "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+  TCamera::CreateCamera()->CameraClsColor(0, 0, 0);
+  const std::shared_ptr<TShader> ambient =
+      TShader::CreateShader("ambient", kOverlayVertex, kOverlayRed);
+  const auto mine = std::make_shared<TGLShader>();
+  testing::internal::CaptureStdout();  // its progress lines
+  mine->Compile(kOverlayVertex, kOverlayRed);
+  mine->link();
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(mine->Error, 0);
+  const struct {
+    const char* what;
+    bool ambient;  // else the TGLShader
+    bool in_2d_state;
+  } cases[] = {
+      {"TGLShader, Text alone", false, false},
+      {"TGLShader, between BeginDral2D and EndDral2D", false, true},
+      {"ambient shader, Text alone", true, false},
+      {"ambient shader, between BeginDral2D and EndDral2D", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TShader::AmbientShader(c.ambient ? ambient : nullptr);
+    const std::shared_ptr<TMesh> cube = TMesh::CreateCube();  // with the ambient shader
+    cube->PositionEntity(0, 0, 5);
+    TGlobal::RenderWorld();
+    cube->FreeEntity();
+    if (!c.ambient) mine->Enable();
+    const GLint program = testsupport::GlInteger(GL_CURRENT_PROGRAM);
+    ASSERT_NE(program, 0);
+    if (c.in_2d_state) {
+      TZorvik2D::BeginDral2D();
+      EXPECT_EQ(testsupport::GlInteger(GL_CURRENT_PROGRAM), 0);
+    }
+    TZorvik2D::Text(8, 8, "HHHH");
+    ExpectWhiteText();
+    if (c.in_2d_state) TZorvik2D::EndDral2D();
+    EXPECT_EQ(testsupport::GlInteger(GL_CURRENT_PROGRAM), program);
+    mine->Disable();
+    EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  TShader::AmbientShader(nullptr);
+  ambient->FreeShader();
 }
 
 }  // namespace

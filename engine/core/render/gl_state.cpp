@@ -544,6 +544,23 @@ void UseProgram(GLuint program) {
   Change(state.program, static_cast<GLint>(program), [&] { glUseProgram(program); });
 }
 
+GLuint ProgramInUse() {
+  if (!glUseProgram) return 0;
+  if (state.program == kUnknown) glGetIntegerv(GL_CURRENT_PROGRAM, &state.program);
+  return static_cast<GLuint>(state.program);
+}
+
+void RestoreProgram(GLuint program) {
+  if (program == ProgramInUse()) return;
+  GLint linked = 0;
+  if (program != 0 && glIsProgram(program)) glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  UseProgram(linked ? program : 0);
+}
+
+void ForgetProgram(GLuint program) {
+  if (program != 0 && ProgramInUse() == program) UseProgram(0);
+}
+
 void Material(const GLfloat colour[4], GLfloat shine, GLfloat shininess) {
   MaterialState& m = state.material;
   const bool same_colour = m.known && std::equal(colour, colour + 4, m.colour);

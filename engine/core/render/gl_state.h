@@ -136,7 +136,31 @@ void BindBuffer(GLenum target, GLuint name);
 // A buffer name was deleted (GL unbinds it), so a later buffer with the same name is bound.
 void ForgetBuffer(GLuint name);
 
+// The GLSL program in use. This is the one record of it, which every path that changes the
+// program shares: the engine's shaders, TGLShader, the 2D overlay. While Forget has made it
+// unknown, ProgramInUse asks GL.
 void UseProgram(GLuint program);
+GLuint ProgramInUse();
+// Puts back a program taken from ProgramInUse; fixed function when it can no longer be in use
+// (deleted since, or its last link failed: GL refuses to put such a program back).
+void RestoreProgram(GLuint program);
+// A program is about to be deleted. When it is in use, fixed function takes over: GL would go
+// on drawing with the deleted program, and a later program given its name would be taken for
+// it.
+void ForgetProgram(GLuint program);
+// No program in use while it lives, and the one in use before put back when it ends: for the
+// passes that draw by fixed function over what the renderers drew (shadows, stencil passes),
+// which the ambient shader's program, left in use by the renderers, would otherwise colour.
+class ProgramOff {
+ public:
+  ProgramOff() : before_(ProgramInUse()) { UseProgram(0); }
+  ~ProgramOff() { RestoreProgram(before_); }
+  ProgramOff(const ProgramOff&) = delete;
+  ProgramOff& operator=(const ProgramOff&) = delete;
+
+ private:
+  GLuint before_;
+};
 
 // Material for GL_FRONT_AND_BACK: ambient and diffuse colour, specular (shine on all four),
 // shininess.

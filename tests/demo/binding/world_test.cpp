@@ -19,7 +19,8 @@ namespace {
 TEST_F(BindingTest, APlainBodyFeelsNoForceAndStaysAtRest) {
   auto ground = AddCube(20, 0, At(0, -10.5f, 0));
   auto body = AddCube(1, 1, At(1, 2, 3));
-  EXPECT_EQ(typeid(*body), typeid(TNBody));
+  const auto& made = *body;
+  EXPECT_EQ(typeid(made), typeid(TNBody));
   Run(60);
   TNMatrix m;
   body->GetMatrix(m);
@@ -236,7 +237,8 @@ TEST(BindingMatrix, EulerAnglesGiveBothSolutionsInRadians) {
 
 TEST_F(BindingTest, ATreeCollisionBuiltFaceByFaceHoldsACube) {
   auto tree = world->CreateTreeCollision(0);
-  EXPECT_EQ(typeid(*tree), typeid(binding::TNTreeCollision));
+  const auto& made = *tree;
+  EXPECT_EQ(typeid(made), typeid(binding::TNTreeCollision));
   const float quads[] = {-10, 0, -10, -10, 0, 10, 10, 0, 10, 10, 0, -10};
   tree->BeginBuild();
   tree->AddFace(4, quads, 3 * sizeof(float), 0);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "engine/effects/shader_object.h"
 #include "shader_fixture.h"
@@ -147,6 +149,71 @@ TEST_F(ShaderGlTest, FragmentThatFailsToCompileLeavesTheVertexShaderLinked) {
   EXPECT_EQ(shader->program->vertex_shaders.size(), 1u);
   EXPECT_TRUE(shader->program->fragment_shaders.empty());
   EXPECT_EQ(shader->program->linked, 1);
+}
+
+// A source that does not compile, or a link that fails, is said with the shader's name and
+// the driver's log, and kept in errors; the shader is still made and draws with what linked.
+TEST_F(ShaderGlTest, FailuresToCompileOrLinkAreSaidAndTheShaderDrawsWhatLinked) {
+  constexpr const char* kBlueVertex =
+      "void main(){ gl_Position = gl_Vertex; gl_FrontColor = vec4(0.0, 0.0, 1.0, 1.0); }\n";
+  constexpr const char* kRed = "void main(){ gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+  constexpr const char* kBrokenVertex = "void main(){ gl_Position = gl_Vertex }\n";
+  constexpr const char* kBrokenFragment = "void main(){ gl_FragColor = vec4(1.0) }\n";
+  constexpr const char* kUnlinked = "vec4 f();\nvoid main(){ gl_FragColor = f(); }\n";
+  const testsupport::Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+  const struct {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+    const char* failed;  // the stage said to have failed, or null
+    testsupport::Rgba drawn;
+  } cases[] = {
+      {"good", kBlueVertex, kRed, nullptr, red},
+      // The other stage links alone and the failed one is done by fixed function.
+      {"broken vertex", kBrokenVertex, kRed, "vertex", red},
+      {"broken fragment", kBlueVertex, kBrokenFragment, "fragment", blue},
+      {"short fragment", kBlueVertex, "void f(){}", "fragment", blue},
+      // No executable: fixed function, in the current colour.
+      {"unlinked", kBlueVertex, kUnlinked, "link", green},
+  };
+  for (const bool from_files : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (from_files ? " from files" : " from texts"));
+      const std::string dir = std::string(SCENE3D_TEST_OUTPUT_DIR) + "/";
+      const std::string vertex_file = dir + "said.vert", fragment_file = dir + "said.frag";
+      std::ofstream(vertex_file, std::ios::binary) << c.vertex;
+      std::ofstream(fragment_file, std::ios::binary) << c.fragment;
+      testing::internal::CaptureStdout();
+      Shader* shader = Shader::CreateShader(c.name);
+      shaders_.push_back(shader);
+      if (from_files) {
+        shader->AddShaderFiles(vertex_file, fragment_file);
+      } else {
+        shader->AddShaderStrings(c.vertex, c.fragment);
+      }
+      const std::string said = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(shader->errors, said);
+      if (!c.failed) {
+        EXPECT_EQ(said, "");
+      } else {
+        const std::string stage = c.failed;
+        const std::string file = stage == "vertex" ? vertex_file : fragment_file;
+        const std::string first =
+            stage == "link" ? "Error in linking shader 'unlinked' (when its fragment shader joined)"
+                            : "Error in " + stage + " shader of '" + c.name + "'" +
+                                  (from_files ? " (" + file + ")" : "");
+        EXPECT_EQ(said.substr(0, said.find('\n')), first);
+        // The driver's log (or what was refused) follows, a line each.
+        const size_t log = said.find("\n - ");
+        EXPECT_NE(log, std::string::npos) << said;
+        EXPECT_GT(said.size(), log + 5) << said;
+      }
+      glColor3f(0, 1, 0);
+      DrawWith(*shader);
+      EXPECT_TRUE(testsupport::ColourNear(testsupport::PixelAt(64, 64), c.drawn, 2));
+      EXPECT_EQ(TakeGlError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+  }
 }
 
 TEST_F(ShaderGlTest, CurrentProgramFollowsOnlyTheAmbientShader) {

@@ -12,6 +12,8 @@
 #include "engine/core/anim/animation.h"
 #include "engine/core/light.h"
 #include "engine/core/render/gl_state.h"
+#include "engine/effects/program_object.h"
+#include "engine/effects/shader.h"
 #include "engine/effects/shadow_fixture.h"
 
 namespace shadowtest {
@@ -157,6 +159,24 @@ TEST_F(ShadowSceneGlTest, ShadowColourAndOpacity) {
     Frame();
     EXPECT_TRUE(RgbNear(Shadowed(), c.want, 1)) << c.r << " " << c.g << " " << c.b << " " << c.a;
   }
+}
+
+// The pass draws by fixed function, whatever program the renderers left in use: here the
+// ambient shader's, which draws the wall in its own grey. It is in use again after the pass.
+TEST_F(ShadowSceneGlTest, ShadowsDarkenUnderTheAmbientShader) {
+  Shader* grey = Shader::CreateShader("grey");
+  grey->AddShaderStrings("void main(){ gl_Position = ftransform(); }\n",
+                         "void main(){ gl_FragColor = vec4(vec3(200.0 / 255.0), 1.0); }\n");
+  Shader::AmbientShader(grey);
+  for (Surface* s : wall_->surf_list) s->ShaderMat = ShaderRef(grey);
+  Shadow();
+  Frame();
+  EXPECT_TRUE(RgbNear(Shadowed(), {100, 100, 100, 255}, 1));
+  EXPECT_TRUE(RgbNear(Above(), {200, 200, 200, 255}, 1));
+  EXPECT_EQ(testsupport::GlInteger(GL_CURRENT_PROGRAM), static_cast<GLint>(grey->program->id));
+  EXPECT_EQ(TakeGlError(), kNoError);
+  Shader::AmbientShader(nullptr);
+  grey->FreeShader();
 }
 
 TEST_F(ShadowSceneGlTest, TwoLightsDarkenWhereTheirShadowsOverlapTwice) {

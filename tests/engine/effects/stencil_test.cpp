@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include "engine/core/matrix.h"
 #include "engine/core/pivot.h"
 #include "engine/core/render/gl_state.h"
 #include "engine/core/render_fixture.h"
+#include "engine/effects/program_object.h"
+#include "engine/effects/shader.h"
 #include "engine/effects/shadow_fixture.h"
 #include "engine/effects/stencil.h"
 
@@ -162,6 +165,28 @@ TEST_P(StencilDepthGlTest, StencilsCountInTheBufferDrawnInto) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowStencilBits, StencilDepthGlTest, testing::Values(0, 8));
+
+// The pass clears by fixed function, whatever program is in use (the ambient shader's, left by
+// the renderers), and leaves that program in use.
+TEST_F(StencilGlTest, APassUnderAProgramClearsInItsOwnColour) {
+  Shader* green = Shader::CreateShader("green");
+  green->AddShaderStrings("void main(){ gl_Position = ftransform(); }\n",
+                          "void main(){ gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n");
+  Shader::AmbientShader(green);
+  green->TurnOn(Matrix());  // as a draw with the ambient shader leaves it
+  green->TurnOff();
+  const GLint program = static_cast<GLint>(green->program->id);
+  ASSERT_EQ(testsupport::GlInteger(GL_CURRENT_PROGRAM), program);
+  stencil_->StencilMesh(LeftHalf(), 1);
+  View();
+  stencil_->UseStencil();
+  EXPECT_TRUE(Red(0, 64) && Red(63, 64));
+  EXPECT_TRUE(Black(64, 64) && Black(127, 64));
+  EXPECT_EQ(testsupport::GlInteger(GL_CURRENT_PROGRAM), program);
+  EXPECT_EQ(TakeGlError(), GL_NO_ERROR);
+  Shader::AmbientShader(nullptr);
+  green->FreeShader();
+}
 
 TEST_F(StencilGlTest, WorldRendersOnlyThroughTheMask) {
   stencil_->StencilMesh(LeftHalf(), 1);
