@@ -130,6 +130,7 @@ class FaceMesh {
   const FacePoints& geo_;
   std::vector<int> id_;          // caller's number of each local vertex
   std::vector<double> u_, v_;    // approximate coordinates, finite
+  bool mirrored_ = false;        // v_ holds the caller's v negated
   std::vector<int> vertex_tri_;  // a live triangle at each inserted vertex
   std::vector<MeshTriangle> tri_;
   std::vector<int> free_;
@@ -154,6 +155,12 @@ class FaceMesh {
 
 FaceMesh::FaceMesh(const FacePoints& geometry, const int corners[3]) : geo_(geometry) {
   for (int k = 0; k < 3; ++k) AddVertex(corners[k]);
+  // The approximate tests take counterclockwise as the exact Orient does: coordinates of the
+  // other handedness are mirrored, else they would seek the least Delaunay triangles.
+  if (LeftOf(0, 1, 2) < 0) {
+    mirrored_ = true;
+    for (double& v : v_) v = -v;
+  }
   tri_.push_back({});
   mark_.push_back(0);
   Write(0, {0, 1, 2}, {kNoTriangle, kNoTriangle, kNoTriangle}, {false, false, false});
@@ -164,7 +171,7 @@ int FaceMesh::AddVertex(int id) {
   geo_.Approximate(id, u, v);
   id_.push_back(id);
   u_.push_back(std::isfinite(u) ? u : 0);
-  v_.push_back(std::isfinite(v) ? v : 0);
+  v_.push_back(!std::isfinite(v) ? 0 : mirrored_ ? -v : v);
   vertex_tri_.push_back(kNoTriangle);
   return static_cast<int>(id_.size()) - 1;
 }

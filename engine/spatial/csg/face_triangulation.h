@@ -21,7 +21,8 @@ class FacePoints {
   // their line.
   virtual int Compare(int a, int b) const = 0;
   // Approximate coordinates (double), only for choosing among valid triangulations (quality)
-  // and for speeding up searches; never for validity.
+  // and for speeding up searches; never for validity. Either handedness: the corners' turn in
+  // them is compared with Orient's.
   virtual void Approximate(int a, double& u, double& v) const = 0;
 };
 

@@ -59,7 +59,8 @@ struct Point {
 // that they never decide validity.
 class IntegerPoints : public FacePoints {
  public:
-  enum class Approximation { kExact, kJittered, kAllAtOrigin };
+  // kMirrored: exact, but of the other handedness (v negated), as a face seen from behind.
+  enum class Approximation { kExact, kJittered, kAllAtOrigin, kMirrored };
 
   void Add(int id, int64_t u, int64_t v) { at_[id] = {u, v}; }
   const Point& At(int id) const { return at_.at(id); }
@@ -84,6 +85,7 @@ class IntegerPoints : public FacePoints {
     u = static_cast<double>(p.u);
     v = static_cast<double>(p.v);
     if (approximation_ == Approximation::kAllAtOrigin) u = v = 0;
+    if (approximation_ == Approximation::kMirrored) v = -v;
     if (approximation_ == Approximation::kJittered) {
       // A fixed pseudo-random offset per point, up to jitter in each direction.
       uint32_t h = static_cast<uint32_t>(a) * 2654435761u;
@@ -504,11 +506,23 @@ int64_t InCircle(const IntegerPoints& g, int a, int b, int c, int d) {
 
 // Where the constraints allow, the result is Delaunay: no unconstrained interior edge has the
 // far corner of its other triangle strictly inside its triangle's circumcircle. Small integer
-// coordinates keep the approximate test exact here.
+// coordinates keep the approximate test exact here; approximations of the other handedness
+// than the exact orientation give the same.
 TEST(FaceTriangulation, UnconstrainedEdgesAreDelaunay) {
-  for (const int segments : {0, 40}) {
-    SCOPED_TRACE(segments);
-    const Face f = RandomFace(7, 400, segments, 1000);
+  struct Run {
+    int segments;
+    IntegerPoints::Approximation kind;
+  };
+  constexpr Run kRuns[] = {{0, IntegerPoints::Approximation::kExact},
+                           {40, IntegerPoints::Approximation::kExact},
+                           {0, IntegerPoints::Approximation::kMirrored},
+                           {40, IntegerPoints::Approximation::kMirrored}};
+  for (const Run& run : kRuns) {
+    const int segments = run.segments;
+    SCOPED_TRACE(std::to_string(segments) + " segments, approximation " +
+                 std::to_string(static_cast<int>(run.kind)));
+    Face f = RandomFace(7, 400, segments, 1000);
+    f.geometry.SetApproximation(run.kind);
     int dropped = -1;
     const std::vector<FaceTriangle> tris =
         TriangulateFace(f.geometry, f.corners, f.points, f.segments, &dropped);
