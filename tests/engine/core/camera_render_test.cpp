@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "engine/core/light.h"
@@ -381,6 +382,92 @@ TEST_F(RenderTargetGlTest, CubeFacesKeepTheirRowsAndGetTheirMipmaps) {
       }
     }
     Global::ClearWorld(1, 1, 1);
+  }
+}
+
+// A block of its own colour 5 out along each axis from a camera at the origin, and a white
+// marker off each face's centre, nearer one edge than the other. The camera turned to each
+// face in turn, as a user turns it (upright to the four sides, pitched straight up or down),
+// renders into that face. Seen through the engine's own cube mapping (normal-map mode on a
+// probe whose every patch has the normal of one direction), each axis shows its block and each
+// marker its white: a face that is mirrored or turned puts its marker elsewhere.
+TEST_F(RenderTargetGlTest, CubeFacesShowWhatLiesInTheirDirections) {
+  struct Face {
+    int cube_face;
+    float pitch, yaw;  // the camera's turn
+    int axis, sign;    // the direction it looks along
+    Rgba block;
+  };
+  const Face faces[6] = {
+      {0, 0, 90, 0, -1, {0, 255, 255, 255}}, {1, 0, 0, 2, 1, {0, 0, 255, 255}},
+      {2, 0, -90, 0, 1, {255, 0, 0, 255}},   {3, 0, 180, 2, -1, {255, 255, 0, 255}},
+      {4, 90, 0, 1, 1, {0, 255, 0, 255}},    {5, -90, 0, 1, -1, {255, 0, 255, 255}},
+  };
+  const Rgba white{255, 255, 255, 255};
+  // Where a face's block or marker lies: 5 along the face's axis, the marker 1.5 and 2.5 along
+  // the next two axes (no mirror or quarter turn of the face maps that spot onto itself).
+  const auto spot = [](const Face& f, bool marker) {
+    std::array<float, 3> p{};
+    p[static_cast<size_t>(f.axis)] = 5.0f * static_cast<float>(f.sign);
+    if (marker) {
+      p[static_cast<size_t>((f.axis + 1) % 3)] = 1.5f;
+      p[static_cast<size_t>((f.axis + 2) % 3)] = 2.5f;
+    }
+    return p;
+  };
+  Camera* eye = Camera::CreateCamera();
+  eye->CameraViewport(0, 0, 64, 64);
+  eye->CameraClsColor(64, 64, 64);
+  for (const Face& f : faces) {
+    const std::array<float, 3> b = spot(f, false), m = spot(f, true);
+    FlatCube(b[0], b[1], b[2], f.block.r, f.block.g, f.block.b);
+    FlatCube(m[0], m[1], m[2], 255, 255, 255)->ScaleEntity(0.4f, 0.4f, 0.4f);
+  }
+  Texture* cube = Texture::CreateTexture(64, 64, 1 | TEX_CUBE_MAP);
+  textures_.push_back(cube);
+  for (const Face& f : faces) {
+    SCOPED_TRACE(testing::Message() << "face " << f.cube_face);
+    eye->RotateEntity(f.pitch, f.yaw, 0);
+    Entity::TFormVector(0, 0, 1, eye, nullptr);
+    const std::array<float, 3> ahead = spot(f, false);
+    EXPECT_NEAR(Entity::TFormedX(), ahead[0] / 5, 1e-5f);
+    EXPECT_NEAR(Entity::TFormedY(), ahead[1] / 5, 1e-5f);
+    EXPECT_NEAR(Entity::TFormedZ(), ahead[2] / 5, 1e-5f);
+    cube->cube_face = f.cube_face;
+    cube->CameraToTex(eye);
+    EXPECT_EQ(TakeGlError(), kNoError);
+  }
+  eye->HideEntity();
+
+  // The probe: two patches a face, its block's direction and its marker's, on a 4 x 3 grid at
+  // z = 2 before the window's camera.
+  cube->cube_mode = CUBE_NORMAL;
+  cube->TextureBlend(TEXBLEND_REPLACE);
+  Mesh* probe = Mesh::CreateMesh();
+  Surface* patches = probe->CreateSurface();
+  const auto cell = [](int i) { return std::array<float, 2>{-1.5f + (i % 4), 1.0f - (i / 4)}; };
+  for (int i = 0; i < 12; ++i) {
+    const std::array<float, 3> n = spot(faces[i / 2], i % 2 == 1);
+    const std::array<float, 2> c = cell(i);
+    const float corners[4][2] = {{-0.3f, -0.3f}, {-0.3f, 0.3f}, {0.3f, 0.3f}, {0.3f, -0.3f}};
+    for (const auto& k : corners) {
+      const int v = patches->AddVertex(c[0] + k[0], c[1] + k[1], 2);
+      patches->VertexNormal(v, n[0], n[1], n[2]);
+    }
+    patches->AddTriangle(4 * i, 4 * i + 1, 4 * i + 2);
+    patches->AddTriangle(4 * i, 4 * i + 2, 4 * i + 3);
+  }
+  probe->EntityTexture(cube);
+  Frame();
+  EXPECT_EQ(TakeGlError(), kNoError);
+  for (int i = 0; i < 12; ++i) {
+    const Face& f = faces[i / 2];
+    const bool marker = i % 2 == 1;
+    SCOPED_TRACE(testing::Message() << "face " << f.cube_face << (marker ? ", marker" : ", block"));
+    const std::array<float, 2> c = cell(i);
+    const int x = static_cast<int>((0.5f + c[0] / 4) * kWidth);
+    const int y = static_cast<int>((0.5f - c[1] / 4) * kHeight);
+    EXPECT_TRUE(ColourNear(PixelAt(x, y), marker ? white : f.block, 0));
   }
 }
 
